@@ -1,0 +1,178 @@
+/*
+ * lumora engine: real-time face beautification behind a C interface.
+ *
+ * Threads: every function runs on the caller's thread and the engine starts no
+ * thread of its own. The host serialises its calls: at most one call into the
+ * library at any time, and one engine handle alive at a time.
+ *
+ * Errors: functions return the LUMORA_* result codes below; their values never
+ * change. Nothing is thrown across this interface.
+ */
+#ifndef LUMORA_ENGINE_H
+#define LUMORA_ENGINE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(LUMORA_ENGINE_BUILD)
+#define LUMORA_API __attribute__((visibility("default")))
+#else
+#define LUMORA_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes. */
+#define LUMORA_OK 0
+/* lumora_engine_run was given a null handle. */
+#define LUMORA_ERROR_NO_HANDLE (-1)
+/* An argument lies outside the contract; nothing was written. The log says which. */
+#define LUMORA_ERROR_INVALID_ARGUMENT (-2)
+/* Creation: the rendering library offers no usable GPU renderer. */
+#define LUMORA_ERROR_NO_RENDERER (-100)
+/* Creation: the framework failed to start, or another engine is alive. */
+#define LUMORA_ERROR_INIT_FAILED (-101)
+/* Processing is off for the process (no AVX2); runs copy input to output. */
+#define LUMORA_ERROR_PROCESSING_OFF (-103)
+
+/* Pixel formats of the host's buffers (ImageInfo.in_format, .out_format).
+ * Rows are packed: no padding between rows. */
+/* Y plane (w x h, stride w), then interleaved U,V at byte w*h (stride w, h/2 rows),
+ * BT.601 limited range; width and height must be even. Bytes: w*h*3/2. */
+#define LUMORA_FORMAT_NV12 0u
+/* Three bytes per pixel in memory order B,G,R. Bytes: w*h*3. */
+#define LUMORA_FORMAT_BGR 1u
+/* The same as LUMORA_FORMAT_BGR; both codes convert alike. */
+#define LUMORA_FORMAT_BGR_ALT 2u
+/* Four bytes per pixel in memory order R,G,B,A. Bytes: w*h*4. */
+#define LUMORA_FORMAT_RGBA 3u
+/* Four bytes per pixel in memory order B,G,R,A: the engine's working order. */
+#define LUMORA_FORMAT_BGRA 4u
+
+/* Largest frame side the engine accepts, in pixels. */
+#define LUMORA_MAX_FRAME_SIDE 16384u
+
+/* The frame description. The engine does not scale: out_width and out_height
+ * must equal in_width and in_height. */
+typedef struct ImageInfo {
+    uint32_t in_width;
+    uint32_t out_width;
+    uint32_t in_height;
+    uint32_t out_height;
+    uint32_t in_format;
+    uint32_t out_format;
+} ImageInfo;
+
+/* Effect categories: bits 12-15 of EffectParam.code; bits 0-11 are the id. */
+#define LUMORA_EFFECT_CATEGORY_MASK 0xF000u
+#define LUMORA_EFFECT_ID_MASK 0x0FFFu
+/* id 0: colour lookup table (name = table image, value = intensity 0..1);
+ * ids 1, 2, 3: the smoothing suite's smoothing, skin tone and sharpening. */
+#define LUMORA_EFFECT_BASE 0x0000u
+#define LUMORA_EFFECT_COSMETIC 0x1000u
+/* ids 1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403; other ids are ignored. */
+#define LUMORA_EFFECT_RESHAPE 0x2000u
+#define LUMORA_EFFECT_MESH_ITEM 0x3000u
+/* Categories from 0x4000 up are ignored. */
+
+#define LUMORA_EFFECT_NAME_SIZE 1024
+
+/* One effect setting. name is read only for the colour lookup table: a resource
+ * name, relative to the resource directory unless it starts with '/', and must
+ * hold a NUL within its 1024 bytes (a record without one is skipped). */
+typedef struct EffectParam {
+    uint32_t code;
+    char name[LUMORA_EFFECT_NAME_SIZE];
+    float value;
+} EffectParam;
+
+/* Tracked faces: the host hands the engine an array of records of
+ * LUMORA_TRACKED_FACE_STRIDE bytes each; the engine reads only the fields
+ * below (little-endian, at these byte offsets from the record's start).
+ *
+ * Coordinates are pixels of the engine's detection image, not of the frame:
+ * with m = min(width, height), the detection scale is 4, or m / 180 when
+ * m / 4 < 180; the detection image is (width / scale) x (height / scale),
+ * truncated. A 1280x720 frame has a 320x180 detection image, so a landmark at
+ * frame pixel (640, 360) is passed as (160, 90); a 512x512 frame has a 180x180
+ * detection image (scale 512/180), so frame pixel (256, 128) becomes (90, 45). */
+#define LUMORA_TRACKED_FACE_STRIDE 22828u
+#define LUMORA_TRACKED_FACE_POINTS 94u
+/* int32 box: x, y, width, height. */
+#define LUMORA_TRACKED_FACE_BOX_OFFSET 3076u
+/* 94 points of float x, y. */
+#define LUMORA_TRACKED_FACE_POINTS_OFFSET 3128u
+/* 94 float visibilities, 0..1. */
+#define LUMORA_TRACKED_FACE_VISIBILITY_OFFSET 3880u
+/* int32 face id: the same id in consecutive frames means the same face. */
+#define LUMORA_TRACKED_FACE_ID_OFFSET 4260u
+/* float angles in degrees: pitch > 0 looking down, yaw > 0 turned toward the
+ * image's left, roll > 0 clockwise in the image. */
+#define LUMORA_TRACKED_FACE_PITCH_OFFSET 4264u
+#define LUMORA_TRACKED_FACE_YAW_OFFSET 4268u
+#define LUMORA_TRACKED_FACE_ROLL_OFFSET 4272u
+
+/* Creates an engine for one frame description and one resource directory.
+ * info is copied; resource_dir is copied (null counts as empty). An empty
+ * resource directory gives a handle that only converts frames, touching no GPU.
+ * On success *handle receives the new handle; on failure it receives null,
+ * except with LUMORA_ERROR_PROCESSING_OFF and LUMORA_ERROR_INVALID_ARGUMENT,
+ * where it is left as it was. Returns LUMORA_OK, LUMORA_ERROR_INVALID_ARGUMENT
+ * (null handle or info, a frame side of 0 or above LUMORA_MAX_FRAME_SIDE),
+ * LUMORA_ERROR_NO_RENDERER, LUMORA_ERROR_INIT_FAILED or
+ * LUMORA_ERROR_PROCESSING_OFF. */
+LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
+                                           const char* resource_dir);
+
+/* Destroys an engine and frees everything it holds. Null is ignored. */
+LUMORA_API void lumora_engine_destroy_handle(void* handle);
+
+/* Processes one frame: reads in (borrowed for the call), writes out (the
+ * format and size of info; borrowed for the call), applies params (count
+ * records, copied). in and out may be the same buffer only when the input and
+ * output byte counts agree. Returns LUMORA_OK; LUMORA_ERROR_NO_HANDLE for a null
+ * handle; LUMORA_ERROR_INVALID_ARGUMENT (null info, in or out, output size other
+ * than the input size, a format outside 0-4, NV12 with an odd side, a negative
+ * count, null params with a positive count), in which case out is untouched;
+ * LUMORA_ERROR_PROCESSING_OFF, in which case the input bytes were copied to out
+ * as they stand (at most as many bytes as out holds). */
+LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const ImageInfo* info,
+                                 const EffectParam* params, int count);
+
+/* Installs the host's log callback: every later log line, formatted and
+ * NUL-terminated, goes to it instead of standard output. The text is borrowed
+ * for the call. The callback must not call into the engine (such lines are
+ * dropped). Null is ignored: the installed callback stays. */
+LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line));
+
+/* Hands over the host's tracked faces: count records of
+ * LUMORA_TRACKED_FACE_STRIDE bytes. The array is not copied: it is read again
+ * on every detection frame, so keep it valid (it may be updated in place)
+ * until the next call of this function. Null or a count below 1 clears it. */
+LUMORA_API void lumora_engine_set_tracked_faces(const void* faces, int count);
+
+/* The version text, "v3.0.5"; static, never freed. */
+LUMORA_API const char* lumora_engine_get_version(void);
+
+/* Read by hybrid-graphics drivers to pick the discrete GPU; both hold 1. */
+LUMORA_API extern uint32_t NvOptimusEnablement;
+LUMORA_API extern uint32_t AmdPowerXpressRequestHighPerformance;
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+#define LUMORA_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define LUMORA_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+LUMORA_STATIC_ASSERT(sizeof(ImageInfo) == 24, "ImageInfo is 24 bytes");
+LUMORA_STATIC_ASSERT(sizeof(EffectParam) == 1032, "EffectParam is 1032 bytes");
+LUMORA_STATIC_ASSERT(offsetof(EffectParam, name) == 4, "EffectParam.name at 4");
+LUMORA_STATIC_ASSERT(offsetof(EffectParam, value) == 1028, "EffectParam.value at 1028");
+#undef LUMORA_STATIC_ASSERT
+
+#endif /* LUMORA_ENGINE_H */
