@@ -1,8 +1,11 @@
 # The engine: every source under lumora/ and nuvik/ forms one static library that
 # the tests link directly; the shared library wraps it and exports only the C API.
+# Block timing lives in libs/time/src but logs through the framework logger, so
+# it is built as part of the engine rather than as a layer library.
 file(GLOB_RECURSE LUMORA_CORE_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/lumora/*.cpp"
-  "${CMAKE_SOURCE_DIR}/nuvik/*.cpp")
+  "${CMAKE_SOURCE_DIR}/nuvik/*.cpp"
+  "${CMAKE_SOURCE_DIR}/libs/time/src/*.cpp")
 
 add_library(lumora_core STATIC ${LUMORA_CORE_SOURCES})
 target_include_directories(lumora_core PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/include")
