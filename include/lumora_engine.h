@@ -51,6 +51,20 @@ extern "C" {
 /* Four bytes per pixel in memory order B,G,R,A: the engine's working order. */
 #define LUMORA_FORMAT_BGRA 4u
 
+/* Bytes of a packed frame of `format` at width x height; 0 for an unknown code.
+ * A helper for hosts, compiled into the caller (not an exported function). */
+static inline size_t lumora_frame_byte_count(uint32_t format, uint32_t width, uint32_t height) {
+    const size_t pixels = (size_t)width * height;
+    switch (format) {
+    case LUMORA_FORMAT_NV12: return pixels * 3 / 2;
+    case LUMORA_FORMAT_BGR:
+    case LUMORA_FORMAT_BGR_ALT: return pixels * 3;
+    case LUMORA_FORMAT_RGBA:
+    case LUMORA_FORMAT_BGRA: return pixels * 4;
+    default: return 0;
+    }
+}
+
 /* Largest frame side the engine accepts, in pixels. */
 #define LUMORA_MAX_FRAME_SIDE 16384u
 

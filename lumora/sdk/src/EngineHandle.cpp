@@ -1,0 +1,49 @@
+#include "lumora/sdk/src/EngineHandle.h"
+
+#include <cstring>
+
+#include "lumora/sdk/src/EngineLogger.h"
+#include "lumora/sdk/src/ResourceDirectory.h"
+
+#define LUMORA_LOG_SOURCE "lumora/sdk/src/EngineHandle"
+
+namespace lumora {
+
+int EngineHolder::createAndInit(const EngineCreateInfo& createInfo) {
+    engine_ = std::make_shared<NuvikEngine>(createInfo.info);
+    if (createInfo.resourceDir.empty()) {
+        return LUMORA_OK;
+    }
+    setResourceDirectory(createInfo.resourceDir);
+    const int result = engine_->init();
+    created_ = result == LUMORA_OK;
+    return result;
+}
+
+EngineHandle::EngineHandle() : holder_(std::make_unique<EngineHolder>()) {}
+
+EngineHandle::~EngineHandle() = default;
+
+int EngineHandle::createAndInit(const EngineCreateInfo& createInfo) {
+    return holder_->createAndInit(createInfo);
+}
+
+void EngineHandle::run(void* out, const void* in, const ImageInfo& info, const EffectParam* params,
+                       size_t count) {
+    params_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        // A name must end within its field; an unterminated one would be read past the record.
+        if (!std::memchr(params[i].name, '\0', sizeof params[i].name)) {
+            LUMORA_LOG_ERROR(__LINE__, "lumora::EngineHandle::run",
+                             "effect record %zu (code 0x%x) has no NUL in its name, ignored\n", i,
+                             params[i].code);
+            continue;
+        }
+        params_.push_back(params[i]);
+    }
+    if (NuvikEngine* engine = holder_->engine()) {
+        engine->run(out, in, info, params_);
+    }
+}
+
+}  // namespace lumora

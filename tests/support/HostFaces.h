@@ -1,0 +1,22 @@
+// Host face records for tests: the real detector landmarks of the sample
+// photograph, and byte-exact host arrays built from TrackedFaceRecord values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "nuvik/detector/src/TrackedFaceRecord.h"
+
+namespace lumora_test {
+
+// The face found on resources/samples/astronaut.png (512x512), in image pixels.
+detector::TrackedFaceRecord astronautFace();
+
+// The host's array layout: one LUMORA_TRACKED_FACE_STRIDE block per face, the
+// read fields at their byte offsets and every other byte 0xCD.
+std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>& faces);
+
+// A face with all 94 visibilities 1, the given id and a box at (x, y).
+detector::TrackedFaceRecord faceWithId(int32_t id, int32_t x = 10, int32_t y = 20);
+
+}  // namespace lumora_test

@@ -1,0 +1,141 @@
+#include "FacesFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "lumora_engine.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+    std::fclose(file);
+    return true;
+}
+
+template <typename T>
+void put(uint8_t* record, size_t offset, T value) {
+    std::memcpy(record + offset, &value, sizeof value);
+}
+
+bool isNumberArray(const rapidjson::Value& v, rapidjson::SizeType size) {
+    if (!v.IsArray() || v.Size() != size) return false;
+    return std::all_of(v.Begin(), v.End(), [](const rapidjson::Value& e) { return e.IsNumber(); });
+}
+
+// One face into its record; false with the reason in `error`.
+bool writeFace(const rapidjson::Value& face, float sx, float sy, uint8_t* record, std::string& error) {
+    if (!face.IsObject()) {
+        error = "a face is not an object";
+        return false;
+    }
+    auto member = [&](const char* name) -> const rapidjson::Value* {
+        auto it = face.FindMember(name);
+        return it == face.MemberEnd() ? nullptr : &it->value;
+    };
+    const rapidjson::Value* points = member("points");
+    const rapidjson::Value* visibilities = member("visibilities");
+    const rapidjson::Value* box = member("box");
+    const rapidjson::Value* id = member("id");
+    if (!points || !points->IsArray() || points->Size() != LUMORA_TRACKED_FACE_POINTS) {
+        error = "a face needs \"points\": 94 [x, y] pairs";
+        return false;
+    }
+    if (!box || !isNumberArray(*box, 4) || !id || !id->IsInt()) {
+        error = "a face needs \"box\" [x, y, width, height] and an integer \"id\"";
+        return false;
+    }
+    if (visibilities && !isNumberArray(*visibilities, LUMORA_TRACKED_FACE_POINTS)) {
+        error = "\"visibilities\" must hold 94 numbers";
+        return false;
+    }
+    for (rapidjson::SizeType i = 0; i < LUMORA_TRACKED_FACE_POINTS; ++i) {
+        const rapidjson::Value& p = (*points)[i];
+        if (!isNumberArray(p, 2)) {
+            error = "every point must be [x, y]";
+            return false;
+        }
+        const size_t at = LUMORA_TRACKED_FACE_POINTS_OFFSET + i * 8;
+        put(record, at, static_cast<float>(p[0].GetDouble()) * sx);
+        put(record, at + 4, static_cast<float>(p[1].GetDouble()) * sy);
+        put(record, LUMORA_TRACKED_FACE_VISIBILITY_OFFSET + i * 4,
+            visibilities ? static_cast<float>((*visibilities)[i].GetDouble()) : 1.0f);
+    }
+    const float scale[4] = {sx, sy, sx, sy};
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        put(record, LUMORA_TRACKED_FACE_BOX_OFFSET + i * 4,
+            static_cast<int32_t>(static_cast<float>((*box)[i].GetDouble()) * scale[i]));
+    }
+    put(record, LUMORA_TRACKED_FACE_ID_OFFSET, static_cast<int32_t>(id->GetInt()));
+    const struct { const char* name; size_t offset; } angles[] = {
+        {"pitch", LUMORA_TRACKED_FACE_PITCH_OFFSET},
+        {"yaw", LUMORA_TRACKED_FACE_YAW_OFFSET},
+        {"roll", LUMORA_TRACKED_FACE_ROLL_OFFSET},
+    };
+    for (const auto& angle : angles) {
+        const rapidjson::Value* v = member(angle.name);
+        put(record, angle.offset, v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : 0.0f);
+    }
+    return true;
+}
+
+}  // namespace
+
+void detectionImageSize(uint32_t width, uint32_t height, uint32_t& detWidth, uint32_t& detHeight) {
+    const float shorter = static_cast<float>(std::min(width, height));
+    float scale = 4.0f;
+    if (static_cast<uint32_t>(shorter / scale) < 180) scale = shorter / 180.0f;
+    detWidth = static_cast<uint32_t>(static_cast<float>(width) / scale);
+    detHeight = static_cast<uint32_t>(static_cast<float>(height) / scale);
+}
+
+int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t frameHeight,
+                     std::vector<uint8_t>& records, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = "cannot open faces file " + path;
+        return -1;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        error = path + ": bad JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
+                rapidjson::GetParseError_En(doc.GetParseError());
+        return -1;
+    }
+    if (!doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray()) {
+        error = path + ": expected an object with a \"faces\" array";
+        return -1;
+    }
+    // Points are in pixels of the image the file describes (its "width" and
+    // "height", else the frame itself).
+    float imageWidth = static_cast<float>(frameWidth), imageHeight = static_cast<float>(frameHeight);
+    if (doc.HasMember("width") && doc["width"].IsNumber() && doc["width"].GetDouble() > 0) {
+        imageWidth = static_cast<float>(doc["width"].GetDouble());
+    }
+    if (doc.HasMember("height") && doc["height"].IsNumber() && doc["height"].GetDouble() > 0) {
+        imageHeight = static_cast<float>(doc["height"].GetDouble());
+    }
+    uint32_t detWidth = 0, detHeight = 0;
+    detectionImageSize(frameWidth, frameHeight, detWidth, detHeight);
+    const float sx = static_cast<float>(detWidth) / imageWidth;
+    const float sy = static_cast<float>(detHeight) / imageHeight;
+
+    const rapidjson::Value& faces = doc["faces"];
+    records.assign(size_t(faces.Size()) * LUMORA_TRACKED_FACE_STRIDE, 0);
+    for (rapidjson::SizeType i = 0; i < faces.Size(); ++i) {
+        if (!writeFace(faces[i], sx, sy, records.data() + size_t(i) * LUMORA_TRACKED_FACE_STRIDE, error)) {
+            error = path + ": face " + std::to_string(i) + ": " + error;
+            return -1;
+        }
+    }
+    return static_cast<int>(faces.Size());
+}
