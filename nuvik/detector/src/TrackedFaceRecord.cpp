@@ -1,0 +1,25 @@
+#include "nuvik/detector/src/TrackedFaceRecord.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "lumora_engine.h"
+
+namespace detector {
+
+TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index) {
+    // Fields are copied from their byte offsets: the host's array carries no
+    // alignment guarantee beyond bytes.
+    const uint8_t* r = records + size_t(index) * LUMORA_TRACKED_FACE_STRIDE;
+    TrackedFaceRecord face;
+    std::memcpy(face.box, r + LUMORA_TRACKED_FACE_BOX_OFFSET, sizeof face.box);
+    std::memcpy(face.points, r + LUMORA_TRACKED_FACE_POINTS_OFFSET, sizeof face.points);
+    std::memcpy(face.visibilities, r + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, sizeof face.visibilities);
+    std::memcpy(&face.faceId, r + LUMORA_TRACKED_FACE_ID_OFFSET, sizeof face.faceId);
+    std::memcpy(&face.pitch, r + LUMORA_TRACKED_FACE_PITCH_OFFSET, sizeof face.pitch);
+    std::memcpy(&face.yaw, r + LUMORA_TRACKED_FACE_YAW_OFFSET, sizeof face.yaw);
+    std::memcpy(&face.roll, r + LUMORA_TRACKED_FACE_ROLL_OFFSET, sizeof face.roll);
+    return face;
+}
+
+}  // namespace detector

@@ -1,0 +1,27 @@
+// TrackedFaceRecord: the fields the engine reads from one of the host's face
+// records (layout in lumora_engine.h: LUMORA_TRACKED_FACE_STRIDE bytes a record,
+// little-endian fields at fixed byte offsets; every other byte is ignored).
+#pragma once
+
+#include <cstdint>
+
+#include "nuvik/detector/src/LandmarkIndex.h"
+#include "nuvik/detector/src/Point2f.h"
+
+namespace detector {
+
+struct TrackedFaceRecord {
+    int32_t box[4];                       // x, y, width, height, detection-image pixels
+    PointPair points[host::COUNT];        // detection-image pixels
+    float visibilities[host::COUNT];      // 0..1
+    int32_t faceId;
+    float pitch;                          // degrees, as the host's tracker reports them
+    float yaw;
+    float roll;
+};
+
+// Reads record `index` of the host's array. The array is trusted: the caller
+// guarantees index < its count of valid records.
+TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index);
+
+}  // namespace detector

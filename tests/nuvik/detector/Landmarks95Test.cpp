@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
+#include "tests/support/HostFaces.h"
+
+namespace detector {
+namespace {
+
+// Host point i at (i, 2i) with visibility i / 100: every formula then gives a
+// value that is easy to work out by hand.
+TrackedFaceRecord linearFace() {
+    TrackedFaceRecord face{};
+    for (int i = 0; i < host::COUNT; ++i) {
+        face.points[i][0] = static_cast<float>(i);
+        face.points[i][1] = static_cast<float>(2 * i);
+        face.visibilities[i] = static_cast<float>(i) / 100.0f;
+    }
+    return face;
+}
+
+TEST(Landmarks95, PointsWorkedByHand) {
+    const auto shape = buildFaceShape(linearFace(), 1, 3.0f);
+    const FaceShapePoint* set = shape->find(SHAPE_95);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->count, 95);
+    struct Case { int index; float x, y; const char* what; };
+    const Case cases[] = {
+        {0, 67.5f, 135.0f, "mid(H67, H68)"},
+        {1, 69.0f, 138.0f, "H69"},
+        {18, 86.5f, 173.0f, "mid(H86, H87)"},
+        {19, 0.0f, 0.0f, "H0"},
+        {35, 16.0f, 32.1f, "H16 lowered by (39.x - 35.x) / 40"},
+        {40, 20.96f, 41.92f, "38 + 0.98 (40 - 38)"},
+        {41, 21.8f, 43.6f, "37 + 0.95 (41 - 37)"},
+        {42, 22.4f, 44.8f, "36 + 0.9 (42 - 36)"},
+        {43, 19.5f, 39.0f, "mean of H16..H23"},
+        {44, 20.0f, 40.0f, "mid(H18, H22)"},
+        {45, 24.0f, 47.9f, "H24 lowered by (45.x - 49.x) / 40"},
+        {55, 26.5f, 53.0f, "mid(H20, H33)"},
+        {56, 35.15f, 70.3f, "0.45 H35 + 0.1 H32 + 0.45 H36"},
+        {62, 41.45f, 82.9f, "0.45 H43 + 0.1 H32 + 0.45 H42"},
+        {63, 30.5f, 61.0f, "mid(H28, H33)"},
+        {64, 32.0f, 64.0f, "H32"},
+        {72, 60.5f, 121.0f, "mid(H60, H61)"},
+        {75, 56.0f, 112.0f, "H56"},
+        {79, 52.0f, 104.0f, "H52"},
+        {82, 65.5f, 131.0f, "mid(H65, H66)"},
+        {83, 28.5f, 57.0f, "55 + 0.5 (63 - 55)"},
+        {86, -42.0f, -83.8f, "35 + (35 - 6)"},
+        {87, -31.0f, -62.0f, "64 + 1.4 (64 - 9)"},
+        {89, 18.0f, 36.0f, "83 + (83 - 59)"},
+        {92, 178.0f / 3.0f, 356.0f / 3.0f, "(3 + 2 + 57) / 3"},
+        {94, (64.0f + 59.0f) / 2.0f, 123.0f, "mid(81, 73)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(set->points[c.index][0], c.x, 1e-4f) << c.index << " " << c.what;
+        EXPECT_NEAR(set->points[c.index][1], c.y, 1e-4f) << c.index << " " << c.what;
+    }
+}
+
+TEST(Landmarks95, VisibilitiesWorkedByHand) {
+    const auto shape = buildFaceShape(linearFace(), 1, 3.0f);
+    const float* v = shape->find(SHAPE_95)->visibilities;
+    struct Case { int index; float expected; };
+    const Case cases[] = {
+        {0, 0.675f}, {17, 0.85f}, {43, 0.195f}, {44, 0.88f}, {54, 0.89f}, {56, 0.3515f},
+        {83, (0.305f + 0.265f) / 2}, {86, 1.0f}, {87, 1.0f}, {88, 1.0f}, {89, 1.0f},
+        {92, (0.71f + 0.70f + 0.37f) / 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(v[c.index], c.expected, 1e-5f) << c.index;
+    }
+}
+
+TEST(Landmarks95, EntriesFrom95OnAreZero) {
+    const auto shape = buildFaceShape(lumora_test::astronautFace(), 1, 3.0f);
+    const FaceShapePoint* set = shape->find(SHAPE_95);
+    for (int i = lm95::COUNT; i < lm165::COUNT; ++i) {
+        EXPECT_EQ(set->points[i][0], 0.0f) << i;
+        EXPECT_EQ(set->points[i][1], 0.0f) << i;
+        EXPECT_EQ(set->visibilities[i], 0.0f) << i;
+    }
+}
+
+// The real detector's face: every group lies where its meaning says.
+TEST(Landmarks95, RealFaceGroupsLieWhereTheyBelong) {
+    const auto shape = buildFaceShape(lumora_test::astronautFace(), 1, 3.0f);
+    const auto& p = shape->find(SHAPE_95)->points;
+    const auto x = [&](int i) { return p[i][0]; };
+    const auto y = [&](int i) { return p[i][1]; };
+    // Contour: the chin is its lowest point, the ends lie on either side.
+    for (int i = lm::CONTOUR; i <= lm::CONTOUR_B_END; ++i) {
+        EXPECT_LE(y(i), y(lm::CHIN)) << i;
+    }
+    EXPECT_LT(x(lm::CONTOUR), x(lm::NOSE_TIP));
+    EXPECT_GT(x(lm::CONTOUR_B_END), x(lm::NOSE_TIP));
+    // Eyes: side A on the image's left; rings around their centres, below the brows.
+    for (int eye : {lm::EYE_A, lm::EYE_B}) {
+        const float cx = x(eye + lm::EYE_CENTRE), cy = y(eye + lm::EYE_CENTRE);
+        const float half = std::abs(x(eye + lm::EYE_INNER) - x(eye + lm::EYE_OUTER)) / 2 + 1;
+        for (int k = 0; k < lm::EYE_RING_SIZE; ++k) {
+            EXPECT_LT(std::abs(x(eye + k) - cx), half + 1) << eye + k;
+            EXPECT_LT(std::abs(y(eye + k) - cy), half) << eye + k;
+        }
+        for (int k = lm::EYE_LOWER; k < lm::EYE_LOWER + 3; ++k) {
+            EXPECT_GT(y(eye + k), y(eye + lm::EYE_UPPER + 2 - (k - lm::EYE_LOWER))) << "lower lid below upper";
+        }
+    }
+    EXPECT_LT(x(lm::EYE_A_CENTRE), x(lm::EYE_B_CENTRE));
+    EXPECT_LT(x(lm::EYE_A_OUTER), x(lm::EYE_A_INNER));
+    EXPECT_GT(x(lm::EYE_B_OUTER), x(lm::EYE_B_INNER));
+    float browBottom = 0;
+    for (int i = lm::BROW_A; i < lm::EYE_A; ++i) {
+        browBottom = std::max(browBottom, y(i));
+    }
+    EXPECT_LT(browBottom, y(lm::EYE_A_CENTRE));
+    // Upper face: the forehead top is above the brows, the bridge centre between the eyes.
+    for (int i = lm::BROW_A; i < lm::EYE_A; ++i) {
+        EXPECT_LT(y(lm::FOREHEAD_TOP), y(i)) << i;
+    }
+    EXPECT_GT(x(lm::BRIDGE_CENTRE), x(lm::EYE_A_INNER));
+    EXPECT_LT(x(lm::BRIDGE_CENTRE), x(lm::EYE_B_INNER));
+    // Nose below the eyes, mouth below the nose, lips in their order.
+    EXPECT_GT(y(lm::NOSE_TIP), y(lm::EYE_A_CENTRE));
+    EXPECT_GT(y(lm::UPPER_LIP_OUTER_CENTRE), y(lm::NOSE_LOWER_CENTRE));
+    EXPECT_LT(y(lm::UPPER_LIP_OUTER_CENTRE), y(lm::UPPER_LIP_INNER_CENTRE));
+    EXPECT_LE(y(lm::UPPER_LIP_INNER_CENTRE), y(lm::LOWER_LIP_INNER_CENTRE));
+    EXPECT_LT(y(lm::LOWER_LIP_INNER_CENTRE), y(lm::LOWER_LIP_OUTER_CENTRE));
+    EXPECT_LT(x(lm::MOUTH_CORNER_A), x(lm95::MOUTH_CENTRE));
+    EXPECT_GT(x(lm::MOUTH_CORNER_B), x(lm95::MOUTH_CENTRE));
+    EXPECT_LT(x(lm::LOWER_LIP_OUTER), x(lm::LOWER_LIP_OUTER + 4));
+    EXPECT_LT(x(lm::UPPER_LIP_OUTER), x(lm::UPPER_LIP_OUTER + 4));
+    // Cheeks outside the nose, on their own sides.
+    EXPECT_LT(x(lm95::CHEEK_A), x(lm::NOSE_LOWER));
+    EXPECT_GT(x(lm95::CHEEK_B), x(lm::NOSE_LOWER_B_END));
+}
+
+}  // namespace
+}  // namespace detector
