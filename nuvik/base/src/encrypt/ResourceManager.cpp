@@ -1,0 +1,82 @@
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+#include "nuvik/base/src/log/Logger.h"
+
+#define NUVIK_LOG_SOURCE "nuvik/base/src/encrypt/ResourceManager"
+
+namespace {
+
+// Made while the library loads, so that no first use races.
+bx::AllocatorI* const loadTimeAllocator = getAllocator();
+
+struct ResolvedName {
+    std::string text;
+    bool joined;  // root + "/" + name
+};
+
+ResolvedName resolve(const std::string& root, const bx::FilePath& path) {
+    std::string name = path.getCPtr();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (root.empty() || bx::FilePath(name.c_str()).isAbsolute()) {
+        return {name, false};
+    }
+    return {root + "/" + name, true};
+}
+
+bool isRegularFile(const char* name) {
+    struct stat info {};
+    return ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+namespace nuvik {
+
+bool NuvikFileReader::open(const bx::FilePath& path, bx::Error* err) {
+    const ResolvedName name = resolve(ResourceManager::getInstance().readRoot(), path);
+    bool opened = false;
+    if (isRegularFile(name.text.c_str())) {
+        opened = bx::FileReader::open(bx::FilePath(name.text.c_str()), err);
+    } else {
+        close();
+        if (err != nullptr) {
+            err->setError(bx::ErrorCode::FileOpen, "not a regular file");
+        }
+    }
+    if (!opened) {
+        if (name.joined) {
+            NUVIK_LOG(LOG_LEVEL_ERROR, 143, "nuvik::NuvikFileReader::open", "failed open: %s", name.text.c_str());
+        } else {
+            NUVIK_LOG(LOG_LEVEL_ERROR, 150, "nuvik::NuvikFileReader::open", "failed open: %s", name.text.c_str());
+        }
+    }
+    return opened;
+}
+
+bool NuvikFileWriter::open(const bx::FilePath& path, bool append, bx::Error* err) {
+    const ResolvedName name = resolve(ResourceManager::getInstance().writeRoot(), path);
+    return bx::FileWriter::open(bx::FilePath(name.text.c_str()), append, err);
+}
+
+}  // namespace nuvik
+
+ResourceManager::ResourceManager()
+    : reader_(std::make_unique<nuvik::NuvikFileReader>()), writer_(std::make_unique<nuvik::NuvikFileWriter>()) {}
+
+ResourceManager& ResourceManager::getInstance() {
+    static ResourceManager manager;
+    return manager;
+}
+
+bx::FileReaderI* getFileReader() {
+    return ResourceManager::getInstance().getReader();
+}
+
+bx::AllocatorI* getAllocator() {
+    static bx::DefaultAllocator allocator;
+    return &allocator;
+}
