@@ -42,16 +42,27 @@ bool convertToWorkingImage(const void* in, uint32_t format, const nuimg::ImageRe
 
 bool convertFromWorkingImage(const nuimg::ImageRecord& image, uint32_t format,
                              const nuimg::ImageRecord& nv12Layout, uint32_t width, uint32_t height,
-                             void* out) {
+                             std::vector<uint8_t>& chromaScratch, void* out) {
     auto* dst = static_cast<uint8_t*>(out);
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     const int srcStride = static_cast<int>(image.stride0);
     switch (format) {
-    case LUMORA_FORMAT_NV12:
-        return libyuv::ARGBToNV12(image.plane0, srcStride, dst, static_cast<int>(nv12Layout.stride0),
-                                  dst + uvOffset(nv12Layout), static_cast<int>(nv12Layout.stride1), w,
-                                  h) == 0;
+    case LUMORA_FORMAT_NV12: {
+        // The same BT.601 conversion as a direct ARGB-to-NV12 call, which would
+        // allocate a row buffer on every frame; the U and V planes are then
+        // interleaved into the host's buffer.
+        const int cw = w / 2, ch = h / 2;
+        chromaScratch.resize(size_t(cw) * ch * 2);
+        uint8_t* u = chromaScratch.data();
+        uint8_t* v = u + size_t(cw) * ch;
+        if (libyuv::ARGBToI420(image.plane0, srcStride, dst, static_cast<int>(nv12Layout.stride0), u, cw, v, cw,
+                               w, h) != 0)
+            return false;
+        libyuv::MergeUVPlane(u, cw, v, cw, dst + uvOffset(nv12Layout), static_cast<int>(nv12Layout.stride1), cw,
+                             ch);
+        return true;
+    }
     case LUMORA_FORMAT_BGR:
     case LUMORA_FORMAT_BGR_ALT:
         return libyuv::ARGBToRGB24(image.plane0, srcStride, dst, w * 3, w, h) == 0;

@@ -85,7 +85,8 @@ void NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
         core_.readOutput(image_->plane0);
     }
 
-    convertFromWorkingImage(*image_, info.out_format, nv12Layout, info.out_width, info.out_height, out);
+    convertFromWorkingImage(*image_, info.out_format, nv12Layout, info.out_width, info.out_height,
+                            chromaScratch_, out);
     nuimg::releaseImage(image_);
     image_ = nullptr;
 }

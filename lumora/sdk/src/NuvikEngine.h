@@ -52,6 +52,7 @@ private:
     // Reused every frame so that steady frames allocate nothing.
     std::vector<EffectParam> frameParams_;
     std::string lutName_;
+    std::vector<uint8_t> chromaScratch_;
 };
 
 }  // namespace lumora
