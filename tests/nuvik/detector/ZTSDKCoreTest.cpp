@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "nuvik/detector/src/TrackedFaceStore.h"
+#include "nuvik/detector/src/ZTSDKCore.h"
+#include "tests/support/FrameworkLogCapture.h"
+#include "tests/support/HostFaces.h"
+#include "tests/support/LogCapture.h"
+
+namespace detector {
+namespace {
+
+class ZTSDKCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ZTSDKCore::getInstance().setFaceModelParam(FaceModelParam{}); }
+    void TearDown() override {
+        ZTSDKCore::getInstance().release();
+        setTrackedFaces(nullptr, 0);
+    }
+    TrackerImage image;
+};
+
+TEST_F(ZTSDKCoreTest, NotInitialisedLeavesTheResultAlone) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.release();
+    const auto bytes = lumora_test::hostRecords({lumora_test::faceWithId(1)});
+    setTrackedFaces(bytes.data(), 1);
+    DetectResult result;
+    EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kNotInitialised);
+    EXPECT_EQ(core.ztInitTracker("models"), ZTSDKCore::kNotInitialised);
+    EXPECT_EQ(result.faceCount, 0);
+    EXPECT_TRUE(result.faces.empty());
+}
+
+TEST_F(ZTSDKCoreTest, NoHostFacesReportsCountZero) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.init();
+    lumora_test::LogCapture sdkLog;
+    DetectResult result;
+    EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+    EXPECT_FALSE(result.hasFaces);
+    EXPECT_EQ(result.faceCount, 0);
+    EXPECT_TRUE(result.faces.empty());
+    ASSERT_EQ(sdkLog.count("tracked face count: 0\n"), 1u);
+    EXPECT_EQ(sdkLog.lines()[0].rfind("[DEBUG][", 0), 0u);
+    EXPECT_NE(sdkLog.lines()[0].find("nuvik/detector/src/ZTSDKCore:205(detector::ZTSDKCore::faceDetect): "),
+              std::string::npos);
+}
+
+TEST_F(ZTSDKCoreTest, OneShapePerRecordInArrayOrderEvenWithSharedIds) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.init();
+    const auto bytes =
+        lumora_test::hostRecords({lumora_test::faceWithId(5, 1), lumora_test::faceWithId(5, 2), lumora_test::faceWithId(8, 3)});
+    setTrackedFaces(bytes.data(), 3);
+    lumora_test::LogCapture sdkLog;
+    DetectResult result;
+    EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+    EXPECT_EQ(sdkLog.count("tracked face count: 3\n"), 1u);
+    EXPECT_TRUE(result.hasFaces);
+    EXPECT_EQ(result.faceCount, 3);
+    ASSERT_EQ(result.faces.size(), 3u);
+    const int ids[] = {5, 5, 8};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(result.faces[i]->faceId, ids[i]);
+        EXPECT_EQ(result.faces[i]->x, float(i + 1));
+        EXPECT_NE(result.faces[i]->find(SHAPE_95), nullptr);
+        EXPECT_NE(result.faces[i]->find(SHAPE_165), nullptr);
+    }
+}
+
+TEST_F(ZTSDKCoreTest, ParametersAreLoggedAndKept) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    lumora_test::FrameworkLogCapture log;
+    FaceModelParam param;
+    param.imgScaleRatio = 1.0f;
+    param.shapeFlags = 1;
+    core.setFaceModelParam(param);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].message, "setFaceModelParam imgScaleRatio = 1.000000, imgWidth = 0, imgHeight = 0");
+    EXPECT_EQ(log.lines()[0].level, 1);
+    EXPECT_EQ(log.lines()[0].line, 140);
+    EXPECT_EQ(log.lines()[0].function, "detector::ZTSDKCore::setFaceModelParam");
+    EXPECT_EQ(core.getImgScaleRatio(), 1.0f);
+    EXPECT_EQ(core.getFaceModelParam()->shapeFlags, 1);
+    core.init();
+    log.clear();
+    EXPECT_EQ(core.ztInitTracker("models"), ZTSDKCore::kOk);
+    EXPECT_EQ(log.count("zt_face_tracker_init : 0"), 1u);
+}
+
+}  // namespace
+}  // namespace detector
