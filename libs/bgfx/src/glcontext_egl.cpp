@@ -1,0 +1,132 @@
+// Headless EGL: Mesa's surfaceless platform first, else the first EGL device;
+// a core-profile context without a config (EGL_KHR_no_config_context) made
+// current with no surface (EGL_KHR_surfaceless_context).
+#include "glcontext_egl.h"
+
+#include "trace.h"
+
+#include <epoxy/egl.h>
+
+#include <cstring>
+
+namespace bgfx {
+
+namespace {
+
+bool hasExtension(const char* list, const char* name)
+{
+    if (list == nullptr) {
+        return false;
+    }
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + length, name)) {
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+EGLDisplay openPlatformDisplay()
+{
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!hasExtension(clientExtensions, "EGL_EXT_platform_base")) {
+        return EGL_NO_DISPLAY;
+    }
+    if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display != EGL_NO_DISPLAY) {
+            return display;
+        }
+    }
+    if (hasExtension(clientExtensions, "EGL_EXT_platform_device") &&
+        hasExtension(clientExtensions, "EGL_EXT_device_enumeration")) {
+        EGLDeviceEXT device = nullptr;
+        EGLint count = 0;
+        if (eglQueryDevicesEXT(1, &device, &count) && count > 0) {
+            return eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+        }
+    }
+    return EGL_NO_DISPLAY;
+}
+
+// The process's display, initialised on first use and never terminated.
+EGLDisplay processDisplay()
+{
+    static const EGLDisplay sDisplay = [] {
+        EGLDisplay display = openPlatformDisplay();
+        EGLint major = 0, minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+            BGFX_TRACE("EGL: no headless display\n");
+            return EGL_NO_DISPLAY;
+        }
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        if (!hasExtension(extensions, "EGL_KHR_no_config_context") ||
+            !hasExtension(extensions, "EGL_KHR_surfaceless_context") || !eglBindAPI(EGL_OPENGL_API)) {
+            BGFX_TRACE("EGL %d.%d: no config-less, surfaceless OpenGL contexts\n", major, minor);
+            return EGL_NO_DISPLAY;
+        }
+        return display;
+    }();
+    return sDisplay;
+}
+
+EGLContext createCoreContext(EGLDisplay display)
+{
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+}
+
+} // namespace
+
+GlContextEgl::~GlContextEgl()
+{
+    if (mContext != nullptr) {
+        EGLDisplay display = processDisplay();
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, static_cast<EGLContext>(mContext));
+        // Frees the per-thread state that EGL keeps for the current thread.
+        eglReleaseThread();
+    }
+}
+
+bool GlContextEgl::create()
+{
+    EGLDisplay display = processDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        return false;
+    }
+    EGLContext context = createCoreContext(display);
+    if (context == EGL_NO_CONTEXT) {
+        BGFX_TRACE("EGL: no OpenGL 3.3 core context (error 0x%x)\n", eglGetError());
+        return false;
+    }
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        BGFX_TRACE("EGL: the context cannot be made current (error 0x%x)\n", eglGetError());
+        eglDestroyContext(display, context);
+        return false;
+    }
+    mContext = context;
+    return true;
+}
+
+bool GlContextEgl::isAvailable()
+{
+    static const bool sAvailable = [] {
+        EGLDisplay display = processDisplay();
+        if (display == EGL_NO_DISPLAY) {
+            return false;
+        }
+        EGLContext context = createCoreContext(display);
+        if (context == EGL_NO_CONTEXT) {
+            return false;
+        }
+        eglDestroyContext(display, context);
+        return true;
+    }();
+    return sAvailable;
+}
+
+} // namespace bgfx

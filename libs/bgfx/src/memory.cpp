@@ -1,0 +1,74 @@
+// alloc, copy, makeRef and their release.
+#include "memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace bgfx {
+
+namespace {
+
+struct MemoryBlock : Memory {
+    bool owned;         // bytes follow the header in the same heap block
+    ReleaseFn release;  // references only
+    void* userData;
+};
+
+MemoryBlock* newBlock(uint32_t size)
+{
+    void* raw = std::malloc(sizeof(MemoryBlock) + size);
+    if (raw == nullptr) {
+        return nullptr;
+    }
+    auto* block = new (raw) MemoryBlock{};
+    block->data = reinterpret_cast<uint8_t*>(block + 1);
+    block->size = size;
+    block->owned = true;
+    return block;
+}
+
+} // namespace
+
+const Memory* alloc(uint32_t size)
+{
+    return newBlock(size);
+}
+
+const Memory* copy(const void* data, uint32_t size)
+{
+    MemoryBlock* block = newBlock(size);
+    if (block != nullptr && size > 0) {
+        std::memcpy(block->data, data, size);
+    }
+    return block;
+}
+
+const Memory* makeRef(const void* data, uint32_t size, ReleaseFn releaseFn, void* userData)
+{
+    MemoryBlock* block = newBlock(0);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    block->data = static_cast<uint8_t*>(const_cast<void*>(data));
+    block->size = size;
+    block->owned = false;
+    block->release = releaseFn;
+    block->userData = userData;
+    return block;
+}
+
+void releaseMemory(const Memory* mem)
+{
+    if (mem == nullptr) {
+        return;
+    }
+    auto* block = static_cast<MemoryBlock*>(const_cast<Memory*>(mem));
+    if (!block->owned && block->release != nullptr) {
+        block->release(block->data, block->userData);
+    }
+    block->~MemoryBlock();
+    std::free(block);
+}
+
+} // namespace bgfx

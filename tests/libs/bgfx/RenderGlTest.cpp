@@ -1,0 +1,308 @@
+// The GL back end on EGL/llvmpipe, checked by read-back: exact upright copies,
+// byte order, clear order and persistence, render states, samplers, shared
+// uniforms, missing programs and destroy order.
+#include "libs/bgfx/LayerTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace layertest {
+namespace {
+
+constexpr bgfx::ViewId kView = 1;
+
+// Draws the rectangle sampling source into target, as a copy pass does.
+void drawCopy(bgfx::ProgramHandle program, bgfx::UniformHandle sampler, bgfx::TextureHandle source,
+              bgfx::FrameBufferHandle target, uint16_t width, uint16_t height, const Quad& quad,
+              uint64_t state = 0x0121200F, uint32_t samplerFlags = UINT32_MAX)
+{
+    bgfx::touch(kView);
+    bgfx::setTexture(0, sampler, source, samplerFlags);
+    bgfx::setViewRect(kView, 0, 0, width, height);
+    bgfx::setViewFrameBuffer(kView, target);
+    quad.bind();
+    bgfx::setState(state, 0);
+    bgfx::submit(kView, program, 0, BGFX_DISCARD_ALL);
+    bgfx::frame(false);
+}
+
+class RenderGlTest : public GlLayerTest {
+protected:
+    void SetUp() override
+    {
+        GlLayerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        mCopy = programFromText(kQuadVertexShader, kSampleFragmentShader);
+        mColour = programFromText(kQuadVertexShader, kColourFragmentShader);
+        mSampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+        mColourUniform = bgfx::createUniform("u_color", bgfx::UniformType::Vec4);
+        ASSERT_TRUE(bgfx::isValid(mCopy));
+        ASSERT_TRUE(bgfx::isValid(mColour));
+        bgfx::setViewClear(kView, BGFX_CLEAR_NONE);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            bgfx::destroy(mCopy);
+            bgfx::destroy(mColour);
+            bgfx::destroy(mSampler);
+            bgfx::destroy(mColourUniform);
+        }
+        GlLayerTest::TearDown();
+    }
+
+    // A target filled with one colour through its view's clear.
+    bgfx::FrameBufferHandle filledTarget(uint16_t width, uint16_t height, uint32_t rgba)
+    {
+        const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(width, height, bgfx::TextureFormat::RGBA8, 10);
+        bgfx::setViewClear(2, BGFX_CLEAR_COLOR, rgba);
+        bgfx::setViewRect(2, 0, 0, width, height);
+        bgfx::setViewFrameBuffer(2, target);
+        bgfx::touch(2);
+        bgfx::frame();
+        return target;
+    }
+
+    void drawColour(bgfx::FrameBufferHandle target, uint16_t width, uint16_t height, const float colour[4],
+                    uint64_t state, uint32_t blendRgba = 0)
+    {
+        Quad quad;
+        bgfx::touch(kView);
+        bgfx::setViewRect(kView, 0, 0, width, height);
+        bgfx::setViewFrameBuffer(kView, target);
+        bgfx::setUniform(mColourUniform, colour);
+        quad.bind();
+        bgfx::setState(state, blendRgba);
+        bgfx::submit(kView, mColour);
+        bgfx::frame();
+    }
+
+    bgfx::ProgramHandle mCopy = BGFX_INVALID_HANDLE;
+    bgfx::ProgramHandle mColour = BGFX_INVALID_HANDLE;
+    bgfx::UniformHandle mSampler = BGFX_INVALID_HANDLE;
+    bgfx::UniformHandle mColourUniform = BGFX_INVALID_HANDLE;
+};
+
+// Upload, draw the rectangle, blit, read back: every byte comes back in place,
+// so the copy is exact, upright and unmirrored, and BGRA stays B, G, R, A.
+TEST_F(RenderGlTest, CopyPassRoundTripsEveryByteUpright)
+{
+    const struct {
+        uint16_t width, height;
+        bgfx::TextureFormat::Enum format;
+        uint64_t flags;
+    } cases[] = {
+        {7, 5, bgfx::TextureFormat::BGRA8, 0},
+        {64, 32, bgfx::TextureFormat::BGRA8, 10},
+        {33, 17, bgfx::TextureFormat::RGBA8, 0x000000100000002A},
+        {16, 9, bgfx::TextureFormat::R8, 10},
+    };
+    Quad quad;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << c.format);
+        const size_t bpp = c.format == bgfx::TextureFormat::R8 ? 1 : 4;
+        const std::vector<uint8_t> pixels = patternBytes(size_t(c.width) * c.height * bpp, c.width);
+        const bgfx::FrameBufferHandle input = bgfx::createFrameBuffer(c.width, c.height, c.format, c.flags);
+        const bgfx::FrameBufferHandle output = bgfx::createFrameBuffer(c.width, c.height, c.format, c.flags);
+        ASSERT_TRUE(bgfx::isValid(input));
+        bgfx::updateTexture2D(bgfx::getTexture(input), 0, 0, 0, 0, c.width, c.height,
+                              bgfx::makeRef(pixels.data(), static_cast<uint32_t>(pixels.size())), 0xFFFF);
+        drawCopy(mCopy, mSampler, bgfx::getTexture(input), output, c.width, c.height, quad);
+        const std::vector<uint8_t> result = readBack(bgfx::getTexture(output), c.width, c.height, c.format);
+        EXPECT_EQ(result, pixels);
+        for (const auto target : {input, output}) {
+            bgfx::destroy(bgfx::getTexture(target));
+            bgfx::destroy(target);
+        }
+        bgfx::frame();
+    }
+}
+
+// touch() comes before setViewFrameBuffer; the clear must hit the target set
+// last (the pass's output), never the view's previous target (its input).
+TEST_F(RenderGlTest, ClearUsesTheTargetCurrentAtFrame)
+{
+    const uint16_t w = 8, h = 4;
+    Quad quad;
+    const bgfx::FrameBufferHandle input = filledTarget(w, h, 0x10203040);
+    const bgfx::FrameBufferHandle output = filledTarget(w, h, 0x00000000);
+    bgfx::setViewFrameBuffer(kView, input); // left there by an earlier pass
+    bgfx::frame();
+    bgfx::setViewClear(kView, BGFX_CLEAR_COLOR, 0xff0000ff);
+    drawCopy(mCopy, mSampler, bgfx::getTexture(input), output, w, h, quad);
+    const std::vector<uint8_t> expected = {0x10, 0x20, 0x30, 0x40};
+    for (const auto target : {input, output}) {
+        const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), expected);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), expected);
+        bgfx::destroy(target);
+    }
+}
+
+// A view switched to flags 0 keeps that setting for every later frame.
+TEST_F(RenderGlTest, ViewClearedOnceWithFlagsZeroStaysUncleared)
+{
+    const uint16_t w = 4, h = 4;
+    const bgfx::FrameBufferHandle target = filledTarget(w, h, 0x336699ff);
+    bgfx::setViewClear(kView, BGFX_CLEAR_NONE, 0x000000ff, 1.0f, 0);
+    bgfx::setViewRect(kView, 0, 0, w, h);
+    bgfx::setViewFrameBuffer(kView, target);
+    for (int frame = 0; frame < 3; ++frame) {
+        bgfx::touch(kView);
+        bgfx::frame();
+    }
+    const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0x33, 0x66, 0x99, 0xff}));
+    bgfx::destroy(target);
+}
+
+TEST_F(RenderGlTest, StatesOverwriteBlendAndMaskAsEncoded)
+{
+    const uint64_t write = BGFX_STATE_WRITE_RGB | BGFX_STATE_WRITE_A;
+    const float source[4] = {1.0f, 0.5f, 0.0f, 0.25f};
+    // Destination before the draw: (0.2, 0.4, 0.6, 1.0) = 0x336699ff.
+    const struct {
+        const char* name;
+        uint64_t state;
+        uint8_t expected[4];
+    } cases[] = {
+        {"overwrite ONE/ZERO", 0x0121200F, {255, 128, 0, 64}},
+        {"no blend bits", write, {255, 128, 0, 64}},
+        {"alpha blend", write | BGFX_STATE_BLEND_ALPHA, {102, 108, 115, 207}},
+        {"additive", write | BGFX_STATE_BLEND_FUNC(BGFX_STATE_BLEND_ONE, BGFX_STATE_BLEND_ONE), {255, 230, 153, 255}},
+        {"red only", BGFX_STATE_WRITE_R, {255, 102, 153, 255}},
+        {"cull clockwise", write | BGFX_STATE_CULL_CW, {51, 102, 153, 255}},
+        {"cull counter-clockwise", write | BGFX_STATE_CULL_CCW, {255, 128, 0, 64}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bgfx::FrameBufferHandle target = filledTarget(4, 2, 0x336699ff);
+        drawColour(target, 4, 2, source, c.state);
+        const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), 4, 2, bgfx::TextureFormat::RGBA8);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(pixels[i], c.expected[i], 1) << "channel " << i;
+        }
+        bgfx::destroy(target);
+    }
+}
+
+// A 2x1 texture (black, white) across a 6-pixel target with u from 0 to 3:
+// repeat shows the pair three times, clamping holds the edge texel.
+TEST_F(RenderGlTest, SamplersClampOrRepeat)
+{
+    const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    const struct {
+        const char* name;
+        uint64_t textureFlags;
+        uint32_t bindFlags;
+        uint8_t expected[6];
+    } cases[] = {
+        {"own flags, repeat", BGFX_SAMPLER_POINT, UINT32_MAX, {0, 255, 0, 255, 0, 255}},
+        {"own flags, clamp", BGFX_SAMPLER_POINT | BGFX_SAMPLER_U_CLAMP, UINT32_MAX, {0, 255, 255, 255, 255, 255}},
+        {"bind overrides to clamp", BGFX_SAMPLER_POINT, BGFX_SAMPLER_POINT | BGFX_SAMPLER_U_CLAMP,
+         {0, 255, 255, 255, 255, 255}},
+    };
+    Quad wide(3.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bgfx::TextureHandle texture = bgfx::createTexture2D(2, 1, false, 1, bgfx::TextureFormat::RGBA8,
+                                                                  c.textureFlags, bgfx::copy(texels, sizeof(texels)));
+        const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(6, 1, bgfx::TextureFormat::RGBA8, 10);
+        drawCopy(mCopy, mSampler, texture, target, 6, 1, wide, 0x0121200F, c.bindFlags);
+        const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), 6, 1, bgfx::TextureFormat::RGBA8);
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(pixels[x * 4], c.expected[x]) << "pixel " << x;
+        }
+        bgfx::destroy(texture);
+        bgfx::destroy(target);
+    }
+}
+
+// One name, one uniform: created as 1 and as 2 vectors it holds 2, and both
+// programs receive the values set through either handle.
+TEST_F(RenderGlTest, UniformIsSharedByNameAcrossPrograms)
+{
+    const char* single = "out vec4 o_color; uniform vec4 u_param; void main() { o_color = u_param; }";
+    const char* pair = "out vec4 o_color; uniform vec4 u_param[2]; void main() { o_color = u_param[1]; }";
+    const bgfx::ProgramHandle first = programFromText(kQuadVertexShader, single);
+    const bgfx::ProgramHandle second = programFromText(kQuadVertexShader, pair);
+    const bgfx::UniformHandle one = bgfx::createUniform("u_param", bgfx::UniformType::Vec4, 1);
+    const bgfx::UniformHandle two = bgfx::createUniform("u_param", bgfx::UniformType::Vec4, 2);
+    EXPECT_EQ(one.idx, two.idx);
+    const float values[8] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+    Quad quad;
+    const struct {
+        bgfx::ProgramHandle program;
+        bgfx::UniformHandle handle;
+        uint8_t expected[4];
+    } cases[] = {{first, two, {255, 0, 0, 255}}, {second, one, {0, 0, 255, 255}}};
+    for (const auto& c : cases) {
+        const bgfx::FrameBufferHandle target = filledTarget(2, 2, 0);
+        bgfx::touch(kView);
+        bgfx::setViewFrameBuffer(kView, target);
+        bgfx::setViewRect(kView, 0, 0, 2, 2);
+        bgfx::setUniform(c.handle, values, 2);
+        quad.bind();
+        bgfx::setState(0x0121200F);
+        bgfx::submit(kView, c.program);
+        bgfx::frame();
+        const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), 2, 2, bgfx::TextureFormat::RGBA8);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4),
+                  std::vector<uint8_t>(c.expected, c.expected + 4));
+        bgfx::destroy(target);
+    }
+    bgfx::destroy(one);
+    bgfx::destroy(two);
+    bgfx::destroy(first);
+    bgfx::destroy(second);
+}
+
+TEST_F(RenderGlTest, MissingProgramDrawsNothingButClearsTheTouchedView)
+{
+    const bgfx::FrameBufferHandle target = filledTarget(4, 4, 0x000000ff);
+    Quad quad;
+    bgfx::setViewClear(kView, BGFX_CLEAR_COLOR | BGFX_CLEAR_DEPTH, 0x0000ffff, 1.0f, 0);
+    bgfx::touch(kView);
+    bgfx::setViewRect(kView, 0, 0, 4, 4);
+    bgfx::setViewFrameBuffer(kView, target);
+    quad.bind();
+    bgfx::setState(0x0121200F);
+    bgfx::submit(kView, bgfx::ProgramHandle BGFX_INVALID_HANDLE);
+    bgfx::frame();
+    const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), 4, 4, bgfx::TextureFormat::RGBA8);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_GE(mCallback.traces, 1);
+    bgfx::destroy(target);
+}
+
+// The texture of attachment 0 is destroyed before its frame buffer; a shared
+// texture outlives a frame buffer that does not own it.
+TEST_F(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
+{
+    const bgfx::FrameBufferHandle owning = bgfx::createFrameBuffer(8, 8, bgfx::TextureFormat::BGRA8, 10);
+    const bgfx::TextureHandle owned = bgfx::getTexture(owning);
+    bgfx::destroy(owned);
+    EXPECT_EQ(bgfx::getTexture(owning).idx, owned.idx);
+    bgfx::destroy(owning);
+    bgfx::frame();
+    bgfx::frame();
+
+    const bgfx::TextureHandle shared =
+        bgfx::createTexture2D(8, 8, false, 1, bgfx::TextureFormat::BGRA8, BGFX_TEXTURE_RT | 10);
+    bgfx::Attachment attachment;
+    attachment.init(shared, bgfx::Access::ReadWrite, 0, 0, BGFX_RESOLVE_NONE);
+    const bgfx::FrameBufferHandle borrowing = bgfx::createFrameBuffer(1, &attachment, false);
+    ASSERT_TRUE(bgfx::isValid(borrowing));
+    bgfx::destroy(borrowing);
+    bgfx::frame();
+    // Still alive: it can be drawn from and read.
+    const std::vector<uint8_t> pixels = readBack(shared, 8, 8, bgfx::TextureFormat::BGRA8);
+    EXPECT_EQ(pixels.size(), 8u * 8u * 4u);
+    bgfx::destroy(shared);
+    bgfx::frame();
+}
+
+} // namespace
+} // namespace layertest
