@@ -14,6 +14,11 @@ public:
     // Frames per second since the last reset.
     float averageFps();
     int32_t frameCount() const { return static_cast<int32_t>(frames_); }
+    // Frames of the last closed one-second window; clears the "updated" mark.
+    int32_t takeLastSecondFrames() {
+        updated_ = false;
+        return lastSecondFrames_;
+    }
 
 private:
     void countFrame();
