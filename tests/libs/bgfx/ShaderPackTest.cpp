@@ -1,0 +1,131 @@
+// The packing tool writes the documented container (includes resolved), and
+// createShader accepts exactly such containers, with or without a trailing NUL.
+#include "libs/bgfx/LayerTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace layertest {
+namespace {
+
+// The tool beside the tests in the build tree: <build>/libs/bgfx, with the
+// test binary in <build>/tests.
+std::string toolPath()
+{
+    if (const char* binaryDir = std::getenv("LUMORA_TEST_BINARY_DIR")) {
+        return std::string(binaryDir) + "/libs/bgfx/lumora_shaderpack";
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string exe(self, static_cast<size_t>(length));
+    return exe.substr(0, exe.rfind('/')) + "/../libs/bgfx/lumora_shaderpack";
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runTool(const std::string& input, const std::string& output)
+{
+    const std::string command = "'" + toolPath() + "' '" + input + "' '" + output + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ShaderPackTest : public LayerTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::access(toolPath().c_str(), X_OK), 0) << toolPath();
+        mDir = ::testing::TempDir() + "shaderpack_" + std::to_string(::getpid()) + "/";
+        ASSERT_EQ(std::system(("mkdir -p '" + mDir + "'").c_str()), 0);
+        start(bgfx::RendererType::Noop);
+    }
+    void TearDown() override
+    {
+        if (!mDir.empty()) {
+            std::system(("rm -rf '" + mDir + "'").c_str());
+        }
+        LayerTest::TearDown();
+    }
+    std::string mDir;
+};
+
+TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
+{
+    writeText(mDir + "common.glsl", "vec4 tint(vec4 c) { return c; }\n");
+    writeText(mDir + "fs_test.frag", "out vec4 o_color;\n#include \"common.glsl\"\nvoid main() { o_color = tint(vec4(1.0)); }\n");
+    writeText(mDir + "vs_test.vert", "in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n");
+    ASSERT_EQ(runTool(mDir + "fs_test.frag", mDir + "fs_test.bin"), 0);
+    ASSERT_EQ(runTool(mDir + "vs_test.vert", mDir + "vs_test.bin"), 0);
+
+    const std::string expanded =
+        "out vec4 o_color;\nvec4 tint(vec4 c) { return c; }\nvoid main() { o_color = tint(vec4(1.0)); }\n";
+    const std::vector<uint8_t> expected = packShader(false, expanded);
+    const std::string fragment = readText(mDir + "fs_test.bin");
+    EXPECT_EQ(std::vector<uint8_t>(fragment.begin(), fragment.end()), expected);
+    EXPECT_EQ(readText(mDir + "vs_test.bin").substr(0, 4), "LVS1");
+
+    // The loader's copy carries one trailing NUL; an encrypted resource none.
+    for (const std::string& name : {std::string("fs_test.bin"), std::string("vs_test.bin")}) {
+        std::string bytes = readText(mDir + name);
+        for (const bool terminated : {true, false}) {
+            const bgfx::Memory* mem = bgfx::alloc(static_cast<uint32_t>(bytes.size() + (terminated ? 1 : 0)));
+            std::copy(bytes.begin(), bytes.end(), mem->data);
+            if (terminated) {
+                mem->data[bytes.size()] = 0;
+            }
+            const bgfx::ShaderHandle shader = bgfx::createShader(mem);
+            EXPECT_TRUE(bgfx::isValid(shader)) << name << (terminated ? " with NUL" : "");
+            bgfx::destroy(shader);
+        }
+    }
+    EXPECT_NE(runTool(mDir + "missing.frag", mDir + "missing.bin"), 0);
+    writeText(mDir + "fs_broken.frag", "#include \"absent.glsl\"\n");
+    EXPECT_NE(runTool(mDir + "fs_broken.frag", mDir + "fs_broken.bin"), 0);
+}
+
+TEST_F(ShaderPackTest, CreateShaderRejectsMalformedContainers)
+{
+    std::vector<uint8_t> good = packShader(true, "void main() {}");
+    const auto mutate = [&good](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"unknown stage", mutate(1, 'X')},
+        {"future version", mutate(4, 2)},
+        {"length beyond the data", mutate(8, 200)},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        const int fatalsBefore = mCallback.fatals;
+        const bgfx::ShaderHandle shader =
+            bgfx::createShader(bgfx::copy(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+        EXPECT_FALSE(bgfx::isValid(shader)) << c.name;
+        EXPECT_EQ(mCallback.fatals, fatalsBefore + 1) << c.name;
+    }
+}
+
+} // namespace
+} // namespace layertest
