@@ -286,7 +286,8 @@ bool RendererGL::createIndexBuffer(uint16_t handle, const Memory* mem, bool inde
 {
     BufferGL& buffer = slotOf(mIndexBuffers, handle);
     glGenBuffers(1, &buffer.id);
-    // Element buffers bind to the vertex array; the layer's one array stays bound.
+    // The element binding is vertex-array state: bind through the layer's array.
+    glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, mem->size, mem->data, GL_STATIC_DRAW);
     buffer.index32 = index32;

@@ -1,0 +1,350 @@
+// The rendering layer against bare GL doing the same work, in one GL context:
+// a full-frame copy pass (frame() included), a BGRA upload, and a blit with
+// read-back, at 1280x720 and 1920x1080. Every iteration ends with glFinish so
+// both sides pay for the finished GPU work. Targets: the layer adds at most
+// 10 % per pass; its read-back costs at most 1.2 times a bare glReadPixels.
+#include <benchmark/benchmark.h>
+#include <bgfx/bgfx.h>
+#include <epoxy/gl.h>
+
+#include "libs/bgfx/src/shader_container.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kVertexShader = R"(
+in vec3 a_position;
+in vec2 a_texcoord0;
+out vec2 v_texcoord0;
+void main()
+{
+    v_texcoord0 = a_texcoord0;
+    gl_Position = vec4(a_position, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(
+in vec2 v_texcoord0;
+out vec4 o_color;
+uniform sampler2D s_texColor;
+void main()
+{
+    o_color = texture(s_texColor, v_texcoord0);
+}
+)";
+
+const float kQuadVertices[] = {-1, 1, 0, 0, 0, 1, 1, 0, 1, 0, -1, -1, 0, 0, 1, 1, -1, 0, 1, 1};
+const uint16_t kQuadIndices[] = {0, 1, 2, 1, 3, 2};
+constexpr bgfx::ViewId kView = 1;
+constexpr bgfx::ViewId kBlitView = 3;
+
+bgfx::ShaderHandle layerShader(bgfx::ShaderStage stage, const char* text)
+{
+    const std::string container = bgfx::writeShaderContainer(stage, text);
+    return bgfx::createShader(bgfx::copy(container.data(), static_cast<uint32_t>(container.size())));
+}
+
+// The layer, started once on OpenGL for the whole run.
+bool startLayer()
+{
+    static const bool started = [] {
+        bgfx::Init init;
+        init.type = bgfx::RendererType::OpenGL;
+        init.resolution.width = 1920;
+        init.resolution.height = 1080;
+        return bgfx::init(init) && bgfx::getRendererType() == bgfx::RendererType::OpenGL;
+    }();
+    return started;
+}
+
+// The objects of one resolution, on the layer and as bare GL names.
+struct Scene {
+    uint16_t width, height;
+    std::vector<uint8_t> pixels, readBack;
+
+    bgfx::FrameBufferHandle input, output;
+    bgfx::TextureHandle readTarget;
+    bgfx::ProgramHandle program;
+    bgfx::UniformHandle sampler;
+    bgfx::VertexBufferHandle vertices;
+    bgfx::IndexBufferHandle indices;
+
+    GLuint glInput = 0, glOutput = 0, glReadTarget = 0;
+    GLuint glOutputFbo = 0, glReadFbo = 0, glDrawFbo = 0;
+    GLuint glProgram = 0, glVao = 0, glVbo = 0, glIbo = 0, glSampler = 0;
+
+    Scene(uint16_t w, uint16_t h) : width(w), height(h), pixels(size_t(w) * h * 4), readBack(size_t(w) * h * 4)
+    {
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<uint8_t>(i * 7);
+        }
+        input = bgfx::createFrameBuffer(w, h, bgfx::TextureFormat::BGRA8, 10);
+        output = bgfx::createFrameBuffer(w, h, bgfx::TextureFormat::BGRA8, 10);
+        readTarget = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::BGRA8,
+                                           BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
+        program = bgfx::createProgram(layerShader(bgfx::ShaderStage::Vertex, kVertexShader),
+                                      layerShader(bgfx::ShaderStage::Fragment, kFragmentShader), true);
+        sampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+        bgfx::VertexLayout layout;
+        layout.begin()
+            .add(bgfx::Attrib::Position, 3, bgfx::AttribType::Float)
+            .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float)
+            .end();
+        vertices = bgfx::createVertexBuffer(bgfx::makeRef(kQuadVertices, sizeof(kQuadVertices)), layout);
+        indices = bgfx::createIndexBuffer(bgfx::makeRef(kQuadIndices, sizeof(kQuadIndices)));
+        bgfx::setViewClear(kView, BGFX_CLEAR_NONE);
+        bgfx::frame();
+        createBareObjects();
+    }
+
+    ~Scene()
+    {
+        bgfx::destroy(input);
+        bgfx::destroy(output);
+        bgfx::destroy(readTarget);
+        bgfx::destroy(program);
+        bgfx::destroy(sampler);
+        bgfx::destroy(vertices);
+        bgfx::destroy(indices);
+        bgfx::frame();
+        const GLuint textures[] = {glInput, glOutput, glReadTarget};
+        glDeleteTextures(3, textures);
+        const GLuint fbos[] = {glOutputFbo, glReadFbo, glDrawFbo};
+        glDeleteFramebuffers(3, fbos);
+        glDeleteProgram(glProgram);
+        glDeleteVertexArrays(1, &glVao);
+        glDeleteBuffers(1, &glVbo);
+        glDeleteBuffers(1, &glIbo);
+        glDeleteSamplers(1, &glSampler);
+    }
+
+    static GLuint compile(GLenum stage, const char* text)
+    {
+        const std::string source = std::string("#version 330 core\n") + text;
+        const char* sources[] = {source.c_str()};
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, sources, nullptr);
+        glCompileShader(shader);
+        return shader;
+    }
+
+    GLuint bareTexture() const
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        return texture;
+    }
+
+    void createBareObjects()
+    {
+        glInput = bareTexture();
+        glOutput = bareTexture();
+        glReadTarget = bareTexture();
+        glGenFramebuffers(1, &glOutputFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, glOutputFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glOutput, 0);
+        glGenFramebuffers(1, &glReadFbo);
+        glGenFramebuffers(1, &glDrawFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        glProgram = glCreateProgram();
+        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        glAttachShader(glProgram, vs);
+        glAttachShader(glProgram, fs);
+        glBindAttribLocation(glProgram, 0, "a_position");
+        glBindAttribLocation(glProgram, 1, "a_texcoord0");
+        glLinkProgram(glProgram);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+
+        glGenVertexArrays(1, &glVao);
+        glBindVertexArray(glVao);
+        glGenBuffers(1, &glVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, glVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(kQuadVertices), kQuadVertices, GL_STATIC_DRAW);
+        glGenBuffers(1, &glIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
+        glBindVertexArray(0);
+
+        glGenSamplers(1, &glSampler);
+        glSamplerParameteri(glSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(glSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(glSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(glSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+};
+
+bool prepare(benchmark::State& state)
+{
+    if (!startLayer()) {
+        state.SkipWithError("no OpenGL renderer (EGL unavailable)");
+        return false;
+    }
+    return true;
+}
+
+void setResolutionLabel(benchmark::State& state)
+{
+    state.SetLabel(std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)));
+}
+
+void LayerCopyPass(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        bgfx::touch(kView);
+        bgfx::setTexture(0, scene.sampler, bgfx::getTexture(scene.input));
+        bgfx::setViewRect(kView, 0, 0, scene.width, scene.height);
+        bgfx::setViewFrameBuffer(kView, scene.output);
+        bgfx::setVertexBuffer(0, scene.vertices);
+        bgfx::setIndexBuffer(scene.indices);
+        bgfx::setState(0x0121200F, 0);
+        bgfx::submit(kView, scene.program, 0, BGFX_DISCARD_ALL);
+        bgfx::frame(false);
+        glFinish();
+    }
+    setResolutionLabel(state);
+}
+
+void BareCopyPass(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.glOutputFbo);
+        glViewport(0, 0, scene.width, scene.height);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(scene.glProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.glInput);
+        glBindSampler(0, scene.glSampler);
+        glUniform1i(glGetUniformLocation(scene.glProgram, "s_texColor"), 0);
+        glBindVertexArray(scene.glVao);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        glFinish();
+    }
+    setResolutionLabel(state);
+}
+
+void LayerUpload(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        bgfx::updateTexture2D(bgfx::getTexture(scene.input), 0, 0, 0, 0, scene.width, scene.height,
+                              bgfx::makeRef(scene.pixels.data(), static_cast<uint32_t>(scene.pixels.size())), 0xFFFF);
+        bgfx::frame(false);
+        glFinish();
+    }
+    setResolutionLabel(state);
+}
+
+void BareUpload(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        glBindTexture(GL_TEXTURE_2D, scene.glInput);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                        scene.pixels.data());
+        glFinish();
+    }
+    setResolutionLabel(state);
+}
+
+void LayerBlitReadBack(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        bgfx::blit(kBlitView, scene.readTarget, 0, 0, 0, 0, bgfx::getTexture(scene.output), 0, 0, 0, 0, scene.width,
+                   scene.height, 0);
+        bgfx::readTexture(scene.readTarget, scene.readBack.data(), 0);
+        bgfx::frame(false);
+        benchmark::DoNotOptimize(scene.readBack.data());
+    }
+    setResolutionLabel(state);
+}
+
+void BareBlitReadBack(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glReadFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glOutput, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.glDrawFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glReadTarget, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glDrawFbo);
+        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+        benchmark::DoNotOptimize(scene.readBack.data());
+    }
+    setResolutionLabel(state);
+}
+
+// The reference of the read-back target: one glReadPixels of the frame.
+void BareReadPixels(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glOutputFbo);
+        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+        benchmark::DoNotOptimize(scene.readBack.data());
+    }
+    setResolutionLabel(state);
+}
+
+#define LUMORA_RESOLUTIONS(benchmarkFunction) \
+    BENCHMARK(benchmarkFunction)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()
+
+LUMORA_RESOLUTIONS(LayerCopyPass);
+LUMORA_RESOLUTIONS(BareCopyPass);
+LUMORA_RESOLUTIONS(LayerUpload);
+LUMORA_RESOLUTIONS(BareUpload);
+LUMORA_RESOLUTIONS(LayerBlitReadBack);
+LUMORA_RESOLUTIONS(BareBlitReadBack);
+LUMORA_RESOLUTIONS(BareReadPixels);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bgfx::shutdown();
+    return 0;
+}
