@@ -1,8 +1,9 @@
 // bimg: decoding to RGBA8 top row first, PNG encoding of RGBA8 and BGRA8.
+#include "libs/bgfx/LayerTestSupport.h"
+
 #include <bimg/decode.h>
 #include <bimg/encode.h>
 #include <bx/allocator.h>
-#include <bx/file.h>
 
 #include <gtest/gtest.h>
 
@@ -70,18 +71,8 @@ TEST(BimgImage, PngRoundTripsBothByteOrdersAndFlips)
 
 TEST(BimgImage, ParsesTheSamplePhotoAndRejectsGarbage)
 {
-    // The resource directory, else the repository's own beside this source.
-    const std::string source = __FILE__;
-    const char* env = std::getenv("LUMORA_RESOURCE_DIR");
-    const std::string root = env != nullptr ? env : source.substr(0, source.rfind("/tests/")) + "/resources";
-    bx::FileReader reader;
-    const std::string path = root + "/samples/astronaut.png";
-    ASSERT_TRUE(reader.open(bx::FilePath(path.c_str()), nullptr));
-    const int64_t size = reader.seek(0, bx::Whence::End);
-    reader.seek(0, bx::Whence::Begin);
-    std::vector<uint8_t> file(static_cast<size_t>(size));
-    ASSERT_EQ(reader.read(file.data(), static_cast<int32_t>(size), nullptr), size);
-    reader.close();
+    const std::vector<uint8_t> file = layertest::readWholeFile(layertest::resourceDir() + "/samples/astronaut.png");
+    ASSERT_FALSE(file.empty());
 
     bx::DefaultAllocator allocator;
     bimg::ImageContainer* image = bimg::imageParse(&allocator, file.data(), static_cast<uint32_t>(file.size()));

@@ -1,7 +1,9 @@
 // Helpers of the rendering-layer tests.
 #include "libs/bgfx/LayerTestSupport.h"
 
-#include <cstring>
+#include <bx/file.h>
+
+#include <cstdlib>
 
 namespace layertest {
 
@@ -46,6 +48,26 @@ bool hasOpenGL()
         }
     }
     return false;
+}
+
+std::string resourceDir()
+{
+    const char* env = std::getenv("LUMORA_RESOURCE_DIR");
+    const std::string source = __FILE__;
+    return env != nullptr ? env : source.substr(0, source.rfind("/tests/")) + "/resources";
+}
+
+std::vector<uint8_t> readWholeFile(const std::string& path)
+{
+    bx::FileReader reader;
+    if (!reader.open(bx::FilePath(path.c_str()), nullptr)) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(reader.seek(0, bx::Whence::End)));
+    reader.seek(0, bx::Whence::Begin);
+    const int32_t got = reader.read(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+    bytes.resize(got > 0 ? size_t(got) : 0);
+    return bytes;
 }
 
 std::vector<uint8_t> packShader(bool vertex, const std::string& text)

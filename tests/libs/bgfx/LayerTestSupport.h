@@ -44,6 +44,11 @@ public:
 
 bool hasOpenGL();
 
+// The resource directory: LUMORA_RESOURCE_DIR, else the repository's own.
+std::string resourceDir();
+// The whole file, empty when it cannot be read.
+std::vector<uint8_t> readWholeFile(const std::string& path);
+
 // The documented container, written independently of the layer's own writer.
 std::vector<uint8_t> packShader(bool vertex, const std::string& text);
 bgfx::ShaderHandle shaderFromText(bool vertex, const std::string& text);
