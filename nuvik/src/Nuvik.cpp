@@ -1,5 +1,8 @@
 #include "nuvik/src/Nuvik.h"
 
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/src/NuvikUserData.h"
+
 namespace nuvik {
 
 namespace {
@@ -14,13 +17,16 @@ void keepOrSet(float& current, float value) {
 
 bool Nuvik::init(uint32_t rendererType, uint32_t width, uint32_t height, NuvikUserData* config,
                  NuvikCallback* userCallback) {
+    if (config != nullptr) {
+        clampIntervals(*config);
+    }
     width_ = width;
     height_ = height;
     setDisplaySize(width, height);
     return true;
 }
 
-void Nuvik::setResourceRoot(const std::string& root) {}
+void Nuvik::setResourceRoot(const std::string& root) { ResourceManager::getInstance().setReadRoot(root); }
 
 void Nuvik::setSmoothParams(float first, float second, float third) {
     keepOrSet(smooth_.first, first);

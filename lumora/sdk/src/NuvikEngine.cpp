@@ -51,8 +51,17 @@ int NuvikEngine::init() {
     if (!isDirect3D11Supported()) {
         return LUMORA_ERROR_NO_RENDERER;
     }
+    window_.resize(info_.in_width, info_.in_height, true);
     core_.setResourceRoot(resourceDirectory());
-    if (!core_.init(kRenderer, info_.in_width, info_.in_height, nullptr, &callback_)) {
+    config_.detectInterval = 2;
+    config_.reservedFlag = 0;
+    config_.recognitionScale = 4.0f;
+    config_.reservedInterval = 10;
+    config_.segmentInterval = 6;
+    config_.recognizerFlag = 0;
+    config_.chainFlags = nuvik::NUVIK_FILTER_CHAIN_FLAG_DISPLAYER_TO_FRAMEBUFFER;
+    config_.platformData.nwh = HiddenWindow::getHandle();
+    if (!core_.init(kRenderer, info_.in_width, info_.in_height, &config_, &callback_)) {
         return LUMORA_ERROR_INIT_FAILED;
     }
     core_.postInit();

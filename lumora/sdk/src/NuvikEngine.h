@@ -10,6 +10,7 @@
 #include "lumora/sdk/src/RendererBase.h"
 #include "nuvik/src/Nuvik.h"
 #include "nuvik/src/NuvikCallback.h"
+#include "nuvik/src/NuvikUserData.h"
 
 namespace lumora {
 
@@ -33,6 +34,7 @@ public:
     void applyEffectParams(const std::vector<EffectParam>& params);
 
     nuvik::Nuvik& core() { return core_; }
+    const nuvik::NuvikUserData& config() const { return config_; }
 
 private:
     // The framework's user callback: copies a delivered frame into the working image.
@@ -46,6 +48,8 @@ private:
         NuvikEngine* engine_;
     };
 
+    // Declared before the core, which keeps its address: destroyed after it.
+    nuvik::NuvikUserData config_;
     nuvik::Nuvik core_;
     MyCallback callback_;
     bool initialised_ = false;

@@ -4,8 +4,11 @@
 
 namespace lumora {
 
-RendererBase::RendererBase(const ImageInfo& info) : info_(info) {}
+RendererBase::RendererBase(const ImageInfo& info) : info_(info), window_(info.in_width, info.in_height) {}
 
-RendererBase::~RendererBase() { nuimg::purgeImagePool(); }
+RendererBase::~RendererBase() {
+    nuimg::purgeImagePool();
+    window_.destroy();
+}
 
 }  // namespace lumora

@@ -1,10 +1,12 @@
 // RendererBase: what every engine behind a handle keeps: the latest frame
-// description, the working image of the frame in progress and a frame counter.
+// description, the working image of the frame in progress, the hidden window
+// for the rendering layer and a frame counter.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "lumora/sdk/src/HiddenWindow.h"
 #include "lumora_engine.h"
 #include "nuvik/base/src/image/ImageRecord.h"
 
@@ -25,6 +27,7 @@ public:
 protected:
     ImageInfo info_;
     nuimg::ImageRecord* image_ = nullptr;  // held only inside run
+    HiddenWindow window_;                  // client area sized to the input frame
     uint32_t frameCount_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The exported C interface. Every call is checked here, at the boundary: the
 // engine behind it trusts sizes, formats and pointers.
 
+#include "lumora/sdk/src/CpuInfo.h"
 #include "lumora/sdk/src/EngineHandle.h"
 #include "lumora/sdk/src/EngineLogger.h"
 #include "lumora/sdk/src/ProcessingSwitch.h"
@@ -54,6 +55,9 @@ void destroyHandle(lumora::EngineHandle* handle) {
 extern "C" {
 
 LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info, const char* resource_dir) {
+    if (!CpuInfo::hasAvx2()) {
+        lumora::disableBeauty();
+    }
     if (!lumora::beautyEnabled()) {
         LUMORA_LOG_ERROR(81, "lumora_engine_create_handle", "AVX2 instructions set check filed, disable beauty!\n");
         return LUMORA_ERROR_PROCESSING_OFF;
