@@ -1,0 +1,107 @@
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+
+#include "nuvik/base/src/log/Logger.h"
+
+#define NUVIK_LOG_SOURCE "nuvik/fusion_engine/src/FrameBufferPool"
+
+namespace fusion {
+
+FrameBufferPool& FrameBufferPool::getInstance() {
+    static FrameBufferPool* pool = new FrameBufferPool();
+    return *pool;
+}
+
+std::string FrameBufferPool::makeKey(uint16_t width, uint16_t height, const TextureOptions& options,
+                                     bool textureOnly) {
+    std::string key = textureOnly ? "th_" : "fh_";
+    key += std::to_string(width);
+    key += 'x';
+    key += std::to_string(height);
+    key += '_';
+    key += std::to_string(options.format);
+    key += '_';
+    key += std::to_string(options.flags);
+    key += '_';
+    key += std::to_string(options.layers);
+    key += '_';
+    key += static_cast<char>(options.mips);
+    return key;
+}
+
+FrameBuffer* FrameBufferPool::acquire(uint16_t width, uint16_t height, const TextureOptions& options,
+                                      bool textureOnly) {
+    FrameBuffer* parked = take(makeKey(width, height, options, textureOnly));
+    return parked != nullptr ? parked : create(width, height, options, textureOnly);
+}
+
+FrameBuffer* FrameBufferPool::acquire(uint16_t width, uint16_t height, uint32_t format) {
+    TextureOptions options;
+    options.format = format;
+    options.flags = BGFX_SAMPLER_U_CLAMP | BGFX_SAMPLER_V_CLAMP;
+    return acquire(width, height, options, false);
+}
+
+FrameBuffer* FrameBufferPool::create(uint16_t width, uint16_t height, const TextureOptions& options,
+                                     bool textureOnly) {
+    ++created_;
+    const auto format = static_cast<bgfx::TextureFormat::Enum>(options.format);
+    FrameBuffer* frameBuffer = nullptr;
+    if (textureOnly) {
+        const bgfx::TextureHandle texture =
+            bgfx::createTexture2D(width, height, options.mips >= 2, options.layers, format, options.flags);
+        frameBuffer = new FrameBuffer(width, height, options, texture, false);
+    } else {
+        const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(width, height, format, options.flags);
+        frameBuffer = new FrameBuffer(width, height, options, target, false);
+    }
+    if (!frameBuffer->isValid()) {
+        NUVIK_LOG(LOG_LEVEL_ERROR, __LINE__, "fusion::FrameBufferPool::acquire",
+                  "cannot create a %s of %ux%u in format %u", textureOnly ? "texture" : "frame buffer",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(options.format));
+    }
+    return frameBuffer;
+}
+
+void FrameBufferPool::recycle(FrameBuffer* frameBuffer) {
+    if (!frameBuffer->isValid()) {
+        frameBuffer->destroy();
+        delete frameBuffer;
+        return;
+    }
+    lists_[makeKey(frameBuffer->width(), frameBuffer->height(), frameBuffer->options(),
+                   frameBuffer->isTextureOnly())]
+        .push_back(frameBuffer);
+}
+
+FrameBuffer* FrameBufferPool::take(const std::string& key) {
+    std::deque<FrameBuffer*>& list = lists_[key];
+    if (list.empty()) {
+        return nullptr;
+    }
+    FrameBuffer* frameBuffer = list.front();
+    list.pop_front();
+    if (frameBuffer->getRefCount() == 0) {
+        frameBuffer->retain(1);
+    }
+    return frameBuffer;
+}
+
+void FrameBufferPool::clear() {
+    for (auto& entry : lists_) {
+        for (FrameBuffer* frameBuffer : entry.second) {
+            frameBuffer->destroy();
+            delete frameBuffer;
+        }
+    }
+    lists_.clear();
+}
+
+size_t FrameBufferPool::parkedCount() const {
+    size_t count = 0;
+    for (const auto& entry : lists_) {
+        count += entry.second.size();
+    }
+    return count;
+}
+
+}  // namespace fusion

@@ -1,0 +1,44 @@
+// Fixtures of the render-graph tests: the rendering layer started per test on
+// Noop (bookkeeping) or OpenGL (pixels), the resource root pointing at the
+// packed shaders, and synchronous upload and read-back of frame buffers.
+// TearDown empties the frame-buffer pool before the layer shuts down, so
+// every test may run in one process with the others.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <bgfx/bgfx.h>
+#include <gtest/gtest.h>
+
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
+
+namespace fusion_test {
+
+class RenderTest : public testing::Test {
+protected:
+    // Starts the layer on type (OpenGL skips the test when EGL is missing).
+    void start(bgfx::RendererType::Enum type);
+    void TearDown() override;
+
+    bool started_ = false;
+};
+
+class NoopRenderTest : public RenderTest {
+protected:
+    void SetUp() override { start(bgfx::RendererType::Noop); }
+};
+
+class GlRenderTest : public RenderTest {
+protected:
+    void SetUp() override { start(bgfx::RendererType::OpenGL); }
+};
+
+// Tightly packed B,G,R,A bytes of a deterministic pattern.
+std::vector<uint8_t> patternPixels(uint16_t width, uint16_t height, uint32_t seed);
+// Uploads pixels into the frame buffer and ends a frame, so they are there.
+void uploadPixels(fusion::FrameBuffer& target, const std::vector<uint8_t>& pixels);
+// Attachment 0's four-byte pixels, through a blit into a read-back texture.
+std::vector<uint8_t> readPixels(const fusion::FrameBuffer& source);
+
+}  // namespace fusion_test
