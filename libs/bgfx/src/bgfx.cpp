@@ -13,7 +13,9 @@ namespace bgfx {
 
 namespace {
 
-std::unique_ptr<Context> sContext;
+// A plain pointer on purpose: a layer the host never shut down is left alone
+// at exit, when the GL driver may already have been torn down.
+Context* sContext = nullptr;
 PlatformData sPlatformData;
 Caps sCaps;
 
@@ -92,14 +94,15 @@ bool init(const Init& settings)
         setTraceCallback(nullptr);
         return false;
     }
-    sContext = std::make_unique<Context>(settings, std::move(renderer));
+    sContext = new Context(settings, std::move(renderer));
     fillCaps();
     return true;
 }
 
 void shutdown()
 {
-    sContext.reset();
+    delete sContext;
+    sContext = nullptr;
     setTraceCallback(nullptr);
     fillCaps();
 }

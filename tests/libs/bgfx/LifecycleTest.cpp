@@ -60,7 +60,7 @@ TEST_P(LifecycleTest, ReleaseCallbacksRunExactlyOnce)
     static const uint8_t pixels[4 * 4 * 4] = {};
     static const float vertices[20] = {};
     static const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-    ReleaseCounter texture, update, vertexBuffer, dynamicBuffer, indexBuffer, atShutdown;
+    ReleaseCounter texture, update, vertexBuffer, dynamicBuffer, indexBuffer, secondUpdate;
     const bgfx::TextureHandle handle = bgfx::createTexture2D(
         4, 4, false, 1, bgfx::TextureFormat::BGRA8, 0, bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &texture));
     bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4, bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &update));
@@ -84,18 +84,18 @@ TEST_P(LifecycleTest, ReleaseCallbacksRunExactlyOnce)
     EXPECT_FALSE(bgfx::isValid(bgfx::createTexture2D(4, 4, false, 1, bgfx::TextureFormat::BC1, 0,
                                                      bgfx::makeRef(pixels, 4, ReleaseCounter::release, &refused))));
     bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4,
-                          bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &atShutdown));
+                          bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &secondUpdate));
     bgfx::frame();
     EXPECT_EQ(refused.calls, 1);
-    EXPECT_EQ(atShutdown.calls, 1);
+    EXPECT_EQ(secondUpdate.calls, 1);
     bgfx::destroy(handle);
     bgfx::destroy(vb);
     bgfx::destroy(dvb);
     bgfx::destroy(ib);
-    ReleaseCounter pending;
-    bgfx::createShader(bgfx::makeRef(pixels, 8, ReleaseCounter::release, &pending));
+    ReleaseCounter atShutdown;
+    bgfx::createShader(bgfx::makeRef(pixels, 8, ReleaseCounter::release, &atShutdown));
     bgfx::shutdown();
-    EXPECT_EQ(pending.calls, 1);
+    EXPECT_EQ(atShutdown.calls, 1);
 }
 
 // Handles, reference counts and names are the front end's, so they behave the

@@ -1,0 +1,154 @@
+// The vertex layouts the engine's meshes use (strides 16, 20, 24 and 36), as
+// indexed grids and as a plain triangle list in a dynamic buffer: a grid that
+// covers the target and samples its input through one of its texture
+// coordinates copies the input exactly, so every attribute offset is right.
+#include "libs/bgfx/LayerTestSupport.h"
+
+namespace layertest {
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    uint8_t positionComponents; // 2 or 3
+    uint8_t texcoords;          // 1 to 3
+    uint8_t sampledTexcoord;    // the one holding the image coordinates
+    uint16_t stride;
+    bool dynamicList;           // dynamic buffer without indices
+};
+
+std::string vertexShaderFor(const LayoutCase& c)
+{
+    std::string text = c.positionComponents == 3 ? "in vec3 a_position;\n" : "in vec2 a_position;\n";
+    for (int t = 0; t < c.texcoords; ++t) {
+        text += "in vec2 a_texcoord" + std::to_string(t) + ";\n";
+    }
+    text += "out vec2 v_texcoord0;\nvoid main()\n{\n";
+    text += "    v_texcoord0 = a_texcoord" + std::to_string(c.sampledTexcoord) + ";\n";
+    text += c.positionComponents == 3 ? "    gl_Position = vec4(a_position, 1.0);\n"
+                                      : "    gl_Position = vec4(a_position, 0.0, 1.0);\n";
+    return text + "}\n";
+}
+
+bgfx::VertexLayout layoutFor(const LayoutCase& c)
+{
+    bgfx::VertexLayout layout;
+    layout.begin().add(bgfx::Attrib::Position, c.positionComponents, bgfx::AttribType::Float);
+    for (int t = 0; t < c.texcoords; ++t) {
+        layout.add(static_cast<bgfx::Attrib::Enum>(bgfx::Attrib::TexCoord0 + t), 2, bgfx::AttribType::Float);
+    }
+    layout.end();
+    return layout;
+}
+
+// A cols x rows vertex grid over clip space, top row first (v = 0 at y = +1);
+// unused texture coordinates hold values that would show if bound wrongly.
+std::vector<float> gridVertices(const LayoutCase& c, int cols, int rows)
+{
+    std::vector<float> data;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const float u = float(col) / float(cols - 1);
+            const float v = float(row) / float(rows - 1);
+            data.push_back(u * 2.0f - 1.0f);
+            data.push_back(1.0f - v * 2.0f);
+            if (c.positionComponents == 3) {
+                data.push_back(0.0f);
+            }
+            for (int t = 0; t < c.texcoords; ++t) {
+                data.push_back(t == c.sampledTexcoord ? u : 7.0f);
+                data.push_back(t == c.sampledTexcoord ? v : -3.0f);
+            }
+        }
+    }
+    return data;
+}
+
+std::vector<uint16_t> gridIndices(int cols, int rows)
+{
+    std::vector<uint16_t> indices;
+    for (int row = 0; row + 1 < rows; ++row) {
+        for (int col = 0; col + 1 < cols; ++col) {
+            const uint16_t topLeft = static_cast<uint16_t>(row * cols + col);
+            const uint16_t bottomLeft = static_cast<uint16_t>(topLeft + cols);
+            indices.insert(indices.end(), {topLeft, uint16_t(topLeft + 1), bottomLeft, uint16_t(topLeft + 1),
+                                           uint16_t(bottomLeft + 1), bottomLeft});
+        }
+    }
+    return indices;
+}
+
+// The indexed triangles written out as a plain list.
+std::vector<float> expandToList(const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
+                                size_t floatsPerVertex)
+{
+    std::vector<float> list;
+    for (uint16_t index : indices) {
+        list.insert(list.end(), vertices.begin() + index * floatsPerVertex,
+                    vertices.begin() + (index + 1) * floatsPerVertex);
+    }
+    return list;
+}
+
+using GeometryGlTest = GlLayerTest;
+
+TEST_F(GeometryGlTest, MeshLayoutsCopyTheInputExactly)
+{
+    const LayoutCase cases[] = {
+        {"grid, position 2 + texcoord 2", 2, 1, 0, 16, false},
+        {"rectangle layout, position 3 + texcoord 2", 3, 1, 0, 20, false},
+        {"position 2 + two texcoords, second sampled", 2, 2, 1, 24, false},
+        {"position 3 + three texcoords, third sampled", 3, 3, 2, 36, false},
+        {"dynamic triangle list, position 3 + texcoord 2", 3, 1, 0, 20, true},
+    };
+    const uint16_t width = 40, height = 24;
+    const int cols = 9, rows = 5;
+    const std::vector<uint8_t> pixels = patternBytes(size_t(width) * height * 4, 11);
+    const bgfx::TextureHandle input = bgfx::createTexture2D(width, height, false, 1, bgfx::TextureFormat::BGRA8, 10,
+                                                            bgfx::copy(pixels.data(), uint32_t(pixels.size())));
+    const bgfx::UniformHandle sampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bgfx::VertexLayout layout = layoutFor(c);
+        ASSERT_EQ(layout.getStride(), c.stride);
+        const std::vector<float> grid = gridVertices(c, cols, rows);
+        const std::vector<uint16_t> indices = gridIndices(cols, rows);
+        const std::vector<float> vertices = c.dynamicList ? expandToList(grid, indices, c.stride / 4) : grid;
+        const bgfx::ProgramHandle program = programFromText(vertexShaderFor(c), kSampleFragmentShader);
+        const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(width, height, bgfx::TextureFormat::BGRA8, 10);
+        const bgfx::Memory* vertexMemory = bgfx::makeRef(vertices.data(), uint32_t(vertices.size() * sizeof(float)));
+        bgfx::VertexBufferHandle staticBuffer = BGFX_INVALID_HANDLE;
+        bgfx::DynamicVertexBufferHandle dynamicBuffer = BGFX_INVALID_HANDLE;
+        bgfx::IndexBufferHandle indexBuffer = BGFX_INVALID_HANDLE;
+        bgfx::touch(1);
+        if (c.dynamicList) {
+            dynamicBuffer = bgfx::createDynamicVertexBuffer(vertexMemory, layout);
+            bgfx::setVertexBuffer(0, dynamicBuffer);
+        } else {
+            staticBuffer = bgfx::createVertexBuffer(vertexMemory, layout);
+            indexBuffer = bgfx::createIndexBuffer(bgfx::makeRef(indices.data(), uint32_t(indices.size() * 2)));
+            bgfx::setVertexBuffer(0, staticBuffer);
+            bgfx::setIndexBuffer(indexBuffer);
+        }
+        bgfx::setTexture(0, sampler, input);
+        bgfx::setViewRect(1, 0, 0, width, height);
+        bgfx::setViewFrameBuffer(1, target);
+        bgfx::setState(0x0121200F);
+        bgfx::submit(1, program);
+        bgfx::frame();
+        EXPECT_EQ(readBack(bgfx::getTexture(target), width, height, bgfx::TextureFormat::BGRA8), pixels);
+        if (c.dynamicList) {
+            bgfx::destroy(dynamicBuffer);
+        } else {
+            bgfx::destroy(staticBuffer);
+            bgfx::destroy(indexBuffer);
+        }
+        bgfx::destroy(program);
+        bgfx::destroy(target);
+        bgfx::frame();
+    }
+    bgfx::destroy(sampler);
+    bgfx::destroy(input);
+}
+
+} // namespace
+} // namespace layertest
