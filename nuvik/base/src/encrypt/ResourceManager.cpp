@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <bimg/bimg.h>
 #include <sys/stat.h>
 
 #include "nuvik/base/src/log/Logger.h"
@@ -79,4 +80,8 @@ bx::FileReaderI* getFileReader() {
 bx::AllocatorI* getAllocator() {
     static bx::DefaultAllocator allocator;
     return &allocator;
+}
+
+void imageReleaseCb(void* data, void* userData) {
+    bimg::imageFree(static_cast<bimg::ImageContainer*>(userData));
 }

@@ -58,3 +58,6 @@ private:
 bx::FileReaderI* getFileReader();
 // The process-wide allocator of whole-file buffers and parsed images.
 bx::AllocatorI* getAllocator();
+// Release callback of texture memory lent to the rendering layer: frees the
+// parsed image container passed as userData (data points into it).
+void imageReleaseCb(void* data, void* userData);

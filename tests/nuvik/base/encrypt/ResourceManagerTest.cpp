@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <bimg/decode.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,4 +129,23 @@ TEST_F(ResourceManagerTest, TheWriterResolvesAgainstTheWriteRoot) {
     EXPECT_EQ(readThrough("sub/out.txt"), "gamma");
     EXPECT_EQ(getAllocator(), getAllocator());
     EXPECT_EQ(getFileReader(), manager().getReader());
+}
+
+TEST_F(ResourceManagerTest, AParsedResourceImageIsFreedByTheReleaseCallback) {
+    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
+    manager().setReadRoot(resources != nullptr ? resources : "resources");
+    bx::FileReaderI* reader = getFileReader();
+    bx::Error err;
+    ASSERT_TRUE(reader->open(bx::FilePath("samples/astronaut.png"), &err));
+    const int64_t size = reader->seek(0, bx::Whence::End);
+    reader->seek(0, bx::Whence::Begin);
+    void* bytes = bx::alloc(getAllocator(), static_cast<size_t>(size));
+    ASSERT_EQ(reader->read(bytes, static_cast<int32_t>(size), &err), size);
+    reader->close();
+    bimg::ImageContainer* image =
+        bimg::imageParse(getAllocator(), bytes, static_cast<uint32_t>(size), bimg::TextureFormat::RGBA8, &err);
+    bx::free(getAllocator(), bytes);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->m_width, 0u);
+    imageReleaseCb(image->m_data, image);  // the sanitizer build reports a leak otherwise
 }
