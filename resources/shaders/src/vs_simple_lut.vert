@@ -1,0 +1,2 @@
+// Vertex stage of the colour lookup table pass.
+#include "quad_vertex.glsl"

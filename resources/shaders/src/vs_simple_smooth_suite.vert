@@ -1,0 +1,2 @@
+// Vertex stage of the smoothing suite.
+#include "quad_vertex.glsl"
