@@ -2,7 +2,8 @@
 // a full-frame copy pass (frame() included), a BGRA upload, and a blit with
 // read-back, at 1280x720 and 1920x1080. Every iteration ends with glFinish so
 // both sides pay for the finished GPU work. Targets: the layer adds at most
-// 10 % per pass; its read-back costs at most 1.2 times a bare glReadPixels.
+// 10 % per pass; its read-back (readTexture in frame()) costs at most 1.2
+// times a bare glReadPixels.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 #include <epoxy/gl.h>
@@ -312,6 +313,21 @@ void BareBlitReadBack(benchmark::State& state)
     setResolutionLabel(state);
 }
 
+// The read-back alone: readTexture of a render target, executed by frame().
+void LayerReadTexture(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    for (auto _ : state) {
+        bgfx::readTexture(bgfx::getTexture(scene.output), scene.readBack.data(), 0);
+        bgfx::frame(false);
+        benchmark::DoNotOptimize(scene.readBack.data());
+    }
+    setResolutionLabel(state);
+}
+
 // The reference of the read-back target: one glReadPixels of the frame.
 void BareReadPixels(benchmark::State& state)
 {
@@ -336,6 +352,7 @@ LUMORA_RESOLUTIONS(LayerUpload);
 LUMORA_RESOLUTIONS(BareUpload);
 LUMORA_RESOLUTIONS(LayerBlitReadBack);
 LUMORA_RESOLUTIONS(BareBlitReadBack);
+LUMORA_RESOLUTIONS(LayerReadTexture);
 LUMORA_RESOLUTIONS(BareReadPixels);
 
 } // namespace

@@ -3,7 +3,10 @@
 // uniforms, missing programs and destroy order.
 #include "libs/bgfx/LayerTestSupport.h"
 
+#include <bx/math.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace layertest {
@@ -275,6 +278,57 @@ TEST_F(RenderGlTest, MissingProgramDrawsNothingButClearsTheTouchedView)
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
     EXPECT_GE(mCallback.traces, 1);
     bgfx::destroy(target);
+}
+
+// The transform path: a mirroring orthographic projection through the view
+// transform and a half turn through the model matrix move whole pixels.
+TEST_F(RenderGlTest, ViewAndModelTransformsMirrorAndRotate)
+{
+    const uint16_t w = 6, h = 4;
+    const std::vector<uint8_t> pixels = patternBytes(size_t(w) * h * 4, 5);
+    const bool homogeneous = bgfx::getCaps()->homogeneousDepth;
+    float identity[16], mirror[16], halfTurn[16];
+    bx::mtxRotateZ(identity, 0.0f);
+    bx::mtxOrtho(mirror, 1.0f, -1.0f, -1.0f, 1.0f, 0.0f, 1000.0f, 0.0f, homogeneous, bx::Handedness::Left);
+    bx::mtxRotateZ(halfTurn, float(M_PI));
+    const struct {
+        const char* name;
+        const float* proj;
+        const float* model;
+        bool flipX, flipY;
+    } cases[] = {{"identity", identity, identity, false, false},
+                 {"mirrored projection", mirror, identity, true, false},
+                 {"half turn", identity, halfTurn, true, true}};
+    Quad quad;
+    const bgfx::TextureHandle input = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::RGBA8, 10,
+                                                            bgfx::copy(pixels.data(), uint32_t(pixels.size())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(w, h, bgfx::TextureFormat::RGBA8, 10);
+        bgfx::touch(kView);
+        bgfx::setTexture(0, mSampler, input);
+        bgfx::setTransform(c.model, 1);
+        bgfx::setViewTransform(kView, identity, c.proj);
+        bgfx::setViewRect(kView, 0, 0, w, h);
+        bgfx::setViewFrameBuffer(kView, target);
+        quad.bind();
+        bgfx::setState(0x0121200F);
+        bgfx::submit(kView, mCopy);
+        bgfx::frame();
+        const std::vector<uint8_t> result = readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int sx = c.flipX ? w - 1 - x : x, sy = c.flipY ? h - 1 - y : y;
+                for (int ch = 0; ch < 4; ++ch) {
+                    ASSERT_NEAR(result[(y * w + x) * 4 + ch], pixels[(sy * w + sx) * 4 + ch], 1)
+                        << "pixel " << x << "," << y;
+                }
+            }
+        }
+        bgfx::destroy(target);
+    }
+    bgfx::setViewTransform(kView, nullptr, nullptr);
+    bgfx::destroy(input);
 }
 
 // The texture of attachment 0 is destroyed before its frame buffer; a shared
