@@ -1,32 +1,20 @@
 #include "libs/time/src/TimeTrace.h"
 
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include "libs/time/src/TimeStatistics.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/libs/time/FakeClock.h"
+#include "tests/support/FrameworkLogCapture.h"
 
 namespace {
 
-// Starts a recording session and clears the default logger's sink afterwards.
+// Runs inside a recording session on a fake clock, collecting framework log lines.
 class TimeTraceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        timeutil::startStatistics();
-        Logger::getDefault().setSink([this](int32_t level, const char* file, int32_t line, const char* function,
-                                            uint64_t, const char* message) {
-            logged_.push_back(std::to_string(level) + " " + file + ":" + std::to_string(line) + " " + function +
-                              " " + message);
-        });
-    }
-    void TearDown() override {
-        Logger::getDefault().setSink(nullptr);
-        timeutil::resetStatistics();
-    }
-    std::vector<std::string> logged_;
+    void SetUp() override { timeutil::startStatistics(); }
+    void TearDown() override { timeutil::resetStatistics(); }
+    lumora_test::FrameworkLogCapture log_;
     FakeClock clock_{1000000};
 };
 
@@ -79,9 +67,13 @@ TEST_F(TimeTraceTest, EndCountOfZeroLogsAndChangesNothing) {
     trace.startCount();
     clock_.advance(30);
     trace.endCount(0);
-    ASSERT_EQ(logged_.size(), 1u);
-    EXPECT_EQ(logged_[0],
-              "1 libs/time/src/TimeTrace:36 timeutil::TimeTrace::endCount detectTrackTotal count = 0 error");
+    ASSERT_EQ(log_.lines().size(), 1u);
+    const lumora_test::FrameworkLogLine& line = log_.lines()[0];
+    EXPECT_EQ(line.level, LOG_LEVEL_DEBUG);
+    EXPECT_EQ(line.file, "libs/time/src/TimeTrace");
+    EXPECT_EQ(line.line, 36);
+    EXPECT_EQ(line.function, "timeutil::TimeTrace::endCount");
+    EXPECT_EQ(line.message, "detectTrackTotal count = 0 error");
     // The run of 20 is still counted alone: one more run of 10 averages 15.
     trace.startCount();
     clock_.advance(10);

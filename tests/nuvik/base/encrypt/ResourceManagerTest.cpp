@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 #include "nuvik/base/src/log/Logger.h"
+#include "tests/support/FrameworkLogCapture.h"
 
 namespace {
 
 // A temporary resource tree: <dir>/a.txt and <dir>/sub/b.txt, a FIFO
-// <dir>/pipe; the default logger's lines are collected while it lives.
+// <dir>/pipe; the framework's log lines are collected while it lives.
 class ResourceManagerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -26,14 +27,8 @@ protected:
         std::ofstream(dir_ + "/a.txt") << "alpha";
         std::ofstream(dir_ + "/sub/b.txt") << "beta";
         ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
-        Logger::getDefault().setSink([this](int32_t level, const char* file, int32_t line, const char* function,
-                                            uint64_t, const char* message) {
-            logged_.push_back(std::to_string(level) + " " + file + ":" + std::to_string(line) + " " + function +
-                              " " + message);
-        });
     }
     void TearDown() override {
-        Logger::getDefault().setSink(nullptr);
         manager().setReadRoot("");
         manager().setWriteRoot("");
         ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
@@ -57,8 +52,18 @@ protected:
         return text;
     }
 
+    // The collected lines as "<level> <file>:<line> <function> <message>".
+    std::vector<std::string> logged() const {
+        std::vector<std::string> out;
+        for (const lumora_test::FrameworkLogLine& l : log_.lines()) {
+            out.push_back(std::to_string(l.level) + " " + l.file + ":" + std::to_string(l.line) + " " + l.function +
+                          " " + l.message);
+        }
+        return out;
+    }
+
     std::string dir_;
-    std::vector<std::string> logged_;
+    lumora_test::FrameworkLogCapture log_;
 };
 
 const char kFailure[] = "5 nuvik/base/src/encrypt/ResourceManager:";
@@ -84,14 +89,13 @@ TEST_F(ResourceManagerTest, NamesResolveAgainstTheReadRoot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root + " | " + c.name);
-        logged_.clear();
+        log_.clear();
         manager().setReadRoot(c.root);
         EXPECT_EQ(readThrough(c.name), c.content);
         if (c.log.empty()) {
-            EXPECT_TRUE(logged_.empty());
+            EXPECT_TRUE(logged().empty());
         } else {
-            ASSERT_EQ(logged_.size(), 1u);
-            EXPECT_EQ(logged_[0], kFailure + c.log);
+            EXPECT_EQ(logged(), std::vector<std::string>{kFailure + c.log});
         }
     }
 }
@@ -104,8 +108,8 @@ TEST_F(ResourceManagerTest, AnEmptyRootOpensRelativeToTheWorkingDirectory) {
     EXPECT_EQ(readThrough("sub/b.txt"), "beta");
     EXPECT_EQ(readThrough("nothing"), "<failed>");
     ASSERT_EQ(chdir(previous), 0);
-    ASSERT_EQ(logged_.size(), 1u);
-    EXPECT_EQ(logged_[0], std::string(kFailure) + "150 nuvik::NuvikFileReader::open failed open: nothing");
+    EXPECT_EQ(logged(),
+              std::vector<std::string>{std::string(kFailure) + "150 nuvik::NuvikFileReader::open failed open: nothing"});
 }
 
 TEST_F(ResourceManagerTest, AFifoIsRefusedWithoutBlocking) {
@@ -113,8 +117,8 @@ TEST_F(ResourceManagerTest, AFifoIsRefusedWithoutBlocking) {
     alarm(10);  // a blocked open ends the test process instead of hanging it
     EXPECT_EQ(readThrough("pipe"), "<failed>");
     alarm(0);
-    ASSERT_EQ(logged_.size(), 1u);
-    EXPECT_EQ(logged_[0], kFailure + std::string("143 nuvik::NuvikFileReader::open failed open: ") + dir_ + "/pipe");
+    EXPECT_EQ(logged(), std::vector<std::string>{kFailure + std::string("143 nuvik::NuvikFileReader::open failed open: ") +
+                                                 dir_ + "/pipe"});
 }
 
 TEST_F(ResourceManagerTest, TheWriterResolvesAgainstTheWriteRoot) {
