@@ -1,0 +1,50 @@
+// Resource loaders: whole files, shaders, shader programs and textures, read
+// through the resource manager's reader (relative names resolve against the
+// read root). Every form without a reader uses getFileReader(), every form
+// without an allocator getAllocator().
+//
+// Whole-file reads take regular files below 256 MiB only. Failures give null
+// (size 0), false or the invalid handle and never stop a frame; the callers
+// choose what to use instead. Host thread only (the reader is shared).
+#pragma once
+
+#include <cstdint>
+
+#include <bgfx/bgfx.h>
+#include <bx/allocator.h>
+#include <bx/readerwriter.h>
+
+// The whole file in a block from allocator (no terminator added); its byte
+// count in *size when size is not null. Null and size 0 when the file cannot
+// be opened or read, is empty or too large, or the block cannot be allocated.
+void* loadFile(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* path, uint32_t* size);
+void* loadFile(bx::FileReaderI* reader, const char* path, uint32_t* size);
+void* loadFile(const char* path, uint32_t* size);
+// Frees a loadFile block of the default allocator; null is ignored.
+void unloadFile(void* data);
+
+// The file plus one final 0 byte (file size + 1 bytes) as a layer memory
+// block, freed by the layer once consumed. Null when the file cannot be read.
+const bgfx::Memory* loadMem(bx::FileReaderI* reader, const char* path);
+// The size of the open file; the position is kept.
+int64_t getFileSize(bx::FileReaderI* reader);
+
+// A ".rzq" shader container's plain bytes. Containers are not deciphered yet:
+// an existing one reports "not found" like a missing file (false).
+bool readEncryptedShader(bx::FileReaderI* reader, const char* path, const bgfx::Memory** out);
+// "shaders/<folder>/" + name + ".bin", where the folder follows the running
+// renderer, else the ".rzq" of the same name; the invalid handle when neither
+// gives a shader.
+bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name);
+// The program of the two shaders (fsName null: the vertex shader alone),
+// which takes the shaders with it when destroyed.
+bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, const char* fsName);
+bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName);
+
+// A texture decoded from an image file (PNG, JPEG, ...) into RGBA8, named
+// after the path; info, when given, receives its size. skip and orientation
+// take no part.
+bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t skip,
+                                bgfx::TextureInfo* info);
+bgfx::TextureHandle loadTexture(const char* name, uint64_t flags = 0, uint8_t skip = 0,
+                                bgfx::TextureInfo* info = nullptr, int32_t orientation = 0);

@@ -1,0 +1,139 @@
+// The resource loaders against a temporary resource root: whole files,
+// memory blocks, the shader folder of the running renderer, programs and
+// textures. The layer runs on Noop except where a program must link.
+#include "nuvik/base/src/resutils.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/base/src/log/Logger.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/FrameworkLogCapture.h"
+
+namespace {
+
+// A shader container as the layer reads it: stage magic, version 1, length, text.
+std::string container(bool vertex, const std::string& text) {
+    std::string out = vertex ? "LVS1" : "LFS1";
+    const uint32_t words[2] = {1, static_cast<uint32_t>(text.size())};
+    out.append(reinterpret_cast<const char*>(words), sizeof(words));
+    return out + text;
+}
+
+class ResutilsTest : public fusion_test::NoopRenderTest {
+protected:
+    void SetUp() override {
+        NoopRenderTest::SetUp();
+        char pattern[] = "/tmp/lumora-resutils-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ResourceManager::getInstance().setReadRoot(dir_);
+        ASSERT_EQ(mkdir((dir_ + "/shaders").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((dir_ + "/shaders/dx9").c_str(), 0755), 0);
+        write("doc.json", "{\"a\": 1}");
+        write("empty.bin", "");
+        write("shaders/dx9/vs_test.bin", container(true, "void main() { gl_Position = vec4(0.0); }"));
+        write("shaders/dx9/vs_test.rzq", "never read");
+        write("shaders/dx9/vs_only.rzq", "not deciphered yet");
+        write("garbage.png", std::string(64, 'x'));
+    }
+    void TearDown() override {
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+        NoopRenderTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ResutilsTest, LoadFileGivesTheWholeFileAndItsSize) {
+    const struct {
+        const char* name;
+        const char* expected;  // null: the load fails
+    } cases[] = {
+        {"doc.json", "{\"a\": 1}"}, {"empty.bin", nullptr}, {"missing.json", nullptr}, {"shaders", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t size = 77;
+        void* data = loadFile(c.name, &size);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(size, 0u);
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(data), size), c.expected);
+        unloadFile(data);
+    }
+    EXPECT_EQ(loadFile("missing.json", nullptr), nullptr);
+}
+
+TEST_F(ResutilsTest, MissingFileLogsTheJoinedName) {
+    lumora_test::FrameworkLogCapture log;
+    EXPECT_EQ(loadFile("missing.json", nullptr), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LOG_LEVEL_ERROR);
+    EXPECT_EQ(log.lines()[0].message, "failed open: " + dir_ + "/missing.json");
+}
+
+TEST_F(ResutilsTest, LoadMemIsOneByteLongerAndEndsInZero) {
+    const bgfx::Memory* memory = loadMem(getFileReader(), "doc.json");
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(memory->size, 9u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory->data)), "{\"a\": 1}");
+    EXPECT_EQ(memory->data[8], 0);
+    // Consumed (and so freed) by the layer.
+    bgfx::destroy(bgfx::createIndexBuffer(memory));
+    EXPECT_EQ(loadMem(getFileReader(), "missing.json"), nullptr);
+}
+
+// Noop reads "shaders/dx9/"; a ".bin" wins over the ".rzq" of the same name,
+// and a ".rzq" alone counts as not found until containers are deciphered.
+TEST_F(ResutilsTest, ShadersComeFromTheRunningRenderersFolder) {
+    const bgfx::ShaderHandle shader = loadShader(getFileReader(), "vs_test");
+    EXPECT_TRUE(bgfx::isValid(shader));
+    bgfx::destroy(shader);
+    EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_only")));
+    EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_missing")));
+    EXPECT_FALSE(bgfx::isValid(loadProgram("vs_missing", "fs_missing")));
+    const bgfx::ProgramHandle vertexOnly = loadProgram("vs_test", nullptr);
+    EXPECT_TRUE(bgfx::isValid(vertexOnly));
+    bgfx::destroy(vertexOnly);
+}
+
+TEST_F(ResutilsTest, TexturesDecodeIntoRgba8OrFail) {
+    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
+    ASSERT_NE(resources, nullptr);
+    const std::string photo = std::string(resources) + "/samples/astronaut.png";
+    bgfx::TextureInfo info{};
+    const bgfx::TextureHandle texture = loadTexture(photo.c_str(), 0, 0, &info);
+    ASSERT_TRUE(bgfx::isValid(texture));
+    EXPECT_EQ(info.width, 512);
+    EXPECT_EQ(info.height, 512);
+    EXPECT_EQ(info.format, bgfx::TextureFormat::RGBA8);
+    EXPECT_EQ(info.storageSize, 512u * 512u * 4u);
+    bgfx::destroy(texture);
+    for (const char* name : {"garbage.png", "empty.bin", "missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(bgfx::isValid(loadTexture(name)));
+    }
+    bgfx::frame();
+}
+
+class ResutilsGlTest : public fusion_test::GlRenderTest {};
+
+TEST_F(ResutilsGlTest, TheCopyProgramLinks) {
+    const bgfx::ProgramHandle program = loadProgram("vs_simple", "fs_simple");
+    EXPECT_TRUE(bgfx::isValid(program));
+    bgfx::destroy(program);
+}
+
+}  // namespace
