@@ -1,0 +1,25 @@
+// ArrayParameter: a uniform array of (count + 3) / 4 four-float vectors
+// holding count floats; the rest of the last vector is zero.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nuvik/fusion_engine/src/renderer/UniformParameter.h"
+
+namespace fusion {
+
+class ArrayParameter : public UniformParameter {
+public:
+    ArrayParameter(const std::string& name, const float* values, uint16_t count);
+    void apply() override;
+
+    uint16_t vec4Count() const { return vec4Count_; }
+
+private:
+    uint16_t vec4Count_;
+    std::vector<float> values_;
+};
+
+}  // namespace fusion

@@ -1,0 +1,175 @@
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+
+#include "nuvik/base/src/resutils.h"
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/Geometry.h"
+#include "nuvik/fusion_engine/src/renderer/ArrayParameter.h"
+#include "nuvik/fusion_engine/src/renderer/MVPParameter.h"
+#include "nuvik/fusion_engine/src/renderer/Mat4Parameter.h"
+#include "nuvik/fusion_engine/src/renderer/ModelParameter.h"
+#include "nuvik/fusion_engine/src/renderer/Texture2DParameter.h"
+#include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
+#include "nuvik/fusion_engine/src/renderer/VertexArrayParameter.h"
+#include "nuvik/fusion_engine/src/renderer/VertexParameter.h"
+
+namespace fusion {
+
+SimpleRenderer::SimpleRenderer(FusionEngine* engine, const std::string& name, const std::string& vertexShader,
+                               const std::string& fragmentShader, bgfx::ViewId view)
+    : engine_(engine), vertexShader_(vertexShader), fragmentShader_(fragmentShader), view_(view) {
+    setName(name);
+}
+
+SimpleRenderer::~SimpleRenderer() {
+    releaseObjects();
+}
+
+bool SimpleRenderer::init() {
+    program_ = loadProgram(vertexShader_.c_str(), fragmentShader_.c_str());
+    setVertices(quadVertices, sizeof(quadVertices), makePosTexcoordLayout(), quadIndices, sizeof(quadIndices), 0, 0);
+    initialised_ = true;
+    return true;
+}
+
+void SimpleRenderer::setInputs(const std::vector<FrameBuffer*>& inputs) {
+    if (!inputs.empty()) {
+        inputWidth_ = inputs.front()->width();
+        inputHeight_ = inputs.front()->height();
+    }
+    inputs_ = inputs;
+}
+
+void SimpleRenderer::setOutputSize(uint32_t width, uint32_t height) {
+    outputWidth_ = width;
+    outputHeight_ = height;
+}
+
+void SimpleRenderer::render() {
+    if (drawEnabled_) {
+        draw();
+    } else {
+        passThrough();
+    }
+}
+
+void SimpleRenderer::release() {
+    releaseObjects();
+}
+
+void SimpleRenderer::releaseObjects() {
+    if (bgfx::isValid(program_)) {
+        bgfx::destroy(program_);
+        program_ = BGFX_INVALID_HANDLE;
+    }
+    parameters_.clear();
+    initialised_ = false;
+}
+
+void SimpleRenderer::draw() {
+    bgfx::touch(view_);
+    if (preRenderCallback_) {
+        preRenderCallback_();
+    }
+    bindInputs();
+    bindOutput();
+    applyParameters();
+    bgfx::setState(state_, 0);
+    bgfx::submit(view_, getProgram(), 0, BGFX_DISCARD_ALL);
+    bgfx::frame(false);
+    if (postRenderCallback_) {
+        postRenderCallback_();
+    }
+}
+
+void SimpleRenderer::passThrough() {
+    FrameBuffer* target = getOutput();
+    FrameBuffer* input = inputs_.empty() ? nullptr : inputs_.front();
+    if (input != nullptr) {
+        input->retain(1);
+    }
+    if (target != nullptr) {
+        target->release();
+    }
+    setOutput(input);
+}
+
+void SimpleRenderer::bindInputs() {
+    for (size_t i = 0; i < inputs_.size(); ++i) {
+        std::string sampler = "s_texColor";
+        if (i > 0) {
+            sampler += static_cast<char>('0' + i);
+        }
+        const FrameBuffer* input = inputs_[i];
+        setTexture(sampler, TextureRef(input->getTexture(0), input->width(), input->height()),
+                   static_cast<uint32_t>(i));
+    }
+}
+
+void SimpleRenderer::bindOutput() {
+    if (output_ == nullptr) {
+        bgfx::setViewFrameBuffer(view_, BGFX_INVALID_HANDLE);
+        return;
+    }
+    bgfx::setViewRect(view_, 0, 0, output_->width(), output_->height());
+    bgfx::setViewFrameBuffer(view_, output_->frameBufferHandle());
+}
+
+void SimpleRenderer::applyParameters() {
+    for (auto& entry : parameters_) {
+        entry.second->apply();
+    }
+}
+
+void SimpleRenderer::setParameter(const std::string& name, const std::function<Parameter*()>& factory) {
+    parameters_.erase(name);
+    parameters_[name].reset(factory());
+}
+
+Parameter* SimpleRenderer::findParameter(const std::string& name) const {
+    const auto found = parameters_.find(name);
+    return found != parameters_.end() ? found->second.get() : nullptr;
+}
+
+void SimpleRenderer::setVertices(const void* vertices, uint32_t vertexBytes, const bgfx::VertexLayout& layout,
+                                 const void* indices, uint32_t indexBytes, uint8_t ownVertices, uint8_t ownIndices) {
+    setParameter("vertex", [&] {
+        return new VertexParameter(vertices, vertexBytes, layout, indices, indexBytes, ownVertices, ownIndices);
+    });
+}
+
+void SimpleRenderer::setVertexArray(const void* vertices, uint32_t bytes, const bgfx::VertexLayout& layout,
+                                    uint8_t ownVertices) {
+    setParameter("vertex", [&] { return new VertexArrayParameter(vertices, bytes, layout, ownVertices); });
+}
+
+void SimpleRenderer::setTexture(const std::string& sampler, TextureRef texture, uint32_t stage) {
+    setParameter(sampler, [&] { return new Texture2DParameter(sampler, texture, stage); });
+}
+
+void SimpleRenderer::setVec4(const std::string& name, float x, float y, float z, float w) {
+    setParameter(name, [&] { return new Vec4Parameter(name, x, y, z, w); });
+}
+
+void SimpleRenderer::setMat4(const std::string& name, const float matrix[16]) {
+    setParameter(name, [&] { return new Mat4Parameter(name, matrix); });
+}
+
+void SimpleRenderer::setFloatArray(const std::string& name, const float* values, uint16_t count) {
+    setParameter(name, [&] { return new ArrayParameter(name, values, count); });
+}
+
+void SimpleRenderer::setMVP(const float model[16], const float view[16], const float projection[16]) {
+    setParameter("mvp", [&] { return new MVPParameter(view_, model, view, projection); });
+}
+
+void SimpleRenderer::setModel(const float model[16]) {
+    setParameter("model", [&] { return new ModelParameter(model); });
+}
+
+void SimpleRenderer::makeIdentity(float out[16]) {
+    for (int i = 0; i < 16; ++i) {
+        out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
+}
+
+}  // namespace fusion

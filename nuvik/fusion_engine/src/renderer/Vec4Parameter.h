@@ -1,0 +1,22 @@
+// Vec4Parameter: one four-float uniform ("u_" + lowerCamelCase).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "nuvik/fusion_engine/src/renderer/UniformParameter.h"
+
+namespace fusion {
+
+class Vec4Parameter : public UniformParameter {
+public:
+    Vec4Parameter(const std::string& name, float x, float y, float z, float w);
+    void apply() override;
+
+    const std::array<float, 4>& values() const { return values_; }
+
+private:
+    std::array<float, 4> values_;
+};
+
+}  // namespace fusion
