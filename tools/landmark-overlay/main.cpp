@@ -1,0 +1,120 @@
+// landmark-overlay: reads an image and a faces file (the sample host's JSON:
+// points, visibilities and box in image pixels) and writes a PNG with both
+// landmark sets drawn over the image, coloured by group:
+//   contour yellow, brows orange, eyes cyan, nose green, lips magenta,
+//   upper face white, 95-point 90..94 blue; 165-point 90..164 red, its nose
+//   frame 99..106 dark red.
+// Usage: landmark-overlay IMAGE FACES.json OUT.png
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "nuvik/detector/src/FaceModelParam.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
+
+namespace {
+
+namespace lm = detector::lm;
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+struct Canvas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // A filled square of side 2 * radius + 1 around (x, y).
+    void dot(float x, float y, int radius, Colour c) {
+        const int cx = static_cast<int>(x + 0.5f), cy = static_cast<int>(y + 0.5f);
+        for (int py = cy - radius; py <= cy + radius; ++py) {
+            for (int px = cx - radius; px <= cx + radius; ++px) {
+                if (px >= 0 && py >= 0 && px < width && py < height) {
+                    uint8_t* p = &rgba[(size_t(py) * width + px) * 4];
+                    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+                }
+            }
+        }
+    }
+};
+
+Colour shared95Colour(int i) {
+    if (i <= lm::CONTOUR_B_END) return {255, 230, 0};
+    if (i < lm::EYE_A) return {255, 140, 0};
+    if (i < lm::BRIDGE_A) return {0, 230, 255};
+    if (i <= lm::NOSE_TIP) return {0, 220, 60};
+    if (i < lm::BRIDGE_CENTRE) return {255, 0, 200};
+    return {255, 255, 255};
+}
+
+bool readFaces(const std::string& path, std::vector<detector::TrackedFaceRecord>& faces) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (!doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray()) {
+        return false;
+    }
+    for (const auto& f : doc["faces"].GetArray()) {
+        detector::TrackedFaceRecord face{};
+        if (!f.HasMember("points") || f["points"].Size() < unsigned(detector::host::COUNT)) {
+            return false;
+        }
+        for (int i = 0; i < detector::host::COUNT; ++i) {
+            face.points[i][0] = f["points"][i][0].GetFloat();
+            face.points[i][1] = f["points"][i][1].GetFloat();
+            face.visibilities[i] = f.HasMember("visibilities") ? f["visibilities"][i].GetFloat() : 1.0f;
+        }
+        faces.push_back(face);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s IMAGE FACES.json OUT.png\n", argv[0]);
+        return 2;
+    }
+    Canvas canvas;
+    int channels = 0;
+    uint8_t* pixels = stbi_load(argv[1], &canvas.width, &canvas.height, &channels, 4);
+    std::vector<detector::TrackedFaceRecord> faces;
+    if (!pixels || !readFaces(argv[2], faces)) {
+        std::fprintf(stderr, "cannot read %s or %s\n", argv[1], argv[2]);
+        stbi_image_free(pixels);
+        return 1;
+    }
+    canvas.rgba.assign(pixels, pixels + size_t(canvas.width) * canvas.height * 4);
+    stbi_image_free(pixels);
+
+    const detector::FaceModelParam param;
+    for (const auto& face : faces) {
+        const auto shape = detector::buildFaceShape(face, param.shapeFlags, param.shapeSpread);
+        const auto& p165 = shape->find(detector::SHAPE_165)->points;
+        for (int i = detector::lm165::TEMPLE_A; i < detector::lm165::COUNT; ++i) {
+            const bool frame = i >= detector::lm165::FRAME && i < detector::lm165::FRAME + detector::lm165::FRAME_SIZE;
+            canvas.dot(p165[i][0], p165[i][1], 1, frame ? Colour{150, 0, 0} : Colour{255, 40, 40});
+        }
+        const auto& p95 = shape->find(detector::SHAPE_95)->points;
+        for (int i = 0; i < detector::lm95::COUNT; ++i) {
+            canvas.dot(p95[i][0], p95[i][1], 1, i < lm::SHARED_COUNT ? shared95Colour(i) : Colour{60, 90, 255});
+        }
+    }
+    if (!stbi_write_png(argv[3], canvas.width, canvas.height, 4, canvas.rgba.data(), canvas.width * 4)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
