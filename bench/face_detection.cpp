@@ -1,0 +1,93 @@
+// What face data costs on the host's thread per detection frame: building the
+// two landmark sets of one face, preparing the images for recognition, and a
+// whole detection frame through the recognizer (prepare, detect, update the
+// face list) with one tracked face.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "lumora_engine.h"
+#include "nuvik/base/src/image/ImagePool.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/TrackedFaceStore.h"
+#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/NuvikUserData.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+// A face-sized ring of host points; the construction's cost does not depend on
+// where the points lie.
+detector::TrackedFaceRecord syntheticFace() {
+    detector::TrackedFaceRecord face{};
+    for (int i = 0; i < detector::host::COUNT; ++i) {
+        face.points[i][0] = 160.0f + 40.0f * std::cos(0.3f * i);
+        face.points[i][1] = 90.0f + 50.0f * std::sin(0.3f * i);
+        face.visibilities[i] = 1.0f;
+    }
+    face.box[2] = face.box[3] = 100;
+    face.faceId = 1;
+    return face;
+}
+
+void BM_BuildFaceShape(benchmark::State& state) {
+    const detector::TrackedFaceRecord face = syntheticFace();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector::buildFaceShape(face, 3, 3.0f));
+    }
+}
+BENCHMARK(BM_BuildFaceShape);
+
+// Detection (320x180) and, with the argument 1, segmentation (640x360 NV12) images of a 720p frame.
+void BM_PrepareImages(benchmark::State& state) {
+    std::vector<uint8_t> frame(1280 * 720 * 4, 0x80);
+    nuimg::ImagePrefixProcessor processor;
+    for (auto _ : state) {
+        processor.setImage(frame.data(), 1280, 720, nuimg::IMAGE_FORMAT_BGRA);
+        processor.addScaleFormat(nuimg::RECOGNITION_FACE, nuimg::IMAGE_FORMAT_RGBA, true, 0.0f, 0);
+        if (state.range(0)) {
+            processor.addScaleFormat(nuimg::RECOGNITION_SEGMENT, nuimg::IMAGE_FORMAT_NV12, true, 0.0f, 0);
+        }
+        benchmark::DoNotOptimize(processor.getImage(nuimg::RECOGNITION_FACE));
+    }
+}
+BENCHMARK(BM_PrepareImages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void discard(const char*) {}
+
+void BM_DetectionFrame(benchmark::State& state) {
+    lumora_engine_set_log_callback(discard);
+    const detector::TrackedFaceRecord face = syntheticFace();
+    std::vector<uint8_t> host(LUMORA_TRACKED_FACE_STRIDE);
+    std::memcpy(host.data() + LUMORA_TRACKED_FACE_BOX_OFFSET, face.box, sizeof face.box);
+    std::memcpy(host.data() + LUMORA_TRACKED_FACE_POINTS_OFFSET, face.points, sizeof face.points);
+    std::memcpy(host.data() + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, face.visibilities, sizeof face.visibilities);
+    detector::setTrackedFaces(host.data(), 1);
+    std::vector<uint8_t> frame(1280 * 720 * 4, 0x80);
+    nuvik::CameraImageRecognizer recognizer;
+    recognizer.init(nuvik::NuvikUserData{});
+    const auto run = [&] {
+        auto processor = recognizer.getImagePrefixProcessor();
+        processor->setImage(frame.data(), 1280, 720, nuimg::IMAGE_FORMAT_BGRA);
+        processor->addScaleFormat(nuimg::RECOGNITION_FACE, nuimg::IMAGE_FORMAT_RGBA, true, 0.0f, 0);
+        recognizer.detectTrackTotal();
+        recognizer.WaitComplete();
+    };
+    run();
+    const uint64_t before = lumora_bench::allocationCount();
+    for (auto _ : state) {
+        run();
+    }
+    state.counters["allocs/frame"] =
+        double(lumora_bench::allocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
+    detector::setTrackedFaces(nullptr, 0);
+    lumora_engine_set_log_callback(nullptr);
+}
+BENCHMARK(BM_DetectionFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
