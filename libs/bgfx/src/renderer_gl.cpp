@@ -111,10 +111,8 @@ RendererGL::~RendererGL()
             glDeleteBuffers(1, &buffer.id);
         }
     }
-    for (const TextureGL& texture : mTextures) {
-        if (texture.owned) {
-            glDeleteTextures(1, &texture.id);
-        }
+    for (TextureGL& texture : mTextures) {
+        deleteTexture(texture);
     }
     for (const FrameBufferGL& frameBuffer : mFrameBuffers) {
         glDeleteFramebuffers(1, &frameBuffer.id);
@@ -124,8 +122,6 @@ RendererGL::~RendererGL()
     }
     glDeleteFramebuffers(1, &mBackBuffer.id);
     glDeleteTextures(1, &mBackBufferTexture.id);
-    glDeleteFramebuffers(1, &mReadFrameBuffer);
-    glDeleteFramebuffers(1, &mDrawFrameBuffer);
     glDeleteVertexArrays(1, &mVertexArray);
 }
 
@@ -147,8 +143,6 @@ bool RendererGL::start()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenVertexArrays(1, &mVertexArray);
     glBindVertexArray(mVertexArray);
-    glGenFramebuffers(1, &mReadFrameBuffer);
-    glGenFramebuffers(1, &mDrawFrameBuffer);
     reset(mResolution.width, mResolution.height, mResolution.format);
     BGFX_TRACE("GL: %s, %s%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -352,16 +346,22 @@ uintptr_t RendererGL::overrideInternal(uint16_t handle, uintptr_t ptr)
     }
     texture.id = static_cast<GLuint>(ptr);
     texture.owned = false;
+    texture.transferMip = UINT8_MAX;
     return ptr;
 }
 
 void RendererGL::destroyTexture(uint16_t handle)
 {
-    TextureGL& texture = mTextures[handle];
+    deleteTexture(mTextures[handle]);
+    mTextures[handle] = TextureGL{};
+}
+
+void RendererGL::deleteTexture(TextureGL& texture)
+{
+    glDeleteFramebuffers(1, &texture.transferFrameBuffer);
     if (texture.owned) {
         glDeleteTextures(1, &texture.id);
     }
-    texture = TextureGL{};
 }
 
 bool RendererGL::createFrameBuffer(uint16_t handle, uint8_t num, const Attachment* attachments)

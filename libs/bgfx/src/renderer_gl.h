@@ -99,6 +99,8 @@ private:
         uint8_t numMips = 1;
         TextureFormat::Enum format = TextureFormat::RGBA8;
         uint32_t samplerFlags = 0;
+        GLuint transferFrameBuffer = 0; // blits and reads, made on first use
+        uint8_t transferMip = UINT8_MAX; // the level attached to it
     };
     struct FrameBufferGL {
         GLuint id = 0;
@@ -107,7 +109,10 @@ private:
 
     const ActiveUniform* findUniform(const ProgramGL& program, const std::string& name) const;
     GLuint samplerFor(uint32_t flags, bool mipmapped);
-    void attachColour(GLenum target, const TextureGL& texture, uint8_t mip);
+    // The texture's own frame buffer for blits and reads, with mip attached;
+    // kept, since re-attaching every frame costs a validation each time.
+    GLuint transferTarget(TextureGL& texture, uint8_t mip);
+    void deleteTexture(TextureGL& texture);
     void executeBlit(const BlitItem& blit);
     void executeRead(const ReadItem& read);
     // Binds the view's target and returns its size.
@@ -136,8 +141,6 @@ private:
     std::unordered_map<uint64_t, GLuint> mSamplers;
 
     GLuint mVertexArray = 0;
-    GLuint mReadFrameBuffer = 0; // scratch targets of blits and reads
-    GLuint mDrawFrameBuffer = 0;
     TextureGL mBackBufferTexture;
     FrameBufferGL mBackBuffer;
 };

@@ -92,17 +92,25 @@ void RendererGL::submit(const Frame& frame)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RendererGL::attachColour(GLenum target, const TextureGL& texture, uint8_t mip)
+GLuint RendererGL::transferTarget(TextureGL& texture, uint8_t mip)
 {
-    glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, mip);
+    if (texture.transferFrameBuffer == 0) {
+        glGenFramebuffers(1, &texture.transferFrameBuffer);
+    }
+    if (texture.transferMip != mip) {
+        glBindFramebuffer(GL_FRAMEBUFFER, texture.transferFrameBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, mip);
+        texture.transferMip = mip;
+    }
+    return texture.transferFrameBuffer;
 }
 
 void RendererGL::executeBlit(const BlitItem& blit)
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFrameBuffer);
-    attachColour(GL_READ_FRAMEBUFFER, mTextures[blit.src], blit.srcMip);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDrawFrameBuffer);
-    attachColour(GL_DRAW_FRAMEBUFFER, mTextures[blit.dst], blit.dstMip);
+    const GLuint source = transferTarget(mTextures[blit.src], blit.srcMip);
+    const GLuint destination = transferTarget(mTextures[blit.dst], blit.dstMip);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(blit.srcX, blit.srcY, blit.srcX + blit.width, blit.srcY + blit.height, blit.dstX, blit.dstY,
                       blit.dstX + blit.width, blit.dstY + blit.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -110,11 +118,9 @@ void RendererGL::executeBlit(const BlitItem& blit)
 
 void RendererGL::executeRead(const ReadItem& read)
 {
-    const TextureGL& texture = mTextures[read.texture];
+    TextureGL& texture = mTextures[read.texture];
     const GlFormat& format = glFormatOf(texture.format);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFrameBuffer);
-    attachColour(GL_READ_FRAMEBUFFER, texture, read.mip);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, transferTarget(texture, read.mip));
     const GLsizei width = std::max(1, texture.width >> read.mip);
     const GLsizei height = std::max(1, texture.height >> read.mip);
     glReadPixels(0, 0, width, height, format.format, format.type, read.data);
