@@ -91,7 +91,8 @@ int32_t FaceAnalyzingManager::browTilt() {
         return 0;
     }
     const auto ratio = [](const FaceDetectorFeature& f) {
-        return f.distance(lm::BROW_A + 7, lm::NOSE_TIP, kSet) / f.distance(lm::BROW_A + 5, lm::NOSE_TIP, kSet);
+        return f.distance(lm::BROW_A + lm::BROW_UPPER + 2, lm::NOSE_TIP, kSet) /
+               f.distance(lm::BROW_A + lm::BROW_UPPER, lm::NOSE_TIP, kSet);
     };
     const float newest = ratio(*latest_);
     for (size_t i = 1; i < history_.size(); ++i) {

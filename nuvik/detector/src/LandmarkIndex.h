@@ -43,6 +43,8 @@ constexpr int BROW_A = 19;          // ring: 19 outer, 20..22 lower, 23 inner, 2
 constexpr int BROW_A_INNER = 23;
 constexpr int BROW_B = 27;          // same ring order
 constexpr int BROW_B_INNER = 31;
+constexpr int BROW_UPPER = 5;       // offsets 5..7 of a brow ring: upper edge from the inner end outward
+constexpr int BROW_RING_SIZE = 8;
 constexpr int EYE_A = 35;           // ring: outer corner, 36..38 lower lid, inner corner, 40..42 upper lid
 constexpr int EYE_B = 45;
 // Offsets within an eye ring (add to EYE_A or EYE_B).
@@ -64,6 +66,7 @@ constexpr int EYE_B_CENTRE = EYE_B + EYE_CENTRE;  // 54
 constexpr int BRIDGE_A = 55;        // between the bridge top and the inner corner of eye A
 constexpr int NOSE_SIDE_A = 56;
 constexpr int NOSE_LOWER = 57;      // 57..61, side A to side B
+constexpr int EDGE_COUNT = 5;       // points of the nose's lower edge and of each outer lip edge
 constexpr int NOSE_LOWER_CENTRE = 59;
 constexpr int NOSE_LOWER_B_END = 61;
 constexpr int NOSE_SIDE_B = 62;

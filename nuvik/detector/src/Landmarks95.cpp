@@ -69,28 +69,28 @@ void convertHostLandmarks(PointPair* points, float* visibilities) {
     Converter c{points, visibilities};
     // Contour: the host's 21 points become 19, the two pairs at the ends merged.
     c.mid(lm::CONTOUR, host::CONTOUR, host::CONTOUR + 1);
-    c.copyRun(lm::CONTOUR + 1, host::CONTOUR + 2, 17);
+    c.copyRun(lm::CONTOUR + 1, host::CONTOUR + 2, lm::CONTOUR_B_END - 1);
     c.mid(lm::CONTOUR_B_END, host::CONTOUR + 19, host::CONTOUR + 20);
     // Both brows and the ring of eye A in host order.
-    c.copyRun(lm::BROW_A, host::BROW_A, 16);
+    c.copyRun(lm::BROW_A, host::BROW_A, 2 * lm::BROW_RING_SIZE);
     c.eye(lm::EYE_A, host::EYE_A_RING, host::EYE_A_CENTRE_VISIBILITY);
     c.eye(lm::EYE_B, host::EYE_B_RING, host::EYE_B_CENTRE_VISIBILITY);
     // Nose.
     c.mid(lm::BRIDGE_A, host::EYE_A_RING + lm::EYE_INNER, host::NOSE_BRIDGE_TOP);
     c.noseSidePoint(lm::NOSE_SIDE_A, host::NOSE_SIDE_A_OUTER, host::NOSE_SIDE_A_INNER);
-    c.copyRun(lm::NOSE_LOWER, host::NOSE_LOWER, 5);
+    c.copyRun(lm::NOSE_LOWER, host::NOSE_LOWER, lm::EDGE_COUNT);
     c.noseSidePoint(lm::NOSE_SIDE_B, host::NOSE_SIDE_B_OUTER, host::NOSE_SIDE_B_INNER);
     c.mid(lm::BRIDGE_B, host::EYE_B_RING + lm::EYE_INNER, host::NOSE_BRIDGE_TOP);
     c.copy(lm::NOSE_TIP, host::NOSE_TIP);
     // Lips.
     c.copy(lm::MOUTH_CORNER_A, host::LIP_CORNER_A);
     c.copy(lm::MOUTH_CORNER_B, host::LIP_CORNER_B);
-    c.copyRun(lm::LOWER_LIP_OUTER, host::LOWER_LIP_OUTER, 5);
+    c.copyRun(lm::LOWER_LIP_OUTER, host::LOWER_LIP_OUTER, lm::EDGE_COUNT);
     c.mid(lm::LOWER_LIP_INNER, host::LOWER_LIP_INNER + 3, host::LOWER_LIP_INNER + 4);
     c.copy(lm::LOWER_LIP_INNER_CENTRE, host::LOWER_LIP_INNER + 2);
     c.mid(lm::LOWER_LIP_INNER + 2, host::LOWER_LIP_INNER, host::LOWER_LIP_INNER + 1);
-    for (int i = 0; i < 5; ++i) {  // the host runs the upper outer edge from side B
-        c.copy(lm::UPPER_LIP_OUTER + i, host::UPPER_LIP_OUTER + 4 - i);
+    for (int i = 0; i < lm::EDGE_COUNT; ++i) {  // the host runs the upper outer edge from side B
+        c.copy(lm::UPPER_LIP_OUTER + i, host::UPPER_LIP_OUTER + lm::EDGE_COUNT - 1 - i);
     }
     c.mid(lm::UPPER_LIP_INNER, host::UPPER_LIP_INNER, host::UPPER_LIP_INNER + 1);
     c.copy(lm::UPPER_LIP_INNER_CENTRE, host::UPPER_LIP_INNER + 2);
