@@ -11,7 +11,8 @@ uniform vec4 u_lutParams;
 
 void main()
 {
-    vec4 frame = texture(s_texColor, v_texcoord0);
+    // The target has the frame's size: each pixel reads its own texel unfiltered.
+    vec4 frame = texelFetch(s_texColor, ivec2(v_texcoord0 * vec2(textureSize(s_texColor, 0))), 0);
     vec3 looked = lutLookup(s_texColor1, frame.rgb);
     o_color = vec4(mix(frame.rgb, looked, clamp(u_lutParams.x, 0.0, 1.0)), frame.a);
 }

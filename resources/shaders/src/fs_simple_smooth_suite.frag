@@ -19,7 +19,7 @@ const float kRadius = 6.0;
 // Colour difference (weighted sum of |R|, |G|, |B|, 0..1) at which a
 // neighbour stops counting: blemishes and pores lie well below it, the edges
 // of eyes, brows, lips and hair above it.
-const float kRange = 0.14;
+const float kRange = 0.16;
 // Share of the smoothed colour at full strength: a little of the skin's own
 // texture stays, so it never looks painted.
 const float kMaxSmooth = 0.85;
@@ -27,6 +27,7 @@ const float kMaxSmooth = 0.85;
 const float kSharpen = 0.8;
 
 vec3 colour;
+vec3 reference;
 vec3 weightedSum;
 float weightSum;
 
@@ -35,7 +36,7 @@ float weightSum;
 // edge and no halo forms.
 void addNeighbour(vec3 s)
 {
-    float d = dot(abs(s - colour), vec3(0.35, 0.45, 0.20)) * (1.0 / kRange);
+    float d = dot(abs(s - reference), vec3(0.35, 0.45, 0.20)) * (1.0 / kRange);
     float w = max(1.0 - d * d, 0.0);
     w *= w;
     weightedSum += s * w;
@@ -50,7 +51,9 @@ void main()
     vec2 texel = 1.0 / frameSize;
     float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
 
-    vec4 centre = texture(s_texColor, v_texcoord0);
+    // The target has the frame's size: the centre is read unfiltered.
+    ivec2 at = ivec2(v_texcoord0 * frameSize);
+    vec4 centre = texelFetch(s_texColor, at, 0);
     colour = centre.rgb;
 
     // Four bilinear taps half a texel off diagonally (wider on frames larger
@@ -65,17 +68,13 @@ void main()
     vec3 n2 = texture(s_texColor, clamp(v_texcoord0 + vec2(fineStep.x, -fineStep.y), lo, hi)).rgb;
     vec3 n3 = texture(s_texColor, clamp(v_texcoord0 + vec2(-fineStep.x, fineStep.y), lo, hi)).rgb;
     vec3 fine = 0.25 * (n0 + n1 + n2 + n3);
+    reference = fine;
 
     weightedSum = colour;
     weightSum = 1.0;
-    addNeighbour(n0);
-    addNeighbour(n1);
-    addNeighbour(n2);
-    addNeighbour(n3);
 
     // The ring: four taps on the axes at the full radius and four on the
     // diagonals at 0.6 of it, read unfiltered at whole pixels.
-    ivec2 at = ivec2(v_texcoord0 * frameSize);
     ivec2 last = size - 1;
     int r = int(kRadius * scale + 0.5);
     int q = int(kRadius * 0.6 * scale + 0.5);
@@ -90,7 +89,10 @@ void main()
     vec3 smoothed = weightedSum / weightSum;
 
     float skin = skinLikelihood(smoothed);
-    float amount = strength.x * skin * kMaxSmooth;
+    // Few like-coloured neighbours mark an edge (eyelids, lashes, lip lines):
+    // it is left nearly as it is, so edges stay crisp.
+    float like = smoothstep(0.5, 2.5, weightSum - 1.0);
+    float amount = strength.x * skin * like * kMaxSmooth;
     vec3 result = mix(colour, smoothed, amount);
 
     // Sharpening lifts the fine detail, least where the skin was smoothed.

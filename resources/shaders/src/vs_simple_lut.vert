@@ -1,2 +1,2 @@
-// Vertex stage of the colour lookup table pass.
-#include "quad_vertex.glsl"
+// Vertex stage of the colour lookup table pass: the plain full-frame pass.
+#include "vs_simple.vert"

@@ -1,2 +1,2 @@
-// Vertex stage of the smoothing suite.
-#include "quad_vertex.glsl"
+// Vertex stage of the smoothing suite: the plain full-frame pass.
+#include "vs_simple.vert"

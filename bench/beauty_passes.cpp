@@ -1,0 +1,214 @@
+// The first beauty passes on the rendering layer alone: the smoothing suite and
+// the colour lookup table, each beside the plain copy pass of the same size in
+// the same iteration (the floor of any full-frame pass), at 1280x720 and
+// 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
+// that waits for the GPU work, so both sides pay for finished pixels.
+// Targets: suite at most 4x the copy pass, table at most 1.5x.
+#include <benchmark/benchmark.h>
+#include <bgfx/bgfx.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <bimg/decode.h>
+#include <bx/allocator.h>
+
+#include "nuvik/fusion_engine/src/Geometry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr bgfx::ViewId kView = 0;
+constexpr bgfx::ViewId kProbeView = 1;
+
+std::vector<uint8_t> readResource(const std::string& name) {
+    std::ifstream in(std::string(LUMORA_RESOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bgfx::ShaderHandle packedShader(const std::string& name) {
+    const std::vector<uint8_t> bytes = readResource("shaders/glsl/" + name + ".bin");
+    return bgfx::createShader(bgfx::copy(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
+bgfx::ProgramHandle packedProgram(const std::string& vertex, const std::string& fragment) {
+    return bgfx::createProgram(packedShader(vertex), packedShader(fragment), true);
+}
+
+bgfx::TextureHandle tableTexture(const std::string& name) {
+    const std::vector<uint8_t> bytes = readResource(name);
+    bx::DefaultAllocator allocator;
+    bimg::ImageContainer* image =
+        bimg::imageParse(&allocator, bytes.data(), static_cast<uint32_t>(bytes.size()), bimg::TextureFormat::RGBA8);
+    if (image == nullptr) {
+        return BGFX_INVALID_HANDLE;
+    }
+    const bgfx::TextureHandle texture =
+        bgfx::createTexture2D(uint16_t(image->m_width), uint16_t(image->m_height), false, 1,
+                              bgfx::TextureFormat::RGBA8, 0, bgfx::copy(image->m_data, image->m_size));
+    bimg::imageFree(image);
+    return texture;
+}
+
+bool startLayer() {
+    static const bool started = [] {
+        bgfx::Init init;
+        init.type = bgfx::RendererType::OpenGL;
+        init.resolution.width = 64;
+        init.resolution.height = 64;
+        return bgfx::init(init) && bgfx::getRendererType() == bgfx::RendererType::OpenGL;
+    }();
+    return started;
+}
+
+struct Uniform {
+    const char* name;
+    std::array<float, 4> value;
+};
+
+// One full-frame program with its uniforms and optional table on stage 1.
+struct Pass {
+    bgfx::ProgramHandle program;
+    std::vector<std::pair<bgfx::UniformHandle, std::array<float, 4>>> uniforms;
+    bgfx::TextureHandle table = BGFX_INVALID_HANDLE;
+
+    Pass(const std::string& vertex, const std::string& fragment, std::vector<Uniform> values, const char* tableName)
+        : program(packedProgram(vertex, fragment)) {
+        for (const Uniform& u : values) {
+            uniforms.emplace_back(bgfx::createUniform(u.name, bgfx::UniformType::Vec4), u.value);
+        }
+        if (tableName != nullptr) {
+            table = tableTexture(tableName);
+        }
+    }
+    ~Pass() {
+        bgfx::destroy(program);
+        for (const auto& u : uniforms) {
+            bgfx::destroy(u.first);
+        }
+        if (bgfx::isValid(table)) {
+            bgfx::destroy(table);
+        }
+    }
+};
+
+// A B,G,R,A frame and target of one size with the rectangle and samplers.
+struct Scene {
+    uint16_t width, height;
+    std::vector<uint8_t> pixels;
+    bgfx::TextureHandle input;
+    bgfx::FrameBufferHandle output;
+    bgfx::TextureHandle probe;
+    bgfx::UniformHandle frameSampler, tableSampler;
+    bgfx::VertexBufferHandle vertices;
+    bgfx::IndexBufferHandle indices;
+    uint8_t probePixel[4] = {};
+
+    Scene(uint16_t w, uint16_t h) : width(w), height(h), pixels(size_t(w) * h * 4) {
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+        }
+        input = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::BGRA8, 0,
+                                      bgfx::copy(pixels.data(), static_cast<uint32_t>(pixels.size())));
+        output = bgfx::createFrameBuffer(w, h, bgfx::TextureFormat::BGRA8);
+        probe = bgfx::createTexture2D(1, 1, false, 1, bgfx::TextureFormat::BGRA8,
+                                      BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
+        frameSampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+        tableSampler = bgfx::createUniform("s_texColor1", bgfx::UniformType::Sampler);
+        vertices = bgfx::createVertexBuffer(bgfx::makeRef(fusion::quadVertices, sizeof(fusion::quadVertices)),
+                                            fusion::makePosTexcoordLayout());
+        indices = bgfx::createIndexBuffer(bgfx::makeRef(fusion::quadIndices, sizeof(fusion::quadIndices)));
+        bgfx::setViewClear(kView, BGFX_CLEAR_NONE);
+        bgfx::frame();
+    }
+    ~Scene() {
+        bgfx::destroy(input);
+        bgfx::destroy(output);
+        bgfx::destroy(probe);
+        bgfx::destroy(frameSampler);
+        bgfx::destroy(tableSampler);
+        bgfx::destroy(vertices);
+        bgfx::destroy(indices);
+        bgfx::frame();
+    }
+
+    // Draws the pass, ends the frame, and waits for its pixels; seconds taken.
+    double run(const Pass& pass) {
+        const auto start = Clock::now();
+        bgfx::touch(kView);
+        bgfx::setViewRect(kView, 0, 0, width, height);
+        bgfx::setViewFrameBuffer(kView, output);
+        bgfx::setTexture(0, frameSampler, input);
+        if (bgfx::isValid(pass.table)) {
+            bgfx::setTexture(1, tableSampler, pass.table);
+        }
+        for (const auto& u : pass.uniforms) {
+            bgfx::setUniform(u.first, u.second.data());
+        }
+        bgfx::setVertexBuffer(0, vertices);
+        bgfx::setIndexBuffer(indices);
+        bgfx::setState(0x0121200F, 0);
+        bgfx::submit(kView, pass.program, 0, BGFX_DISCARD_ALL);
+        bgfx::frame(false);
+        bgfx::blit(kProbeView, probe, 0, 0, bgfx::getTexture(output), 0, 0, 1, 1);
+        bgfx::readTexture(probe, probePixel, 0);
+        bgfx::frame(false);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+};
+
+enum PassKind { kSuite, kLookupTable };
+
+void BM_BeautyPass(benchmark::State& state) {
+    if (!startLayer()) {
+        state.SkipWithError("no OpenGL renderer (EGL unavailable)");
+        return;
+    }
+    const auto kind = static_cast<PassKind>(state.range(0));
+    Scene scene(static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(2)));
+    const Pass copy("vs_simple", "fs_simple", {}, nullptr);
+    const Pass measured = kind == kSuite
+                              ? Pass("vs_simple_smooth_suite", "fs_simple_smooth_suite",
+                                     {{"u_adjustParams", {0.7f, 0.5f, 0.3f, 0}}, {"u_size", {480, 480, 0, 0}}},
+                                     "FilterResource/facecolor/baixi_lf.png")
+                              : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
+                                     "FilterResource/lut/warm.png");
+    if (!bgfx::isValid(copy.program) || !bgfx::isValid(measured.program) || !bgfx::isValid(measured.table)) {
+        state.SkipWithError("shaders or table missing from the resource directory");
+        return;
+    }
+    scene.run(copy);
+    scene.run(measured);
+    double copySeconds = 0, passSeconds = 0;
+    for (auto _ : state) {
+        copySeconds += scene.run(copy);
+        const double pass = scene.run(measured);
+        passSeconds += pass;
+        state.SetIterationTime(pass);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copySeconds / frames * 1e3;
+    state.counters["pass_ms"] = passSeconds / frames * 1e3;
+    state.counters["over_copy"] = passSeconds / copySeconds;
+    state.SetLabel(std::string(kind == kSuite ? "suite " : "table ") + std::to_string(state.range(1)) + "x" +
+                   std::to_string(state.range(2)));
+}
+
+BENCHMARK(BM_BeautyPass)
+    ->ArgNames({"pass", "w", "h"})
+    ->Args({kSuite, 1280, 720})
+    ->Args({kSuite, 1920, 1080})
+    ->Args({kLookupTable, 1280, 720})
+    ->Args({kLookupTable, 1920, 1080})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
