@@ -5,7 +5,7 @@
 #include "texture_format.h"
 #include "trace.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace bgfx {
 
@@ -139,6 +139,11 @@ bool RendererGL::start()
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    // GL guarantees 16 attribute locations; the last texture coordinates may
+    // have none.
+    GLint maxAttribs = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    mAttribCount = std::min<GLuint>(Attrib::Count, static_cast<GLuint>(maxAttribs));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenVertexArrays(1, &mVertexArray);
@@ -190,7 +195,7 @@ bool RendererGL::createProgram(uint16_t handle, uint16_t vsh, uint16_t fsh)
     if (fsh != kInvalidHandle) {
         glAttachShader(id, mShaders[fsh]);
     }
-    for (GLuint attrib = 0; attrib < Attrib::Count; ++attrib) {
+    for (GLuint attrib = 0; attrib < mAttribCount; ++attrib) {
         glBindAttribLocation(id, attrib, kAttribNames[attrib]);
     }
     glLinkProgram(id);

@@ -129,6 +129,7 @@ private:
     GlContextEgl mContext;
     bool mClipControl = false;
     GLint mMaxTextureSize = 0;
+    GLuint mAttribCount = 0; // attributes with a location: min(Attrib::Count, GL_MAX_VERTEX_ATTRIBS)
 
     std::vector<GLuint> mShaders;
     std::vector<ProgramGL> mPrograms;

@@ -4,6 +4,8 @@
 // are complete when submit returns.
 #include "renderer_gl.h"
 
+#include "trace.h"
+
 #include <algorithm>
 
 namespace bgfx {
@@ -90,6 +92,10 @@ void RendererGL::submit(const Frame& frame)
         executeRead(read);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // One check per frame: cheap, and it points at the frame that went wrong.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        BGFX_TRACE("GL: error 0x%04x in frame execution\n", error);
+    }
 }
 
 GLuint RendererGL::transferTarget(TextureGL& texture, uint8_t mip)
@@ -327,7 +333,7 @@ void RendererGL::applyTextures(const RenderDraw& draw, const ProgramGL& program)
 
 void RendererGL::applyVertexLayout(const VertexLayout& layout)
 {
-    for (GLuint attrib = 0; attrib < Attrib::Count; ++attrib) {
+    for (GLuint attrib = 0; attrib < mAttribCount; ++attrib) {
         uint8_t num = 0;
         AttribType::Enum type = AttribType::Float;
         bool normalized = false, asInt = false;

@@ -20,6 +20,7 @@ class CountingCallback : public bgfx::CallbackI {
 public:
     int traces = 0;
     int fatals = 0;
+    int glErrors = 0; // traces of GL errors found after a frame
     std::string lastTrace;
 
     void fatal(const char*, uint16_t, bgfx::Fatal::Enum, const char*) override { ++fatals; }
@@ -29,6 +30,7 @@ public:
         std::vsnprintf(text, sizeof(text), format, args);
         lastTrace = text;
         ++traces;
+        glErrors += lastTrace.compare(0, 9, "GL: error") == 0 ? 1 : 0;
     }
     void profilerBegin(const char*, uint32_t, const char*, uint16_t) override {}
     void profilerBeginLiteral(const char*, uint32_t, const char*, uint16_t) override {}
@@ -99,6 +101,11 @@ protected:
             GTEST_SKIP() << "no EGL display with an OpenGL 3.3 core context";
         }
         start(bgfx::RendererType::OpenGL);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(mCallback.glErrors, 0) << mCallback.lastTrace;
+        LayerTest::TearDown();
     }
 };
 
