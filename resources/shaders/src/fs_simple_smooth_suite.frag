@@ -26,17 +26,17 @@ const float kMaxSmooth = 0.85;
 // Gain on the fine detail at full sharpening.
 const float kSharpen = 0.8;
 
-vec3 colour;
-vec3 reference;
+vec3 fine;
 vec3 weightedSum;
 float weightSum;
 
-// Adds a neighbour, weighted by how close its colour is to the centre's: a
-// smooth fall from 1 at no difference to 0 at kRange, so nothing crosses an
-// edge and no halo forms.
+// Adds a neighbour, weighted by how close its colour is to the 3x3 blur of the
+// centre (a noisy centre pixel would otherwise keep itself): a smooth fall from
+// 1 at no difference to 0 at kRange, so nothing crosses an edge and no halo
+// forms.
 void addNeighbour(vec3 s)
 {
-    float d = dot(abs(s - reference), vec3(0.35, 0.45, 0.20)) * (1.0 / kRange);
+    float d = dot(abs(s - fine), vec3(0.35, 0.45, 0.20)) * (1.0 / kRange);
     float w = max(1.0 - d * d, 0.0);
     w *= w;
     weightedSum += s * w;
@@ -54,12 +54,12 @@ void main()
     // The target has the frame's size: the centre is read unfiltered.
     ivec2 at = ivec2(v_texcoord0 * frameSize);
     vec4 centre = texelFetch(s_texColor, at, 0);
-    colour = centre.rgb;
+    vec3 colour = centre.rgb;
 
     // Four bilinear taps half a texel off diagonally (wider on frames larger
-    // than the reference) average to a 3x3 binomial blur: the base that
-    // sharpening lifts the detail from, and the nearest neighbours of the
-    // smoothing. Coordinates are clamped to the image, whose sampler repeats.
+    // than the reference) average to a 3x3 binomial blur: the reference of the
+    // neighbours' weights and the base that sharpening lifts the detail from.
+    // Coordinates are clamped to the image, whose sampler repeats.
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - lo;
     vec2 fineStep = texel * 0.5 * max(scale, 1.0);
@@ -67,8 +67,7 @@ void main()
     vec3 n1 = texture(s_texColor, clamp(v_texcoord0 - fineStep, lo, hi)).rgb;
     vec3 n2 = texture(s_texColor, clamp(v_texcoord0 + vec2(fineStep.x, -fineStep.y), lo, hi)).rgb;
     vec3 n3 = texture(s_texColor, clamp(v_texcoord0 + vec2(-fineStep.x, fineStep.y), lo, hi)).rgb;
-    vec3 fine = 0.25 * (n0 + n1 + n2 + n3);
-    reference = fine;
+    fine = 0.25 * (n0 + n1 + n2 + n3);
 
     weightedSum = colour;
     weightSum = 1.0;
