@@ -1,0 +1,36 @@
+// Filter utilities: the 1x1 stand-in for a texture that failed to load, and
+// plane geometry on landmark points (pixels of the image the landmarks were
+// found in, x right, y down). Host thread only.
+#pragma once
+
+#include <bgfx/bgfx.h>
+
+namespace nuvik {
+
+struct FilterPoint {
+    float x;
+    float y;
+};
+
+// The 1x1 B,G,R,A texture of four zero bytes (black, zero alpha), created on
+// the first call with an invalid cache; later calls answer the cached handle.
+// A failed creation leaves both invalid, so the next call tries again.
+void getDefaultTexture(bgfx::TextureHandle& cache, bgfx::TextureHandle& out);
+// The cache the lookup table pass and the smoothing suite share, so the
+// process makes one default texture. It is never destroyed: the rendering
+// layer frees it at shutdown, after which the holder of the layer's lifetime
+// (the engine, a test) sets it back to the invalid handle.
+bgfx::TextureHandle& sharedDefaultTexture();
+
+float pointDistance(const FilterPoint& a, const FilterPoint& b);
+float pointDistance(float ax, float ay, float bx, float by);
+// x from -1 to 1 across the width; y scaled by the same factor, so it runs
+// from -height/width to height/width.
+FilterPoint toAspectNormalized(const FilterPoint& p, const FilterPoint& size);
+// The height of p over the line through a and b (Heron's formula); 0 for
+// collinear, nearly collinear and tiny triangles, and for a == b.
+float pointLineDistance(const FilterPoint& p, const FilterPoint& a, const FilterPoint& b);
+// The line through p1 and p2 at abscissa x; x itself when the line is vertical.
+float lineYAt(float x, const FilterPoint& p1, const FilterPoint& p2);
+
+}  // namespace nuvik
