@@ -86,6 +86,30 @@ TEST(Landmarks95, EntriesFrom95OnAreZero) {
     }
 }
 
+// Constant-factor blends run in f64 and are stored as f32; midpoints and means
+// stay in f32. The sets feed shaders, so the rounding is part of the contract.
+TEST(Landmarks95, PrecisionOfEachKindOfFormula) {
+    const TrackedFaceRecord face = lumora_test::astronautFace();
+    const auto shape = buildFaceShape(face, 1, 3.0f);
+    const auto& p = shape->find(SHAPE_95)->points;
+    const auto& h = face.points;
+    // Upper lid 40 from host 21 toward lower lid 38 (host 19), in f64.
+    const float lid = static_cast<float>(double(h[19][1]) + 0.98 * (double(h[21][1]) - double(h[19][1])));
+    EXPECT_EQ(p[40][1], lid);
+    // Contour end 0: mid of host 67 and 68 in f32.
+    EXPECT_EQ(p[0][0], (h[67][0] + h[68][0]) * 0.5f);
+    // Eye centre 43: the host ring summed in index order in f32.
+    float sum = 0.0f;
+    for (int i = 16; i <= 23; ++i) {
+        sum += h[i][0];
+    }
+    EXPECT_EQ(p[43][0], sum / 8.0f);
+    // Forehead top 87 = 64 + 1.4 (64 - 9), in f64 from the f32 points.
+    EXPECT_EQ(p[87][1], static_cast<float>(double(p[64][1]) + 1.4 * (double(p[64][1]) - double(p[9][1]))));
+    // Cheek 92: three points summed left to right in f32.
+    EXPECT_EQ(p[92][0], (p[3][0] + p[2][0] + p[57][0]) / 3.0f);
+}
+
 // The real detector's face: every group lies where its meaning says.
 TEST(Landmarks95, RealFaceGroupsLieWhereTheyBelong) {
     const auto shape = buildFaceShape(lumora_test::astronautFace(), 1, 3.0f);
