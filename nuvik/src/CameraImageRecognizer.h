@@ -52,6 +52,8 @@ public:
     void requestAlign(bool force);
     const FaceList& faces() const { return faces_; }
     uint8_t recognizerFlag() const { return recognizerFlag_; }
+    // Alignment requests skipped; logged by the filter manager on release.
+    uint32_t alignRequestCount() const { return alignRequestCount_; }
 
     // Segmentation and hand-gesture hooks.
     void initHumanSegment(const vnn::VnnModelConfig& config);

@@ -1,38 +1,45 @@
 // Nuvik: the effects framework's front object. The engine holds one by value
-// and talks to the framework only through it: start-up, the per-frame input,
-// the effect setters, rendering and read-back.
-//
-// The filter manager, recognizer and filter chain slot in behind these calls;
-// until then the core keeps the effect settings it was given and renders
-// nothing, so a frame's output is its converted input.
+// and talks to the framework only through it. The core owns the recognizer,
+// the filter manager, the performance monitor and the rendering layer's
+// callback bridge; it starts them in a fixed order, forwards the engine's
+// per-frame calls to the filter manager, follows the frame size and counts
+// frames. Destroying a started core shuts the rendering layer down, so that
+// no callback into a destroyed engine stays installed. Host thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
 #include "nuvik/src/NuvikCallback.h"
 
 namespace nuvik {
 
+class CameraImageRecognizer;
+class FilterManager;
+class InternalCallBack;
+class PerformanceMonitor;
 struct NuvikUserData;
-
-// The smoothing suite's three values: smoothing, skin tone, sharpening.
-struct SmoothParams {
-    float first = 0.0f;
-    float second = 0.0f;
-    float third = 0.0f;
-};
 
 class Nuvik {
 public:
-    Nuvik() = default;
+    // Input formats of setRawData.
+    enum RawFormat : uint32_t {
+        RAW_BGRA = 0,
+        RAW_RGBA = 1,
+        RAW_YUV_PLANAR = 2,
+    };
+
+    Nuvik();
+    ~Nuvik();
     Nuvik(const Nuvik&) = delete;
     Nuvik& operator=(const Nuvik&) = delete;
 
+    // Starts the framework; config must outlive the core.
     bool init(uint32_t rendererType, uint32_t width, uint32_t height, NuvikUserData* config,
               NuvikCallback* userCallback);
     void setResourceRoot(const std::string& root);
+    void setWriteRoot(const std::string& root);
 
     // A value of exactly -1 keeps the current one.
     void setSmoothParams(float first, float second, float third);
@@ -42,37 +49,36 @@ public:
     void setMeshItemStrength(uint32_t index, float value);
     void setDisplaySize(uint32_t width, uint32_t height);
 
-    // One frame's four-byte input (format 0 B,G,R,A, 1 R,G,B,A).
-    void setRawData(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t format);
+    // One frame's input; rotation and mirror apply to the planar format only.
+    // The pixels stay valid until the frame has been rendered.
+    void setRawData(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t format,
+                    uint32_t rotation = 0, bool mirror = false);
     void updateChain();
     void renderTotal();
-    // Reads the chain's result into pixels; false (and nothing written) when the
-    // chain produced none.
-    bool readOutput(uint8_t* pixels);
+    // Reads the chain's result into pixels (width x height x 4, B,G,R,A);
+    // nothing is written when no effect is linked.
+    void readOutput(uint8_t* pixels);
     void postInit();
+    // Releases the framework and shuts the rendering layer down.
+    void shutdown();
 
+    FilterManager* filterManager() const { return filterManager_.get(); }
     uint64_t frameIndex() const { return frameIndex_; }
-    uint32_t width() const { return width_; }
-    uint32_t height() const { return height_; }
-    const SmoothParams& smoothParams() const { return smooth_; }
-    const std::string& lutPath() const { return lutPath_; }
-    float lutIntensity() const { return lutIntensity_; }
-    const std::map<uint32_t, float>& cosmeticStrengths() const { return cosmetic_; }
-    const std::map<uint32_t, float>& reshapeParams() const { return reshape_; }
-    const std::map<uint32_t, float>& meshItemStrengths() const { return meshItems_; }
+    bool sizeChanged() const { return sizeChanged_; }
 
 private:
+    void updateFrameSize(uint32_t width, uint32_t height);
+
+    std::shared_ptr<CameraImageRecognizer> recognizer_;
+    InternalCallBack* internalCallback_ = nullptr;  // owned; freed by shutdown
+    std::shared_ptr<FilterManager> filterManager_;
+    std::shared_ptr<PerformanceMonitor> performanceMonitor_;
     uint64_t frameIndex_ = 0;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
-    float displayWidth_ = 0.0f;
-    float displayHeight_ = 0.0f;
-    SmoothParams smooth_;
-    std::string lutPath_;
-    float lutIntensity_ = 0.0f;
-    std::map<uint32_t, float> cosmetic_;
-    std::map<uint32_t, float> reshape_;
-    std::map<uint32_t, float> meshItems_;
+    bool sizeChanged_ = false;
+    uint64_t userContext_ = 0;
+    bool layerStarted_ = false;
 };
 
 }  // namespace nuvik

@@ -45,4 +45,17 @@ inline std::vector<uint8_t> encodeNv12(const std::vector<Rgb>& pixels, int w, in
     return out;
 }
 
+// The reference decoding of a packed NV12 frame's samples.
+inline std::vector<Rgb> decodeNv12(const std::vector<uint8_t>& nv12, int w, int h) {
+    std::vector<Rgb> pixels(size_t(w) * h);
+    const uint8_t* uv = nv12.data() + size_t(w) * h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t c = size_t(y / 2) * w + (x / 2) * 2;
+            pixels[size_t(y) * w + x] = bt601ToRgb(nv12[size_t(y) * w + x], uv[c], uv[c + 1]);
+        }
+    }
+    return pixels;
+}
+
 }  // namespace lumora_test

@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "lumora/sdk/src/NuvikEngine.h"
+#include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
+#include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
+#include "nuvik/beauty/src/lut/LookupLutRenderer.h"
+#include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
+#include "nuvik/src/FilterManager.h"
+#include "nuvik/src/RootRenderChain.h"
 
 namespace {
 
@@ -26,7 +32,9 @@ protected:
         const ImageInfo info{W, W, H, H, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
         engine.run(out.data(), in.data(), info, params);
     }
-    const nuvik::Nuvik& core() { return engine.core(); }
+    // The setters' effects, observed at the chain members that receive them.
+    nuvik::RootRenderChain& chain() { return *engine.core().filterManager()->chain(); }
+    const nuvik::SmoothSuiteGraph& suite() { return *chain().suite(); }
 
     lumora::NuvikEngine engine{ImageInfo{W, W, H, H, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA}};
     std::vector<uint8_t> in = std::vector<uint8_t>(W * H * 4, 0x40), out = std::vector<uint8_t>(W * H * 4);
@@ -36,12 +44,12 @@ TEST_F(ParameterDispatchTest, SmoothingIdsKeepWhatIsAbsent) {
     frame({param(0x001, 0.1f), param(0x002, 0.4f), param(0x003, 0.2f)});
     // Ids 1 and 3 only: the second value stays; a later record of an id wins.
     frame({param(0x001, 0.3f), param(0x003, 0.6f), param(0x003, 0.7f)});
-    EXPECT_FLOAT_EQ(core().smoothParams().first, 0.3f);
-    EXPECT_FLOAT_EQ(core().smoothParams().second, 0.4f);
-    EXPECT_FLOAT_EQ(core().smoothParams().third, 0.7f);
+    EXPECT_FLOAT_EQ(suite().param1(), 0.3f);
+    EXPECT_FLOAT_EQ(suite().param2(), 0.4f);
+    EXPECT_FLOAT_EQ(suite().param3(), 0.7f);
     // A frame without smoothing records changes nothing.
     frame({});
-    EXPECT_FLOAT_EQ(core().smoothParams().first, 0.3f);
+    EXPECT_FLOAT_EQ(suite().param1(), 0.3f);
     EXPECT_EQ(out, in);
 }
 
@@ -56,13 +64,13 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
         param(0x4001, 1.0f),                    // category 0x4000: ignored
         param(0xF003, 1.0f),                    // category 0xF000: ignored
     });
-    EXPECT_EQ(core().lutPath(), "tables/warm.png");
-    EXPECT_FLOAT_EQ(core().lutIntensity(), 0.8f);
-    EXPECT_EQ(core().cosmeticStrengths(), (std::map<uint32_t, float>{{5, 0.5f}}));
-    EXPECT_EQ(core().reshapeParams(), (std::map<uint32_t, float>{{403, 0.25f}}));
-    EXPECT_EQ(core().meshItemStrengths(), (std::map<uint32_t, float>{{2, 0.75f}}));
-    EXPECT_FLOAT_EQ(core().smoothParams().first, 0.0f);
-    EXPECT_FLOAT_EQ(core().smoothParams().third, 0.0f);
+    EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/warm.png");
+    EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.8f);
+    EXPECT_EQ(chain().cosmetic()->strengths(), (std::map<uint32_t, float>{{5, 0.5f}}));
+    EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (std::map<uint32_t, float>{{403, 0.25f}}));
+    EXPECT_EQ(chain().faceAdjustMesh()->itemStrengths(), (std::map<uint32_t, float>{{2, 0.75f}}));
+    EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
+    EXPECT_FLOAT_EQ(suite().param3(), 0.0f);
 }
 
 TEST_F(ParameterDispatchTest, SmoothingRecordsLeaveTheListBeforeRouting) {
@@ -72,7 +80,7 @@ TEST_F(ParameterDispatchTest, SmoothingRecordsLeaveTheListBeforeRouting) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].code, 0x1001u);
     EXPECT_EQ(list[1].code, 0x000u);
-    EXPECT_FLOAT_EQ(core().smoothParams().first, 0.5f);
+    EXPECT_FLOAT_EQ(suite().param1(), 0.5f);
 }
 
 }  // namespace
