@@ -277,6 +277,9 @@ bool RendererGL::createVertexBuffer(uint16_t handle, bool dynamic, const Memory*
 void RendererGL::destroyVertexBuffer(uint16_t handle, bool dynamic)
 {
     BufferGL& buffer = (dynamic ? mDynamicVertexBuffers : mVertexBuffers)[handle];
+    if (buffer.id == mArrayBuffer) {
+        mArrayBuffer = 0; // GL may hand the name out again
+    }
     glDeleteBuffers(1, &buffer.id);
     buffer = BufferGL{};
 }

@@ -142,6 +142,8 @@ private:
     std::unordered_map<uint64_t, GLuint> mSamplers;
 
     GLuint mVertexArray = 0;
+    GLuint mArrayBuffer = 0;   // the buffer and layout the array is set up for
+    uint32_t mArrayLayout = 0;
     TextureGL mBackBufferTexture;
     FrameBufferGL mBackBuffer;
 };

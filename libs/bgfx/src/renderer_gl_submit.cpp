@@ -177,8 +177,13 @@ void RendererGL::executeDraw(const Frame& frame, const RenderDraw& draw)
     applyUniforms(frame, draw, program);
     applyTextures(draw, program);
     applyState(draw.state, draw.blendRgba);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices.id);
-    applyVertexLayout(vertices.layout);
+    // The array keeps its attribute setup between draws of the same buffer.
+    if (vertices.id != mArrayBuffer || vertices.layout.m_hash != mArrayLayout) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertices.id);
+        applyVertexLayout(vertices.layout);
+        mArrayBuffer = vertices.id;
+        mArrayLayout = vertices.layout.m_hash;
+    }
     const GLenum mode = lookup(kPrimitives, 5, (draw.state & BGFX_STATE_PT_MASK) >> BGFX_STATE_PT_SHIFT);
     if (draw.indexBuffer != kInvalidHandle) {
         const BufferGL& indices = mIndexBuffers[draw.indexBuffer];
@@ -310,13 +315,13 @@ void RendererGL::applyUniforms(const Frame& frame, const RenderDraw& draw, const
 
 void RendererGL::applyTextures(const RenderDraw& draw, const ProgramGL& program)
 {
+    // Stages the draw leaves empty keep what they hold: no program samples them.
     for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
         const TextureBinding& binding = draw.bindings[stage];
-        glActiveTexture(GL_TEXTURE0 + stage);
         if (binding.texture == kInvalidHandle) {
-            glBindTexture(GL_TEXTURE_2D, 0);
             continue;
         }
+        glActiveTexture(GL_TEXTURE0 + stage);
         const TextureGL& texture = mTextures[binding.texture];
         const uint32_t flags = binding.flags == BGFX_SAMPLER_INTERNAL_DEFAULT ? texture.samplerFlags : binding.flags;
         glBindTexture(GL_TEXTURE_2D, texture.id);
