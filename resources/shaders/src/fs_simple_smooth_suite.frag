@@ -73,10 +73,11 @@ void main()
     weightSum = 1.0;
 
     // The ring: four taps on the axes at the full radius and four on the
-    // diagonals at 0.6 of it, read unfiltered at whole pixels.
+    // diagonals at 0.6 of it, read unfiltered at whole pixels, never nearer
+    // than the next pixel (tiny frames).
     ivec2 last = size - 1;
-    int r = int(kRadius * scale + 0.5);
-    int q = int(kRadius * 0.6 * scale + 0.5);
+    int r = max(int(kRadius * scale + 0.5), 1);
+    int q = max(int(kRadius * 0.6 * scale + 0.5), 1);
     addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(r, 0), ivec2(0), last), 0).rgb);
     addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(-r, 0), ivec2(0), last), 0).rgb);
     addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(0, r), ivec2(0), last), 0).rgb);

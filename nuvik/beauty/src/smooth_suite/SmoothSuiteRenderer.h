@@ -1,0 +1,63 @@
+// SmoothSuiteRenderer: the one full-frame pass of the smoothing suite. Three
+// strengths, 0..1: skin smoothing, skin tone through the colour table
+// "FilterResource/facecolor/baixi_lf.png" (only while that table is loaded),
+// and sharpening. The shader measures its radii against a reference size,
+// "u_size", which init sets to 480 x 480 and setSize replaces. The suite
+// has work while a strength exceeds 0.01; negative strengths never count.
+// Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+
+namespace nuvik {
+
+class SmoothSuiteRenderer : public fusion::SimpleRenderer {
+public:
+    // Strengths closer than this to the stored one are ignored.
+    static constexpr float kChangeThreshold = 0.00001f;
+
+    SmoothSuiteRenderer(fusion::FusionEngine* engine, const std::string& name);
+    ~SmoothSuiteRenderer() override;
+
+    // Loads the colour table (or binds the default texture in its place),
+    // sets the reference size to 480 x 480, then the base init.
+    bool init() override;
+    bool needRender() override;
+    // Hands the strengths and the reference size to the shader and draws; a
+    // missing colour table drops strength 2 for good (it is stored as 0).
+    void render() override;
+    // Destroys the colour table, then the base release.
+    void release() override;
+
+    // Each stores the value when it differs from the stored one by more than
+    // kChangeThreshold, and answers whether it did.
+    bool setParam1(float value) { return store(param1_, value); }
+    bool setParam2(float value) { return store(param2_, value); }
+    bool setParam3(float value) { return store(param3_, value); }
+    void setSize(uint32_t width, uint32_t height);
+
+    float param1() const { return param1_; }
+    float param2() const { return param2_; }
+    float param3() const { return param3_; }
+    bool hasColorTable() const { return hasColorTable_; }
+    bgfx::TextureHandle colorTable() const { return colorTable_; }
+
+private:
+    static bool store(float& field, float value);
+    void destroyColorTable();
+
+    float param1_ = 0.0f;
+    float param2_ = 0.0f;
+    float param3_ = 0.0f;
+    bool hasColorTable_ = false;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    bgfx::TextureHandle colorTable_ = BGFX_INVALID_HANDLE;
+};
+
+}  // namespace nuvik
