@@ -3,7 +3,9 @@
 // init, and the gaps that are refused. One copy chain renders for real on GL.
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
@@ -22,6 +24,26 @@ using fusion::RenderGraph;
 using fusion_test::FakeStep;
 
 FrameBufferPool& pool() { return FrameBufferPool::getInstance(); }
+
+// Appends the renderers in order and computes the layers.
+void chain(LinkedRenderGraph& graph, std::initializer_list<fusion::Renderer*> renderers) {
+    for (fusion::Renderer* renderer : renderers) {
+        graph.append(renderer);
+    }
+    graph.updateGraph();
+}
+
+// Adds the steps under their names, links the pairs and computes the layers.
+void build(RenderGraph& graph, std::initializer_list<FakeStep*> steps,
+           std::initializer_list<std::pair<const char*, const char*>> links) {
+    for (FakeStep* s : steps) {
+        graph.addRenderer(s, s->getName());
+    }
+    for (const auto& link : links) {
+        graph.link(link.first, link.second);
+    }
+    graph.updateGraph();
+}
 
 class RenderGraphTest : public fusion_test::NoopRenderTest {
 protected:
@@ -51,10 +73,7 @@ TEST_F(RenderGraphTest, ChainRunsInOrderAndKeepsOnlyTheLastResult) {
     FakeStep* a = step("a");
     FakeStep* b = step("b");
     FakeStep* c = step("c");
-    for (FakeStep* s : {a, b, c}) {
-        graph.append(s);
-    }
-    graph.updateGraph();
+    chain(graph, {a, b, c});
     EXPECT_FALSE(graph.isDirty());
     ASSERT_EQ(graph.roots().size(), 1u);
     EXPECT_EQ(graph.roots()[0]->name, "a");
@@ -95,14 +114,7 @@ TEST_F(RenderGraphTest, DiamondReturnsEveryIntermediateTargetToThePool) {
     FakeStep* a = step("a");
     FakeStep* b = step("b");
     FakeStep* x = step("x");
-    for (FakeStep* s : {r, a, b, x}) {
-        graph.addRenderer(s, s->getName());
-    }
-    graph.link("r", "a");
-    graph.link("r", "b");
-    graph.link("a", "x");
-    graph.link("b", "x");
-    graph.updateGraph();
+    build(graph, {r, a, b, x}, {{"r", "a"}, {"r", "b"}, {"a", "x"}, {"b", "x"}});
     const struct {
         const char* name;
         uint32_t layer;
@@ -128,12 +140,7 @@ TEST_F(RenderGraphTest, EveryRootReceivesAllInputsWithItsOwnReference) {
     FakeStep* p = step("p");
     FakeStep* q = step("q");
     FakeStep* x = step("x");
-    for (FakeStep* s : {p, q, x}) {
-        graph.addRenderer(s, s->getName());
-    }
-    graph.link("p", "x");
-    graph.link("q", "x");
-    graph.updateGraph();
+    build(graph, {p, q, x}, {{"p", "x"}, {"q", "x"}});
     FrameBuffer* source = input();
     graph.setInput(source);
     graph.render();
@@ -152,10 +159,7 @@ TEST_F(RenderGraphTest, TargetsHaveTheRequestedOrTheFirstInputsSize) {
     FakeStep* b = step("b");
     FakeStep* c = step("c");
     b->setOutputSize(640, 360);
-    for (FakeStep* s : {a, b, c}) {
-        graph.append(s);
-    }
-    graph.updateGraph();
+    chain(graph, {a, b, c});
     graph.setInput(input());
     graph.render();
     const struct {
@@ -176,10 +180,7 @@ TEST_F(RenderGraphTest, PassThroughNodeKeepsCountsRight) {
     FakeStep* gate = step("gate");
     FakeStep* c = step("c");
     gate->passThrough = true;
-    for (FakeStep* s : {a, gate, c}) {
-        graph.append(s);
-    }
-    graph.updateGraph();
+    chain(graph, {a, gate, c});
     graph.setInput(input());
     graph.render();
     EXPECT_EQ(c->seenInputs, (std::vector<FrameBuffer*>{a->target}));
@@ -201,10 +202,7 @@ TEST_F(RenderGraphTest, NestedGraphKeepsTheProtocol) {
     LinkedRenderGraph outer(nullptr, "outer");
     FakeStep* a = step("a");
     FakeStep* c = step("c");
-    outer.append(a);
-    outer.append(&inner);
-    outer.append(c);
-    outer.updateGraph();
+    chain(outer, {a, &inner, c});
     for (int frame = 0; frame < 3; ++frame) {
         outer.setInput(input());
         outer.render();
@@ -231,10 +229,7 @@ TEST_F(RenderGraphTest, InitStopsAtTheFirstFailureAndSkipsInitialisedPasses) {
     FakeStep* failing = step("failing");
     FakeStep* last = step("last");
     failing->initResult = false;
-    graph.append(&pass);
-    graph.append(failing);
-    graph.append(last);
-    graph.updateGraph();
+    chain(graph, {&pass, failing, last});
     EXPECT_FALSE(graph.init());
     EXPECT_EQ(last->inits, 0);
     failing->initResult = true;
@@ -253,9 +248,7 @@ TEST_F(RenderGraphTest, QueryAnswersWhetherAnyNodeSaysYes) {
     LinkedRenderGraph graph(nullptr, "q");
     FakeStep* a = step("a");
     FakeStep* b = step("b");
-    graph.append(a);
-    graph.append(b);
-    graph.updateGraph();
+    chain(graph, {a, b});
     EXPECT_FALSE(graph.query(7));
     b->queryAnswer = true;
     EXPECT_TRUE(graph.query(7));
