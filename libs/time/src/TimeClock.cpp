@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <ctime>
 
 namespace timeutil {
@@ -27,10 +28,19 @@ int64_t wallClockMs() {
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&local)) * 1000 + now.tv_nsec / 1000000;
+    // The local calendar round trip (which reads the time zone, and may
+    // allocate) is redone once a minute; within a minute only the offset is added.
+    thread_local int64_t cachedMinute = INT64_MIN;
+    thread_local int64_t offsetSeconds = 0;
+    const int64_t minute = now.tv_sec / 60;
+    if (minute != cachedMinute) {
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        local.tm_isdst = -1;
+        offsetSeconds = static_cast<int64_t>(mktime(&local)) - now.tv_sec;
+        cachedMinute = minute;
+    }
+    return (static_cast<int64_t>(now.tv_sec) + offsetSeconds) * 1000 + now.tv_nsec / 1000000;
 }
 
 void setClockForTest(int64_t (*source)()) {
