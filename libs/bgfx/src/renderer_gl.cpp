@@ -6,6 +6,7 @@
 #include "trace.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace bgfx {
 
@@ -134,7 +135,10 @@ bool RendererGL::start()
         BGFX_TRACE("GL: version %d.%d is below 3.3\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return false;
     }
-    mClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    // LUMORA_GL_NO_CLIP_CONTROL selects the shader flip of drivers without
+    // clip control, so that path can be exercised where clip control exists.
+    mClipControl = (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) &&
+                   std::getenv("LUMORA_GL_NO_CLIP_CONTROL") == nullptr;
     if (mClipControl) {
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }

@@ -29,11 +29,17 @@ void drawCopy(bgfx::ProgramHandle program, bgfx::UniformHandle sampler, bgfx::Te
     bgfx::frame(false);
 }
 
-class RenderGlTest : public GlLayerTest {
+// Run twice: with clip control, and with the vertex-shader flip that drivers
+// without it get.
+class RenderGlTest : public GlLayerTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
+        if (GetParam()) {
+            ::setenv("LUMORA_GL_NO_CLIP_CONTROL", "1", 1);
+        }
         GlLayerTest::SetUp();
+        ::unsetenv("LUMORA_GL_NO_CLIP_CONTROL");
         if (IsSkipped()) {
             return;
         }
@@ -90,7 +96,7 @@ protected:
 
 // Upload, draw the rectangle, blit, read back: every byte comes back in place,
 // so the copy is exact, upright and unmirrored, and BGRA stays B, G, R, A.
-TEST_F(RenderGlTest, CopyPassRoundTripsEveryByteUpright)
+TEST_P(RenderGlTest, CopyPassRoundTripsEveryByteUpright)
 {
     const struct {
         uint16_t width, height;
@@ -125,7 +131,7 @@ TEST_F(RenderGlTest, CopyPassRoundTripsEveryByteUpright)
 
 // touch() comes before setViewFrameBuffer; the clear must hit the target set
 // last (the pass's output), never the view's previous target (its input).
-TEST_F(RenderGlTest, ClearUsesTheTargetCurrentAtFrame)
+TEST_P(RenderGlTest, ClearUsesTheTargetCurrentAtFrame)
 {
     const uint16_t w = 8, h = 4;
     Quad quad;
@@ -145,7 +151,7 @@ TEST_F(RenderGlTest, ClearUsesTheTargetCurrentAtFrame)
 }
 
 // A view switched to flags 0 keeps that setting for every later frame.
-TEST_F(RenderGlTest, ViewClearedOnceWithFlagsZeroStaysUncleared)
+TEST_P(RenderGlTest, ViewClearedOnceWithFlagsZeroStaysUncleared)
 {
     const uint16_t w = 4, h = 4;
     const bgfx::FrameBufferHandle target = filledTarget(w, h, 0x336699ff);
@@ -161,7 +167,7 @@ TEST_F(RenderGlTest, ViewClearedOnceWithFlagsZeroStaysUncleared)
     bgfx::destroy(target);
 }
 
-TEST_F(RenderGlTest, StatesOverwriteBlendAndMaskAsEncoded)
+TEST_P(RenderGlTest, StatesOverwriteBlendAndMaskAsEncoded)
 {
     const uint64_t write = BGFX_STATE_WRITE_RGB | BGFX_STATE_WRITE_A;
     const float source[4] = {1.0f, 0.5f, 0.0f, 0.25f};
@@ -193,7 +199,7 @@ TEST_F(RenderGlTest, StatesOverwriteBlendAndMaskAsEncoded)
 
 // A 2x1 texture (black, white) across a 6-pixel target with u from 0 to 3:
 // repeat shows the pair three times, clamping holds the edge texel.
-TEST_F(RenderGlTest, SamplersClampOrRepeat)
+TEST_P(RenderGlTest, SamplersClampOrRepeat)
 {
     const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
     const struct {
@@ -225,7 +231,7 @@ TEST_F(RenderGlTest, SamplersClampOrRepeat)
 
 // One name, one uniform: created as 1 and as 2 vectors it holds 2, and both
 // programs receive the values set through either handle.
-TEST_F(RenderGlTest, UniformIsSharedByNameAcrossPrograms)
+TEST_P(RenderGlTest, UniformIsSharedByNameAcrossPrograms)
 {
     const char* single = "out vec4 o_color; uniform vec4 u_param; void main() { o_color = u_param; }";
     const char* pair = "out vec4 o_color; uniform vec4 u_param[2]; void main() { o_color = u_param[1]; }";
@@ -262,7 +268,7 @@ TEST_F(RenderGlTest, UniformIsSharedByNameAcrossPrograms)
     bgfx::destroy(second);
 }
 
-TEST_F(RenderGlTest, MissingProgramDrawsNothingButClearsTheTouchedView)
+TEST_P(RenderGlTest, MissingProgramDrawsNothingButClearsTheTouchedView)
 {
     const bgfx::FrameBufferHandle target = filledTarget(4, 4, 0x000000ff);
     Quad quad;
@@ -282,7 +288,7 @@ TEST_F(RenderGlTest, MissingProgramDrawsNothingButClearsTheTouchedView)
 
 // The transform path: a mirroring orthographic projection through the view
 // transform and a half turn through the model matrix move whole pixels.
-TEST_F(RenderGlTest, ViewAndModelTransformsMirrorAndRotate)
+TEST_P(RenderGlTest, ViewAndModelTransformsMirrorAndRotate)
 {
     const uint16_t w = 6, h = 4;
     const std::vector<uint8_t> pixels = patternBytes(size_t(w) * h * 4, 5);
@@ -333,7 +339,7 @@ TEST_F(RenderGlTest, ViewAndModelTransformsMirrorAndRotate)
 
 // The texture of attachment 0 is destroyed before its frame buffer; a shared
 // texture outlives a frame buffer that does not own it.
-TEST_F(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
+TEST_P(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
 {
     const bgfx::FrameBufferHandle owning = bgfx::createFrameBuffer(8, 8, bgfx::TextureFormat::BGRA8, 10);
     const bgfx::TextureHandle owned = bgfx::getTexture(owning);
@@ -357,6 +363,9 @@ TEST_F(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
     bgfx::destroy(shared);
     bgfx::frame();
 }
+
+INSTANTIATE_TEST_SUITE_P(Orientation, RenderGlTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ShaderFlip" : "ClipControl"; });
 
 } // namespace
 } // namespace layertest
