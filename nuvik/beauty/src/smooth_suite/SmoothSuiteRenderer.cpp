@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
-#include "nuvik/base/src/resutils.h"
-#include "nuvik/beauty/src/FilterUtils.h"
-#include "nuvik/fusion_engine/src/TextureRef.h"
+#include "nuvik/beauty/src/TableTexture.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer"
 
@@ -28,14 +26,8 @@ SmoothSuiteRenderer::~SmoothSuiteRenderer() {
 
 bool SmoothSuiteRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 29, "nuvik::SmoothSuiteRenderer::init", "SmoothSuiteRenderer::init()");
-    colorTable_ = loadTexture(kColorTable, 0, 0, nullptr, 0);
-    bgfx::TextureHandle table = colorTable_;
-    if (bgfx::isValid(colorTable_)) {
-        hasColorTable_ = true;
-    } else {
-        getDefaultTexture(sharedDefaultTexture(), table);
-    }
-    setTexture("s_texColor1", fusion::TextureRef(table, 0, 0), 1);
+    colorTable_ = bindTableTexture(*this, kColorTable);
+    hasColorTable_ = bgfx::isValid(colorTable_);
     width_ = kReferenceSize;
     height_ = kReferenceSize;
     return fusion::SimpleRenderer::init();

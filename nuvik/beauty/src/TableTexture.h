@@ -1,0 +1,15 @@
+// The colour table of a beauty pass: the table image loaded (a resource name,
+// or an absolute path) and bound on "s_texColor1", stage 1, or the shared 1x1
+// default texture bound there in its place when it does not load.
+#pragma once
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+
+namespace nuvik {
+
+// The loaded table, owned by the caller; the invalid handle when it failed.
+bgfx::TextureHandle bindTableTexture(fusion::SimpleRenderer& pass, const char* name);
+
+}  // namespace nuvik
