@@ -151,7 +151,7 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
         }
     }
     imagePrefixProcess(pixels, width, height, index, textureFormat == bgfx::TextureFormat::BGRA8 ? 3 : 2);
-    inputFrameBuffer_->upload(pixels, byteSize, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    pendingUpload_ = {pixels, byteSize, width, height};
 }
 
 void FilterManager::processYuvFrame(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t rotation,
@@ -251,9 +251,18 @@ void FilterManager::updateChain() {
 }
 
 void FilterManager::render() {
-    if (chain_) {
-        chain_->render();
+    if (!chain_) {
+        return;
     }
+    // Only the chain's members read the input frame buffer: with none linked
+    // the upload would be work for nothing.
+    if (pendingUpload_.pixels && !chain_->roots().empty()) {
+        inputFrameBuffer_->upload(pendingUpload_.pixels, pendingUpload_.byteSize,
+                                  static_cast<uint16_t>(pendingUpload_.width),
+                                  static_cast<uint16_t>(pendingUpload_.height));
+    }
+    pendingUpload_ = {};
+    chain_->render();
 }
 
 void FilterManager::GetOutputData(uint8_t* destination) {

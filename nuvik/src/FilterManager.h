@@ -43,7 +43,9 @@ public:
     // The core's post-initialisation hook: nothing to do.
     void postInit() {}
 
-    // Per frame. The pixels stay valid until the frame has been rendered.
+    // Per frame. The pixels stay valid until the frame has been rendered; they
+    // are uploaded when the chain renders, and only when a member is linked to
+    // read them, so a frame without effects costs no GPU work.
     void setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint32_t width, uint32_t height, uint32_t index,
                        uint32_t textureFormat, bool sizeChanged);
     void processYuvFrame(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t rotation, bool mirror);
@@ -109,6 +111,13 @@ private:
     uint32_t detectSkips_ = 0;
     uint32_t handInterval_ = 3;
     bgfx::TextureHandle readBackTexture_ = BGFX_INVALID_HANDLE;
+    // The frame waiting for its upload into the input frame buffer.
+    struct PendingUpload {
+        const uint8_t* pixels = nullptr;
+        uint32_t byteSize = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    } pendingUpload_;
 };
 
 }  // namespace nuvik
