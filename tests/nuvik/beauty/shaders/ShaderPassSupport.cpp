@@ -90,6 +90,22 @@ std::string resourcePath(const std::string& name) {
     return (dir != nullptr ? std::string(dir) : std::string("resources")) + "/" + name;
 }
 
+Image tableImage(const ColourMap& map) {
+    Image table = solidImage(512, 512, 0, 0, 0);
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            const int blue = (y / 64) * 8 + x / 64;
+            const std::array<float, 3> c = map((x % 64) / 63.0f, (y % 64) / 63.0f, blue / 63.0f);
+            uint8_t* out = table.at(x, y);
+            for (int i = 0; i < 3; ++i) {
+                // B, G, R order: channel i of the map lands at byte 2 - i.
+                out[2 - i] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(c[i], 0.0f), 1.0f) * 255.0f));
+            }
+        }
+    }
+    return table;
+}
+
 void ShaderPassTest::TearDown() {
     for (const bgfx::TextureHandle texture : textures_) {
         bgfx::destroy(texture);
@@ -158,29 +174,21 @@ bgfx::TextureHandle ShaderPassTest::keep(bgfx::TextureHandle texture) {
 }
 
 bgfx::TextureHandle ShaderPassTest::loadTable(const std::string& resourceName) {
-    Image table = readImage(resourcePath(resourceName));
+    const Image table = readImage(resourcePath(resourceName));
     EXPECT_EQ(table.width, 512) << resourceName;
     EXPECT_EQ(table.height, 512) << resourceName;
-    swapRedBlue(table.bgra);
-    return keep(bgfx::createTexture2D(table.width, table.height, false, 1, bgfx::TextureFormat::RGBA8, 0,
-                                      bgfx::copy(table.bgra.data(), static_cast<uint32_t>(table.bgra.size()))));
+    return tableTexture(table);
 }
 
 bgfx::TextureHandle ShaderPassTest::makeTable(const ColourMap& map) {
-    std::vector<uint8_t> rgba(512 * 512 * 4);
-    for (int y = 0; y < 512; ++y) {
-        for (int x = 0; x < 512; ++x) {
-            const int blue = (y / 64) * 8 + x / 64;
-            const std::array<float, 3> c = map((x % 64) / 63.0f, (y % 64) / 63.0f, blue / 63.0f);
-            uint8_t* out = &rgba[(size_t(y) * 512 + x) * 4];
-            for (int i = 0; i < 3; ++i) {
-                out[i] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(c[i], 0.0f), 1.0f) * 255.0f));
-            }
-            out[3] = 255;
-        }
-    }
-    return keep(bgfx::createTexture2D(512, 512, false, 1, bgfx::TextureFormat::RGBA8, 0,
-                                      bgfx::copy(rgba.data(), static_cast<uint32_t>(rgba.size()))));
+    return tableTexture(tableImage(map));
+}
+
+bgfx::TextureHandle ShaderPassTest::tableTexture(Image table) {
+    // As the resource loader makes it: RGBA8 with default sampling.
+    swapRedBlue(table.bgra);
+    return keep(bgfx::createTexture2D(table.width, table.height, false, 1, bgfx::TextureFormat::RGBA8, 0,
+                                      bgfx::copy(table.bgra.data(), static_cast<uint32_t>(table.bgra.size()))));
 }
 
 }  // namespace beauty_test

@@ -50,6 +50,8 @@ struct ExtraTexture {
 
 // A colour transform on 0..1 R, G, B.
 using ColourMap = std::function<std::array<float, 3>(float r, float g, float b)>;
+// The 512x512 table of map in the tile layout the shaders read.
+Image tableImage(const ColourMap& map);
 
 class ShaderPassTest : public fusion_test::GlRenderTest {
 protected:
@@ -61,10 +63,11 @@ protected:
                   std::initializer_list<Vec4Uniform> uniforms, std::initializer_list<ExtraTexture> textures);
     // A table image of the resource directory, as RGBA8 with default sampling.
     bgfx::TextureHandle loadTable(const std::string& resourceName);
-    // A 512x512 table of map in the tile layout the shaders read.
+    // tableImage(map) as a texture.
     bgfx::TextureHandle makeTable(const ColourMap& map);
 
 private:
+    bgfx::TextureHandle tableTexture(Image table);
     bgfx::TextureHandle keep(bgfx::TextureHandle texture);
     std::vector<bgfx::TextureHandle> textures_;
 };
