@@ -214,7 +214,8 @@ TextureHandle Context::createTexture2D(uint16_t width, uint16_t height, bool has
         problem = "out of texture handles";
     }
     const uint8_t numMips = hasMips ? fullMipCount(width, height) : 1;
-    if (problem == nullptr && !mRenderer->createTexture(handle, TextureCreate{width, height, numMips, format, flags, mem})) {
+    const TextureCreate create{width, height, numMips, format, flags, mem};
+    if (problem == nullptr && !mRenderer->createTexture(handle, create)) {
         mTextureHandles.free(handle);
         problem = "the back end refused it";
     }

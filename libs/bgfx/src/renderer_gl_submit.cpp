@@ -347,7 +347,8 @@ void RendererGL::applyVertexLayout(const VertexLayout& layout)
             continue;
         }
         glEnableVertexAttribArray(attrib);
-        const void* offset = reinterpret_cast<const void*>(uintptr_t(layout.getOffset(static_cast<Attrib::Enum>(attrib))));
+        const uintptr_t bytes = layout.getOffset(static_cast<Attrib::Enum>(attrib));
+        const void* offset = reinterpret_cast<const void*>(bytes);
         if (asInt && type != AttribType::Float && type != AttribType::Half) {
             glVertexAttribIPointer(attrib, num, kAttribTypes[type], layout.getStride(), offset);
         } else {

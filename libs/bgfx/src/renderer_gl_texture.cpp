@@ -123,8 +123,8 @@ bool RendererGL::createFrameBuffer(uint16_t handle, uint8_t num, const Attachmen
     }
     const TextureGL& first = mTextures[attachments[0].handle.idx];
     const uint8_t mip = attachments[0].mip;
-    slotOf(mFrameBuffers, handle) = FrameBufferGL{id, static_cast<uint16_t>(first.width >> mip > 0 ? first.width >> mip : 1),
-                                                  static_cast<uint16_t>(first.height >> mip > 0 ? first.height >> mip : 1)};
+    const auto extent = [mip](uint16_t size) { return static_cast<uint16_t>(size >> mip > 0 ? size >> mip : 1); };
+    slotOf(mFrameBuffers, handle) = FrameBufferGL{id, extent(first.width), extent(first.height)};
     return true;
 }
 

@@ -61,9 +61,12 @@ TEST_P(LifecycleTest, ReleaseCallbacksRunExactlyOnce)
     static const float vertices[20] = {};
     static const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
     ReleaseCounter texture, update, vertexBuffer, dynamicBuffer, indexBuffer, secondUpdate;
-    const bgfx::TextureHandle handle = bgfx::createTexture2D(
-        4, 4, false, 1, bgfx::TextureFormat::BGRA8, 0, bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &texture));
-    bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4, bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &update));
+    const auto borrow = [](ReleaseCounter& counter) {
+        return bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &counter);
+    };
+    const bgfx::TextureHandle handle =
+        bgfx::createTexture2D(4, 4, false, 1, bgfx::TextureFormat::BGRA8, 0, borrow(texture));
+    bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4, borrow(update));
     const bgfx::VertexLayout layout = posTexcoordLayout();
     const auto vb = bgfx::createVertexBuffer(
         bgfx::makeRef(vertices, sizeof(vertices), ReleaseCounter::release, &vertexBuffer), layout);
@@ -83,8 +86,7 @@ TEST_P(LifecycleTest, ReleaseCallbacksRunExactlyOnce)
     ReleaseCounter refused;
     EXPECT_FALSE(bgfx::isValid(bgfx::createTexture2D(4, 4, false, 1, bgfx::TextureFormat::BC1, 0,
                                                      bgfx::makeRef(pixels, 4, ReleaseCounter::release, &refused))));
-    bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4,
-                          bgfx::makeRef(pixels, sizeof(pixels), ReleaseCounter::release, &secondUpdate));
+    bgfx::updateTexture2D(handle, 0, 0, 0, 0, 4, 4, borrow(secondUpdate));
     bgfx::frame();
     EXPECT_EQ(refused.calls, 1);
     EXPECT_EQ(secondUpdate.calls, 1);

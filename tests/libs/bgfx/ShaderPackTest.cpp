@@ -69,7 +69,8 @@ protected:
 TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
 {
     writeText(mDir + "common.glsl", "vec4 tint(vec4 c) { return c; }\n");
-    writeText(mDir + "fs_test.frag", "out vec4 o_color;\n#include \"common.glsl\"\nvoid main() { o_color = tint(vec4(1.0)); }\n");
+    writeText(mDir + "fs_test.frag",
+              "out vec4 o_color;\n#include \"common.glsl\"\nvoid main() { o_color = tint(vec4(1.0)); }\n");
     writeText(mDir + "vs_test.vert", "in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n");
     ASSERT_EQ(runTool(mDir + "fs_test.frag", mDir + "fs_test.bin"), 0);
     ASSERT_EQ(runTool(mDir + "vs_test.vert", mDir + "vs_test.bin"), 0);
