@@ -17,9 +17,9 @@ struct FilterPoint {
 // A failed creation leaves both invalid, so the next call tries again.
 void getDefaultTexture(bgfx::TextureHandle& cache, bgfx::TextureHandle& out);
 // The cache the lookup table pass and the smoothing suite share, so the
-// process makes one default texture. It is never destroyed: the rendering
-// layer frees it at shutdown, after which the holder of the layer's lifetime
-// (the engine, a test) sets it back to the invalid handle.
+// process makes one default texture. The passes never destroy it; whoever
+// shuts the rendering layer down (the framework core, a test) sets it back to
+// the invalid handle, since handles do not outlive the layer.
 bgfx::TextureHandle& sharedDefaultTexture();
 
 float pointDistance(const FilterPoint& a, const FilterPoint& b);
