@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
 
 #include <bgfx/bgfx.h>
 
@@ -50,9 +49,11 @@ void RenderGraph::setInputs(const std::vector<FrameBuffer*>& inputs) {
 }
 
 void RenderGraph::render() {
-    const std::vector<GraphNode*> roots = roots_;
-    const std::vector<FrameBuffer*> inputs = inputs_;
-    output_ = execute(roots, inputs);
+    // The run works on copies of the roots and inputs; the copies keep their
+    // capacity across frames.
+    runRoots_ = roots_;
+    runInputs_ = inputs_;
+    output_ = execute(runRoots_, runInputs_);
 }
 
 void RenderGraph::release() {
@@ -175,25 +176,30 @@ void RenderGraph::dumpGraph() {
 }
 
 void RenderGraph::traverse(const std::vector<GraphNode*>& roots, const std::function<void(GraphNode*)>& visit) {
-    std::vector<std::vector<GraphNode*>> buckets;
-    std::set<GraphNode*> visited(roots.begin(), roots.end());
-    std::deque<GraphNode*> queue(roots.begin(), roots.end());
-    while (!queue.empty()) {
-        GraphNode* node = queue.front();
-        queue.pop_front();
-        if (buckets.size() <= node->layer) {
-            buckets.resize(node->layer + 1);
-        }
-        buckets[node->layer].push_back(node);
+    // Breadth first with a visited set. The queue is never popped physically:
+    // it ends up holding every reached node once, in the order they were
+    // popped, and doubles as the visited set (graphs have a handful of
+    // nodes). It is a member so that steady frames allocate nothing; a graph
+    // is never traversed re-entrantly.
+    std::vector<GraphNode*>& queue = traversalQueue_;
+    queue.assign(roots.begin(), roots.end());
+    uint32_t deepest = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        GraphNode* node = queue[head];
+        deepest = std::max(deepest, node->layer);
         for (GraphNode* child : node->children) {
-            if (visited.insert(child).second) {
+            if (std::find(queue.begin(), queue.end(), child) == queue.end()) {
                 queue.push_back(child);
             }
         }
     }
-    for (const auto& bucket : buckets) {
-        for (GraphNode* node : bucket) {
-            visit(node);
+    // Layer by layer; within a layer in the order the nodes were popped.
+    const size_t reached = queue.size();
+    for (uint32_t layer = 0; layer <= deepest; ++layer) {
+        for (size_t i = 0; i < reached; ++i) {
+            if (queue[i]->layer == layer) {
+                visit(queue[i]);
+            }
         }
     }
 }

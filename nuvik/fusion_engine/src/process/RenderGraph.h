@@ -93,6 +93,12 @@ protected:
     std::vector<GraphNode*> roots_;
     std::map<std::string, std::unique_ptr<GraphNode>> nodes_;
     FrameBuffer* output_ = nullptr;
+
+private:
+    // Scratch of render and traverse, kept across frames.
+    std::vector<GraphNode*> runRoots_;
+    std::vector<FrameBuffer*> runInputs_;
+    std::vector<GraphNode*> traversalQueue_;
 };
 
 }  // namespace fusion

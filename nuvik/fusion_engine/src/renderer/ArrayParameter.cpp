@@ -12,6 +12,14 @@ ArrayParameter::ArrayParameter(const std::string& name, const float* values, uin
     uniform_ = bgfx::createUniform(name_.c_str(), bgfx::UniformType::Vec4, vec4Count_);
 }
 
+bool ArrayParameter::set(const float* values, uint16_t count) {
+    if ((uint32_t(count) + 3) / 4 != vec4Count_) {
+        return false;
+    }
+    std::fill(std::copy(values, values + count, values_.begin()), values_.end(), 0.0f);
+    return true;
+}
+
 void ArrayParameter::apply() {
     bgfx::setUniform(uniform_, values_.data(), vec4Count_);
 }

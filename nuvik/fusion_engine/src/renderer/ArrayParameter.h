@@ -14,6 +14,9 @@ class ArrayParameter : public UniformParameter {
 public:
     ArrayParameter(const std::string& name, const float* values, uint16_t count);
     void apply() override;
+    // New values for the same uniform; false when they need another vector
+    // count, which only a new uniform can hold.
+    bool set(const float* values, uint16_t count);
 
     uint16_t vec4Count() const { return vec4Count_; }
 

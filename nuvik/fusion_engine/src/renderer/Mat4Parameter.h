@@ -12,6 +12,7 @@ class Mat4Parameter : public UniformParameter {
 public:
     Mat4Parameter(const std::string& name, const float matrix[16]);
     void apply() override;
+    void set(const float matrix[16]);
 
 private:
     std::array<float, 16> matrix_;

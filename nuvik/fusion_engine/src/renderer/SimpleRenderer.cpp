@@ -142,20 +142,38 @@ void SimpleRenderer::setVertexArray(const void* vertices, uint32_t bytes, const 
     setParameter("vertex", [&] { return new VertexArrayParameter(vertices, bytes, layout, ownVertices); });
 }
 
+// Passes set their textures and uniforms anew every frame: a parameter of the
+// same kind under the name takes the new values in place, so that steady
+// frames create no parameter and no uniform. Other kinds are replaced.
+template <typename Kind, typename Update, typename Make>
+void SimpleRenderer::updateOrSet(const std::string& name, Update update, Make make) {
+    if (auto* existing = dynamic_cast<Kind*>(findParameter(name)); existing && update(*existing)) {
+        return;
+    }
+    setParameter(name, make);
+}
+
 void SimpleRenderer::setTexture(const std::string& sampler, TextureRef texture, uint32_t stage) {
-    setParameter(sampler, [&] { return new Texture2DParameter(sampler, texture, stage); });
+    updateOrSet<Texture2DParameter>(
+        sampler, [&](Texture2DParameter& p) { return p.set(texture, stage), true; },
+        [&] { return new Texture2DParameter(sampler, texture, stage); });
 }
 
 void SimpleRenderer::setVec4(const std::string& name, float x, float y, float z, float w) {
-    setParameter(name, [&] { return new Vec4Parameter(name, x, y, z, w); });
+    updateOrSet<Vec4Parameter>(
+        name, [&](Vec4Parameter& p) { return p.set(x, y, z, w), true; },
+        [&] { return new Vec4Parameter(name, x, y, z, w); });
 }
 
 void SimpleRenderer::setMat4(const std::string& name, const float matrix[16]) {
-    setParameter(name, [&] { return new Mat4Parameter(name, matrix); });
+    updateOrSet<Mat4Parameter>(
+        name, [&](Mat4Parameter& p) { return p.set(matrix), true; }, [&] { return new Mat4Parameter(name, matrix); });
 }
 
 void SimpleRenderer::setFloatArray(const std::string& name, const float* values, uint16_t count) {
-    setParameter(name, [&] { return new ArrayParameter(name, values, count); });
+    updateOrSet<ArrayParameter>(
+        name, [&](ArrayParameter& p) { return p.set(values, count); },
+        [&] { return new ArrayParameter(name, values, count); });
 }
 
 void SimpleRenderer::setMVP(const float model[16], const float view[16], const float projection[16]) {

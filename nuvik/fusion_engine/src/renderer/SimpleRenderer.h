@@ -111,6 +111,8 @@ protected:
 
 private:
     void releaseObjects();
+    template <typename Kind, typename Update, typename Make>
+    void updateOrSet(const std::string& name, Update update, Make make);
 };
 
 }  // namespace fusion

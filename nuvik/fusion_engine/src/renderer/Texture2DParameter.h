@@ -17,6 +17,10 @@ public:
         : UniformParameter(name), texture_(texture), stage_(stage) {}
     // Binds with the texture's own sampler flags.
     void apply() override;
+    void set(TextureRef texture, uint32_t stage) {
+        texture_ = texture;
+        stage_ = stage;
+    }
 
     const TextureRef& texture() const { return texture_; }
     uint32_t stage() const { return stage_; }

@@ -12,6 +12,8 @@ class Vec4Parameter : public UniformParameter {
 public:
     Vec4Parameter(const std::string& name, float x, float y, float z, float w);
     void apply() override;
+    // New values for the same uniform.
+    void set(float x, float y, float z, float w) { values_ = {x, y, z, w}; }
 
     const std::array<float, 4>& values() const { return values_; }
 
