@@ -1,5 +1,7 @@
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 
+#include <cstdio>
+
 #include "nuvik/base/src/log/Logger.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/fusion_engine/src/FrameBufferPool"
@@ -11,26 +13,40 @@ FrameBufferPool& FrameBufferPool::getInstance() {
     return *pool;
 }
 
-std::string FrameBufferPool::makeKey(uint16_t width, uint16_t height, const TextureOptions& options,
-                                     bool textureOnly) {
-    std::string key = textureOnly ? "th_" : "fh_";
-    key += std::to_string(width);
+void FrameBufferPool::writeKey(std::string& key, uint16_t width, uint16_t height, const TextureOptions& options,
+                               bool textureOnly) {
+    // Appended piece by piece into a string that keeps its capacity, so that
+    // steady frames build their keys without allocating.
+    char number[24];
+    auto append = [&](uint64_t value) {
+        const int length = std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(value));
+        key.append(number, static_cast<size_t>(length));
+    };
+    key.assign(textureOnly ? "th_" : "fh_");
+    append(width);
     key += 'x';
-    key += std::to_string(height);
+    append(height);
     key += '_';
-    key += std::to_string(options.format);
+    append(options.format);
     key += '_';
-    key += std::to_string(options.flags);
+    append(options.flags);
     key += '_';
-    key += std::to_string(options.layers);
+    append(options.layers);
     key += '_';
     key += static_cast<char>(options.mips);
+}
+
+std::string FrameBufferPool::makeKey(uint16_t width, uint16_t height, const TextureOptions& options,
+                                     bool textureOnly) {
+    std::string key;
+    writeKey(key, width, height, options, textureOnly);
     return key;
 }
 
 FrameBuffer* FrameBufferPool::acquire(uint16_t width, uint16_t height, const TextureOptions& options,
                                       bool textureOnly) {
-    FrameBuffer* parked = take(makeKey(width, height, options, textureOnly));
+    writeKey(keyScratch_, width, height, options, textureOnly);
+    FrameBuffer* parked = take(keyScratch_);
     return parked != nullptr ? parked : create(width, height, options, textureOnly);
 }
 
@@ -68,18 +84,18 @@ void FrameBufferPool::recycle(FrameBuffer* frameBuffer) {
         delete frameBuffer;
         return;
     }
-    lists_[makeKey(frameBuffer->width(), frameBuffer->height(), frameBuffer->options(),
-                   frameBuffer->isTextureOnly())]
-        .push_back(frameBuffer);
+    writeKey(keyScratch_, frameBuffer->width(), frameBuffer->height(), frameBuffer->options(),
+             frameBuffer->isTextureOnly());
+    lists_[keyScratch_].push_back(frameBuffer);
 }
 
 FrameBuffer* FrameBufferPool::take(const std::string& key) {
-    std::deque<FrameBuffer*>& list = lists_[key];
+    std::vector<FrameBuffer*>& list = lists_[key];
     if (list.empty()) {
         return nullptr;
     }
     FrameBuffer* frameBuffer = list.front();
-    list.pop_front();
+    list.erase(list.begin());
     if (frameBuffer->getRefCount() == 0) {
         frameBuffer->retain(1);
     }

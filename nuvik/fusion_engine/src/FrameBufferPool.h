@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -48,7 +48,12 @@ private:
     FrameBufferPool() = default;
     FrameBuffer* create(uint16_t width, uint16_t height, const TextureOptions& options, bool textureOnly);
 
-    std::unordered_map<std::string, std::deque<FrameBuffer*>> lists_;
+    static void writeKey(std::string& key, uint16_t width, uint16_t height, const TextureOptions& options,
+                         bool textureOnly);
+
+    // First in, first out; a list keeps its capacity, so steady frames allocate nothing.
+    std::unordered_map<std::string, std::vector<FrameBuffer*>> lists_;
+    std::string keyScratch_;
     uint64_t created_ = 0;
 };
 
