@@ -103,6 +103,7 @@ void shutdown()
 {
     delete sContext;
     sContext = nullptr;
+    freeSpareMemory();
     setTraceCallback(nullptr);
     fillCaps();
 }

@@ -71,8 +71,14 @@ void Context::consume(const Memory* mem)
 uint32_t Context::frame()
 {
     const auto byView = [](const auto& a, const auto& b) { return a.view < b.view; };
-    std::stable_sort(mFrame.draws.begin(), mFrame.draws.end(), byView);
-    std::stable_sort(mFrame.blits.begin(), mFrame.blits.end(), byView);
+    // Passes submit in view order almost always; sorting only when needed
+    // spares the sort's temporary buffer on every frame.
+    if (!std::is_sorted(mFrame.draws.begin(), mFrame.draws.end(), byView)) {
+        std::stable_sort(mFrame.draws.begin(), mFrame.draws.end(), byView);
+    }
+    if (!std::is_sorted(mFrame.blits.begin(), mFrame.blits.end(), byView)) {
+        std::stable_sort(mFrame.blits.begin(), mFrame.blits.end(), byView);
+    }
     mRenderer->submit(mFrame);
     releaseFrameResources();
     mFrame.clear();
@@ -82,11 +88,13 @@ uint32_t Context::frame()
 
 void Context::releaseFrameResources()
 {
-    std::vector<const Memory*> consumed;
-    consumed.swap(mConsumed);
-    for (const Memory* mem : consumed) {
+    // Release callbacks may hand the layer new memory: release from the other
+    // list. Both keep their capacity, so steady frames allocate nothing here.
+    mReleasing.swap(mConsumed);
+    for (const Memory* mem : mReleasing) {
         releaseMemory(mem);
     }
+    mReleasing.clear();
     // Destroys may queue further destroys (a program's shaders, a frame
     // buffer's textures); those are executed in the same pass.
     for (size_t i = 0; i < mPendingDestroys.size(); ++i) {

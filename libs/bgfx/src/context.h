@@ -172,6 +172,7 @@ private:
     RenderDraw mDraw;
     Frame mFrame;
     std::vector<const Memory*> mConsumed;
+    std::vector<const Memory*> mReleasing;  // mConsumed of the frame being released
     std::vector<std::pair<Kind, uint16_t>> mPendingDestroys;
 };
 

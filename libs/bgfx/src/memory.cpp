@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace bgfx {
 
@@ -28,6 +29,18 @@ MemoryBlock* newBlock(uint32_t size)
     return block;
 }
 
+// Headers of released references, reused by makeRef: passes lend their
+// per-frame pixels and vertices by reference, so steady frames take their
+// headers from here instead of the heap. The layer runs on one thread.
+std::vector<MemoryBlock*>& spareReferences()
+{
+    // Never destroyed: kept headers stay reachable until shutdown frees them.
+    static auto* spare = new std::vector<MemoryBlock*>();
+    return *spare;
+}
+
+constexpr size_t kMaxSpareReferences = 64;
+
 } // namespace
 
 const Memory* alloc(uint32_t size)
@@ -46,7 +59,14 @@ const Memory* copy(const void* data, uint32_t size)
 
 const Memory* makeRef(const void* data, uint32_t size, ReleaseFn releaseFn, void* userData)
 {
-    MemoryBlock* block = newBlock(0);
+    std::vector<MemoryBlock*>& spare = spareReferences();
+    MemoryBlock* block = nullptr;
+    if (!spare.empty()) {
+        block = spare.back();
+        spare.pop_back();
+    } else {
+        block = newBlock(0);
+    }
     if (block == nullptr) {
         return nullptr;
     }
@@ -67,8 +87,22 @@ void releaseMemory(const Memory* mem)
     if (!block->owned && block->release != nullptr) {
         block->release(block->data, block->userData);
     }
+    std::vector<MemoryBlock*>& spare = spareReferences();
+    if (!block->owned && spare.size() < kMaxSpareReferences) {
+        spare.push_back(block);
+        return;
+    }
     block->~MemoryBlock();
     std::free(block);
+}
+
+void freeSpareMemory()
+{
+    for (MemoryBlock* block : spareReferences()) {
+        block->~MemoryBlock();
+        std::free(block);
+    }
+    spareReferences().clear();
 }
 
 } // namespace bgfx

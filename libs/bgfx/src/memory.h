@@ -8,5 +8,7 @@ namespace bgfx {
 
 // Frees an owned block or calls the release callback of a reference (once).
 void releaseMemory(const Memory* mem);
+// Frees the kept headers of released references (at shutdown).
+void freeSpareMemory();
 
 } // namespace bgfx
