@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/image/ImagePool.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 #include "nuvik/src/NuvikUserData.h"
@@ -14,6 +15,8 @@ namespace {
 class RecognizerHooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Model directories are joined to the read root; other tests may have set one.
+        ResourceManager::getInstance().setReadRoot("");
         recognizer.init(NuvikUserData{});
         pixels.assign(64 * 64 * 4, 0x40);
     }
