@@ -49,7 +49,6 @@ bool Nuvik::init(uint32_t rendererType, uint32_t width, uint32_t height, NuvikUs
     performanceMonitor_->setStatisticsEnabled(config->timingStatistics);
     performanceMonitor_->setConfig(config);
     timeutil::startStatistics();
-    userContext_ = config->userContext;
 
     timeutil::TimeTrace recognizerTrace("initCameraImageRecognizer", true);
     recognizerTrace.start();

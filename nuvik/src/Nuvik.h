@@ -77,7 +77,6 @@ private:
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bool sizeChanged_ = false;
-    uint64_t userContext_ = 0;
     bool layerStarted_ = false;
 };
 
