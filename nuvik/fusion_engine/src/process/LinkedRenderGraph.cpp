@@ -9,7 +9,13 @@ void LinkedRenderGraph::clear() {
 
 void LinkedRenderGraph::append(Renderer* renderer) {
     const std::string name = renderer->getName();
+    // A taken name is refused (with an error line); linking the tail to the
+    // earlier node of that name would close a cycle.
+    const bool taken = findNode(name) != nullptr;
     addRenderer(renderer);
+    if (taken) {
+        return;
+    }
     if (!tail_.empty()) {
         link(tail_, name);
     }

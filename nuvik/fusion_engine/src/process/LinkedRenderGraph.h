@@ -14,7 +14,8 @@ public:
     ~LinkedRenderGraph() override = default;
 
     void clear() override;
-    // Adds the renderer under its own name and links the previous tail to it.
+    // Adds the renderer under its own name and links the previous tail to it;
+    // a name the graph has already is refused and changes nothing.
     void append(Renderer* renderer);
     const std::string& tail() const { return tail_; }
 

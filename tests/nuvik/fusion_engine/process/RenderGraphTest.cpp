@@ -294,6 +294,25 @@ TEST_F(RenderGraphTest, GapsAreRefusedAndLogged) {
     expectAllParkedBut(0);
 }
 
+// Appending a second renderer under a taken name changes nothing: no link
+// back to the earlier node (a cycle), and the tail stays.
+TEST_F(RenderGraphTest, AppendUnderATakenNameIsIgnored) {
+    lumora_test::FrameworkLogCapture log;
+    LinkedRenderGraph graph(nullptr, "g");
+    chain(graph, {step("a"), step("b"), step("a")});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LOG_LEVEL_ERROR);
+    EXPECT_EQ(graph.tail(), "b");
+    ASSERT_EQ(graph.roots().size(), 1u);
+    EXPECT_EQ(graph.roots()[0]->name, "a");
+    EXPECT_TRUE(graph.findNode("b")->children.empty());
+    graph.setInput(input());
+    graph.render();
+    EXPECT_EQ(runs_, (std::vector<std::string>{"a", "b"}));
+    graph.clear();
+    expectAllParkedBut(0);
+}
+
 TEST_F(RenderGraphTest, EmptyGraphConsumesItsInputsAndHasNoResult) {
     RenderGraph graph(nullptr, "empty");
     graph.updateGraph();
