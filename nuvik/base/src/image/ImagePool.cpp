@@ -1,5 +1,6 @@
 #include "nuvik/base/src/image/ImagePool.h"
 
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -7,7 +8,7 @@ namespace nuimg {
 
 namespace {
 
-int32_t roundUp32(int32_t n) { return (n + 31) & ~31; }
+int64_t roundUp32(int64_t n) { return (n + 31) & ~int64_t(31); }
 
 ImageRecord* newRecord(uint32_t width, uint32_t height, uint32_t format, uint32_t poolTag,
                        size_t blockSize) {
@@ -80,14 +81,21 @@ ImageRecord* acquireNv12Image(uint32_t width, uint32_t height, uint32_t poolTag)
     if (ImageRecord* record = ImagePool::getInstance().take(width, height, IMAGE_FORMAT_NV12, poolTag)) {
         return record;
     }
-    // Signed 32-bit arithmetic as the layout is defined; the Y region keeps one
-    // spare row for even heights.
-    const int32_t w = static_cast<int32_t>(width);
-    const int32_t h = static_cast<int32_t>(height);
-    const int32_t cw = (w + 1) / 2;
-    const int32_t yRegion = roundUp32(4 * (((h + 1) * cw) / 2));
-    const int32_t uvRegion = ((h + 1) / 2) * cw * 2;
-    const int32_t blockSize = roundUp32(yRegion + uvRegion);
+    // The layout is defined in signed 32-bit arithmetic; it is computed wider
+    // so that a size beyond that range is refused instead of overflowing. The
+    // Y region keeps one spare row for even heights.
+    if (uint64_t(width) * height > INT32_MAX) {
+        return nullptr;  // the Y region alone is larger
+    }
+    const int64_t w = width;
+    const int64_t h = height;
+    const int64_t cw = (w + 1) / 2;
+    const int64_t yRegion = roundUp32(4 * (((h + 1) * cw) / 2));
+    const int64_t uvRegion = ((h + 1) / 2) * cw * 2;
+    const int64_t blockSize = roundUp32(yRegion + uvRegion);
+    if (blockSize > INT32_MAX) {
+        return nullptr;
+    }
     ImageRecord* record = newRecord(width, height, IMAGE_FORMAT_NV12, poolTag, size_t(blockSize));
     if (record) {
         record->plane1 = record->plane0 + yRegion;

@@ -38,7 +38,8 @@ private:
 // a new zeroed record with a block of width * height * 4 bytes. Null when the
 // block cannot be allocated.
 ImageRecord* acquireImage(uint32_t width, uint32_t height, uint32_t format, uint32_t poolTag);
-// An NV12 record: Y region, then the U,V region, in one block rounded up to 32 bytes.
+// An NV12 record: Y region, then the U,V region, in one block rounded up to 32
+// bytes. Null when the block cannot be allocated or exceeds 2^31 - 1 bytes.
 ImageRecord* acquireNv12Image(uint32_t width, uint32_t height, uint32_t poolTag);
 // Returns a record to the pool, pixels kept; null is ignored. Always false.
 bool releaseImage(ImageRecord* record);

@@ -92,6 +92,12 @@ TEST_F(ImagePoolTest, NewRecordLayouts) {
     }
 }
 
+TEST_F(ImagePoolTest, Nv12LayoutBeyondItsRangeIsRefused) {
+    // A 5898240 x 360 frame needs a block past 2^31 bytes.
+    EXPECT_EQ(acquireNv12Image(5898240, 360, 0), nullptr);
+    EXPECT_EQ(acquireNv12Image(0xFFFFFFFFu, 0xFFFFFFFFu, 0), nullptr);
+}
+
 TEST_F(ImagePoolTest, NullReleaseAndPurge) {
     EXPECT_FALSE(releaseImage(nullptr));
     ImageRecord* a = acquireImage(32, 32, IMAGE_FORMAT_BGRA, 0);
