@@ -66,7 +66,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
     pass.init();
 
     double frameTime = 0, partsTime = 0;
-    uint64_t allocations = 0, created = 0;
+    uint64_t allocations = 0, partsAllocations = 0, created = 0;
     for (auto _ : state) {
         const uint64_t allocationsBefore = lumora_bench::allocationCount();
         const uint64_t createdBefore = pool.createdCount();
@@ -76,6 +76,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         allocations += lumora_bench::allocationCount() - allocationsBefore;
         created += pool.createdCount() - createdBefore;
 
+        const uint64_t partsAllocationsBefore = lumora_bench::allocationCount();
         lumora::convertToWorkingImage(in.data(), LUMORA_FORMAT_NV12, nv12Layout, *work);
         input->upload(work->plane0, w * h * 4, uint16_t(w), uint16_t(h));
         bgfx::frame();
@@ -87,6 +88,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         bgfx::frame();
         lumora::convertFromWorkingImage(*work, LUMORA_FORMAT_NV12, nv12Layout, w, h, chroma, out.data());
         const auto t2 = Clock::now();
+        partsAllocations += lumora_bench::allocationCount() - partsAllocationsBefore;
         frameTime += seconds(t0, t1);
         partsTime += seconds(t1, t2);
         state.SetIterationTime(seconds(t0, t1));
@@ -104,7 +106,10 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["parts_ms"] = partsTime / frames * 1e3;
     state.counters["frame_over_parts"] = frameTime / partsTime;
+    // The GL driver allocates on its own for every frame it executes; the
+    // parts, drawn without the engine, show how much of the count is its.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["parts_allocs_per_frame"] = static_cast<double>(partsAllocations) / frames;
     state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
 }
 

@@ -6,12 +6,16 @@
 namespace fusion {
 
 void GraphNode::setInputs(const std::vector<FrameBuffer*>& list) {
-    if (dynamic_cast<RenderGraph*>(renderer) != nullptr) {
-        for (FrameBuffer* input : list) {
-            input->retain(1);
-        }
+    for (FrameBuffer* input : list) {
+        addInput(input);
     }
-    inputs.insert(inputs.end(), list.begin(), list.end());
+}
+
+void GraphNode::addInput(FrameBuffer* input) {
+    if (dynamic_cast<RenderGraph*>(renderer) != nullptr) {
+        input->retain(1);
+    }
+    inputs.push_back(input);
 }
 
 }  // namespace fusion

@@ -20,7 +20,7 @@ public:
     // after its roots have run, so each frame buffer gets one reference more
     // to balance the enclosing run's own release.
     void setInputs(const std::vector<FrameBuffer*>& list);
-    void addInput(FrameBuffer* input) { setInputs({input}); }
+    void addInput(FrameBuffer* input);
     void addChild(GraphNode* child) { children.push_back(child); }
 
     std::string name;

@@ -40,8 +40,18 @@ bool RenderGraph::query(uint64_t question) {
     return any;
 }
 
+// Both forms keep the list's capacity, so steady frames allocate nothing.
 void RenderGraph::setInputs(const std::vector<FrameBuffer*>& inputs) {
     inputs_ = inputs;
+    takeInputSize();
+}
+
+void RenderGraph::setInput(FrameBuffer* input) {
+    inputs_.assign(1, input);
+    takeInputSize();
+}
+
+void RenderGraph::takeInputSize() {
     if (!inputs_.empty()) {
         width_ = inputs_.front()->width();
         height_ = inputs_.front()->height();

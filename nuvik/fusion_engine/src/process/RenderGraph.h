@@ -42,7 +42,7 @@ public:
     // True when any node's renderer answers true.
     bool query(uint64_t question) override;
     void setInputs(const std::vector<FrameBuffer*>& inputs) override;
-    void setInput(FrameBuffer* input) override { setInputs({input}); }
+    void setInput(FrameBuffer* input) override;
     void setOutput(FrameBuffer* output) override { output_ = output; }
     FrameBuffer* getOutput() override { return output_; }
     void render() override;
@@ -95,6 +95,7 @@ protected:
     FrameBuffer* output_ = nullptr;
 
 private:
+    void takeInputSize();
     // Scratch of render and traverse, kept across frames.
     std::vector<GraphNode*> runRoots_;
     std::vector<FrameBuffer*> runInputs_;

@@ -31,12 +31,22 @@ bool SimpleRenderer::init() {
     return true;
 }
 
+// Both forms keep the list's capacity, so steady frames allocate nothing.
 void SimpleRenderer::setInputs(const std::vector<FrameBuffer*>& inputs) {
-    if (!inputs.empty()) {
-        inputWidth_ = inputs.front()->width();
-        inputHeight_ = inputs.front()->height();
-    }
     inputs_ = inputs;
+    takeInputSize();
+}
+
+void SimpleRenderer::setInput(FrameBuffer* input) {
+    inputs_.assign(1, input);
+    takeInputSize();
+}
+
+void SimpleRenderer::takeInputSize() {
+    if (!inputs_.empty()) {
+        inputWidth_ = inputs_.front()->width();
+        inputHeight_ = inputs_.front()->height();
+    }
 }
 
 void SimpleRenderer::setOutputSize(uint32_t width, uint32_t height) {

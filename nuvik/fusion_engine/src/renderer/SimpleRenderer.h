@@ -42,7 +42,7 @@ public:
     bool needRender() override { return true; }
     bool query(uint64_t) override { return true; }
     void setInputs(const std::vector<FrameBuffer*>& inputs) override;
-    void setInput(FrameBuffer* input) override { setInputs({input}); }
+    void setInput(FrameBuffer* input) override;
     void setOutput(FrameBuffer* output) override { output_ = output; }
     void setOutputSize(uint32_t width, uint32_t height) override;
     OutputSize getOutputSize() override { return {outputWidth_, outputHeight_}; }
@@ -111,6 +111,7 @@ protected:
 
 private:
     void releaseObjects();
+    void takeInputSize();
     template <typename Kind, typename Update, typename Make>
     void updateOrSet(const std::string& name, Update update, Make make);
 };
