@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bx {
@@ -63,8 +64,18 @@ FileReader::~FileReader()
 bool FileReader::open(const FilePath& filePath, Error* err)
 {
     closeFd(mFd);
-    mFd = openFd(filePath, O_RDONLY, err);
+    mFd = openFd(filePath, O_RDONLY | O_NONBLOCK, err);
+    if (mFd >= 0) {
+        // Reads block as usual once the file is open.
+        ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
+    }
     return mFd >= 0;
+}
+
+bool FileReader::isRegularFile() const
+{
+    struct stat info {};
+    return mFd >= 0 && ::fstat(mFd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void FileReader::close()

@@ -14,10 +14,14 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
+    // Opening never waits: a FIFO without a writer opens at once, so that a
+    // caller can refuse what is not a regular file (see isRegularFile).
     bool open(const FilePath& filePath, Error* err) override;
     void close() override;
     int64_t seek(int64_t offset = 0, Whence::Enum whence = Whence::Current) override;
     int32_t read(void* data, int32_t size, Error* err) override;
+    // Whether the open file is a regular file (asked of the open descriptor).
+    bool isRegularFile() const;
 
 private:
     int mFd = -1;

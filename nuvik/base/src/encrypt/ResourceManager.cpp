@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <bimg/bimg.h>
-#include <sys/stat.h>
 
 #include "nuvik/base/src/log/Logger.h"
 
@@ -28,22 +27,18 @@ ResolvedName resolve(const std::string& root, const bx::FilePath& path) {
     return {root + "/" + name, true};
 }
 
-bool isRegularFile(const char* name) {
-    struct stat info {};
-    return ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 namespace nuvik {
 
 bool NuvikFileReader::open(const bx::FilePath& path, bx::Error* err) {
     const ResolvedName name = resolve(ResourceManager::getInstance().readRoot(), path);
-    bool opened = false;
-    if (isRegularFile(name.text.c_str())) {
-        opened = bx::FileReader::open(bx::FilePath(name.text.c_str()), err);
-    } else {
+    // Checked on the open descriptor: a FIFO or device named as a resource
+    // would block the host's thread or read without end.
+    bool opened = bx::FileReader::open(bx::FilePath(name.text.c_str()), err);
+    if (opened && !isRegularFile()) {
         close();
+        opened = false;
         if (err != nullptr) {
             err->setError(bx::ErrorCode::FileOpen, "not a regular file");
         }
