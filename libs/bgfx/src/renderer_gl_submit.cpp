@@ -215,14 +215,18 @@ void RendererGL::applyState(uint64_t state, uint32_t rgba)
     }
 
     const uint64_t blend = (state & BGFX_STATE_BLEND_MASK) >> BGFX_STATE_BLEND_SHIFT;
-    if (blend == 0) {
+    const uint64_t equation = (state & BGFX_STATE_BLEND_EQUATION_MASK) >> BGFX_STATE_BLEND_EQUATION_SHIFT;
+    // Source ONE, destination ZERO for colour and alpha with the add equation
+    // is a plain overwrite, the state of every pass: drawn without blending,
+    // so the rasterizer does not read the target back.
+    constexpr uint64_t kOverwrite = 0x1212;
+    if (blend == 0 || (blend == kOverwrite && equation == 0)) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(lookup(kBlendFactors, 14, blend & 0xf), lookup(kBlendFactors, 14, (blend >> 4) & 0xf),
                             lookup(kBlendFactors, 14, (blend >> 8) & 0xf),
                             lookup(kBlendFactors, 14, (blend >> 12) & 0xf));
-        const uint64_t equation = (state & BGFX_STATE_BLEND_EQUATION_MASK) >> BGFX_STATE_BLEND_EQUATION_SHIFT;
         glBlendEquationSeparate(lookup(kBlendEquations, 5, equation & 0x7),
                                 lookup(kBlendEquations, 5, (equation >> 3) & 0x7));
         glBlendColor(float(rgba >> 24) / 255.0f, float((rgba >> 16) & 0xff) / 255.0f,
