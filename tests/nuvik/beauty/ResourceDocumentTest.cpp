@@ -1,0 +1,70 @@
+// Resource documents from a temporary resource root: plain text, a byte-order
+// mark in front, and the texts that must be refused.
+#include "nuvik/beauty/src/ResourceDocument.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+
+namespace {
+
+class ResourceDocumentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lumora-documents-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ResourceManager::getInstance().setReadRoot(dir_);
+    }
+    void TearDown() override {
+        ResourceManager::getInstance().setReadRoot("");
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string dir_;
+};
+
+TEST_F(ResourceDocumentTest, ReadsPlainTextWithOrWithoutMark) {
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: no file
+        bool ok;
+    } cases[] = {
+        {"empty-object.rzq", "{}", true},
+        {"marked.json", "\xEF\xBB\xBF{}", true},
+        {"marked-list.rzq", "\xEF\xBB\xBF{\"distortionList\": []}", true},
+        {"only-mark.rzq", "\xEF\xBB\xBF", false},   // nothing left after the mark
+        {"trailing.json", "{} x", false},
+        {"empty.json", "", false},
+        {"missing.rzq", "", false},
+        {"mark-twice.json", "\xEF\xBB\xBF\xEF\xBB\xBF{}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "missing.rzq") {
+            write(c.name, c.bytes);
+        }
+        rapidjson::Document doc;
+        EXPECT_EQ(readResourceDocument(c.name, doc), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(doc.IsObject());
+        }
+    }
+}
+
+TEST_F(ResourceDocumentTest, AbsolutePathAndMissingFileLeavesTheDocument) {
+    write("abs.json", "{\"a\": 1}");
+    rapidjson::Document doc;
+    ASSERT_TRUE(readResourceDocument(dir_ + "/abs.json", doc));
+    EXPECT_EQ(doc["a"].GetInt(), 1);
+    EXPECT_FALSE(readResourceDocument("nowhere.json", doc));
+    EXPECT_EQ(doc["a"].GetInt(), 1) << "a file that cannot be read leaves the document untouched";
+}
+
+}  // namespace
