@@ -233,16 +233,25 @@ FrameBuffer* RenderGraph::execute(const std::vector<GraphNode*>& roots, const st
     for (FrameBuffer* input : inputs) {
         input->retain(static_cast<uint32_t>(roots.size() - 1));
     }
+    // The run's result is that of the last node, a node without children
+    // (children run after their parents). The result of any earlier node
+    // without children is consumed by nobody, so it goes back to the pool
+    // when the next one arrives.
     FrameBuffer* result = nullptr;
     traverse(roots, [&](GraphNode* node) {
         runNode(node);
-        result = node->renderer->getOutput();
+        FrameBuffer* nodeResult = node->renderer->getOutput();
         node->renderer->setOutput(nullptr);
         const size_t consumers = node->children.size();
-        if (result != nullptr && consumers > 0) {
-            result->retain(static_cast<uint32_t>(consumers - 1));
+        if (consumers == 0) {
+            if (result != nullptr) {
+                result->release();
+            }
+            result = nodeResult;
+        } else if (nodeResult != nullptr) {
+            nodeResult->retain(static_cast<uint32_t>(consumers - 1));
             for (GraphNode* child : node->children) {
-                child->addInput(result);
+                child->addInput(nodeResult);
             }
         }
     });

@@ -4,7 +4,8 @@
 // hands each result to its children with one reference per consumer, returns
 // every input to the pool as soon as its consumer has run, and keeps the last
 // node's result as the output (one reference, until the first node of the
-// next run). A run consumes one reference of every graph input.
+// next run); the result of any other node without children goes back to the
+// pool within the run. A run consumes one reference of every graph input.
 //
 // Owner's order: construct, addRenderer and link, updateGraph, init, then per
 // frame setInputs, render, getOutput; updateGraph again after any change of

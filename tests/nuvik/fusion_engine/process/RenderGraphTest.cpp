@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
@@ -133,6 +134,47 @@ TEST_F(RenderGraphTest, DiamondReturnsEveryIntermediateTargetToThePool) {
     EXPECT_EQ(graph.getOutput(), x->target);
     EXPECT_EQ(graph.getOutput()->getRefCount(), 1u);
     expectAllParkedBut(1);
+}
+
+// Over many runs a graph of any shape lives on the targets of its first run:
+// every result that no child consumes goes back to the pool except the last
+// node's, which the graph holds as its output.
+TEST_F(RenderGraphTest, SteadyRunsCreateNoFrameBuffer) {
+    const struct {
+        const char* shape;
+        std::vector<std::pair<const char*, const char*>> links;
+    } shapes[] = {
+        {"diamond", {{"r", "a"}, {"r", "b"}, {"a", "x"}, {"b", "x"}}},
+        {"fork", {{"r", "a"}, {"r", "b"}}},
+        {"chain", {{"r", "a"}, {"a", "b"}}},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shape);
+        RenderGraph graph(nullptr, "");
+        for (const auto& link : shape.links) {
+            for (const char* name : {link.first, link.second}) {
+                if (!graph.hasNode(name)) {
+                    graph.addRenderer(step(name), name);
+                }
+            }
+            graph.link(link.first, link.second);
+        }
+        graph.updateGraph();
+        uint64_t afterFirstRun = 0;
+        for (int run = 0; run < 20; ++run) {
+            graph.setInput(input());
+            graph.render();
+            if (run == 0) {
+                afterFirstRun = pool().createdCount();
+            }
+            ASSERT_NE(graph.getOutput(), nullptr);
+            EXPECT_EQ(graph.getOutput()->getRefCount(), 1u);
+            expectAllParkedBut(1);
+        }
+        EXPECT_EQ(pool().createdCount(), afterFirstRun);
+        graph.clear();
+        expectAllParkedBut(0);
+    }
 }
 
 TEST_F(RenderGraphTest, EveryRootReceivesAllInputsWithItsOwnReference) {
