@@ -130,11 +130,13 @@ typedef struct EffectParam {
 
 /* Creates an engine for one frame description and one resource directory.
  * info is copied; resource_dir is copied (null counts as empty). An empty
- * resource directory gives a handle that only converts frames, touching no GPU.
+ * resource directory gives a handle that only converts frames, touching no GPU;
+ * any other must name an existing directory.
  * On success *handle receives the new handle; on failure it receives null,
  * except with LUMORA_ERROR_PROCESSING_OFF and LUMORA_ERROR_INVALID_ARGUMENT,
  * where it is left as it was. Returns LUMORA_OK, LUMORA_ERROR_INVALID_ARGUMENT
- * (null handle or info, a frame side of 0 or above LUMORA_MAX_FRAME_SIDE),
+ * (null handle or info, a frame side of 0 or above LUMORA_MAX_FRAME_SIDE, a
+ * resource directory that is not an existing directory),
  * LUMORA_ERROR_NO_RENDERER, LUMORA_ERROR_INIT_FAILED or
  * LUMORA_ERROR_PROCESSING_OFF. */
 LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,

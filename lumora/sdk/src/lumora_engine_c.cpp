@@ -8,6 +8,8 @@
 #include "lumora_engine.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
 
+#include <sys/stat.h>
+
 #define LUMORA_LOG_SOURCE "lumora/sdk/src/lumora_engine_c"
 
 extern "C" {
@@ -23,6 +25,13 @@ int gLiveEngines = 0;
 bool validSide(uint32_t side) { return side != 0 && side <= LUMORA_MAX_FRAME_SIDE; }
 
 bool validFormat(uint32_t format) { return format <= LUMORA_FORMAT_BGRA; }
+
+// Empty means "convert only"; anything else must name an existing directory,
+// or every resource would fail to load and every effect would be lost.
+bool usableResourceDir(const char* dir) {
+    struct stat status {};
+    return !dir || !*dir || (stat(dir, &status) == 0 && S_ISDIR(status.st_mode));
+}
 
 // NV12 halves both sides; libyuv would touch one row past an odd-sized buffer.
 bool evenIfNv12(uint32_t format, uint32_t width, uint32_t height) {
@@ -65,6 +74,12 @@ LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
     if (!handle || !info || !validSide(info->in_width) || !validSide(info->in_height)) {
         LUMORA_LOG_ERROR(__LINE__, "lumora_engine_create_handle",
                          "invalid argument: null handle or info, or a frame side of 0 or above 16384\n");
+        return LUMORA_ERROR_INVALID_ARGUMENT;
+    }
+    if (!usableResourceDir(resource_dir)) {
+        LUMORA_LOG_ERROR(__LINE__, "lumora_engine_create_handle",
+                         "invalid argument: the resource directory \"%s\" is not an existing directory\n",
+                         resource_dir);
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
     int result = LUMORA_OK;

@@ -172,6 +172,16 @@ bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, con
     const bgfx::ShaderHandle vertex = loadShader(reader, vsName);
     const bgfx::ShaderHandle fragment =
         fsName != nullptr ? loadShader(reader, fsName) : bgfx::ShaderHandle BGFX_INVALID_HANDLE;
+    if (!bgfx::isValid(vertex) || (fsName != nullptr && !bgfx::isValid(fragment))) {
+        // A vertex shader alone would draw every pixel white: no program at
+        // all, so that the pass passes its input through instead.
+        for (const bgfx::ShaderHandle shader : {vertex, fragment}) {
+            if (bgfx::isValid(shader)) {
+                bgfx::destroy(shader);
+            }
+        }
+        return BGFX_INVALID_HANDLE;
+    }
     return bgfx::createProgram(vertex, fragment, true);
 }
 

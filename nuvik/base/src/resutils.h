@@ -37,7 +37,8 @@ bool readEncryptedShader(bx::FileReaderI* reader, const char* path, const bgfx::
 // gives a shader.
 bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name);
 // The program of the two shaders (fsName null: the vertex shader alone),
-// which takes the shaders with it when destroyed.
+// which takes the shaders with it when destroyed. The invalid handle when a
+// named shader does not load or the two do not link.
 bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, const char* fsName);
 bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName);
 

@@ -104,6 +104,9 @@ TEST_F(ResutilsTest, ShadersComeFromTheRunningRenderersFolder) {
     EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_only")));
     EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_missing")));
     EXPECT_FALSE(bgfx::isValid(loadProgram("vs_missing", "fs_missing")));
+    // A named fragment shader that does not load gives no program, not a
+    // vertex-only one.
+    EXPECT_FALSE(bgfx::isValid(loadProgram("vs_test", "fs_missing")));
     const bgfx::ProgramHandle vertexOnly = loadProgram("vs_test", nullptr);
     EXPECT_TRUE(bgfx::isValid(vertexOnly));
     bgfx::destroy(vertexOnly);

@@ -7,7 +7,6 @@
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/FusionEngine.h"
-#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace fusion {
 namespace {
@@ -40,10 +39,11 @@ TEST(FusionEngineTest, ViewZeroClearsToDarkGrey) {
     ASSERT_TRUE(engine.init(bgfx::RendererType::OpenGL, 0, 16, 8, BGFX_RESET_FLIP_AFTER_RENDER, nullptr, nullptr));
     {
         FrameBuffer* target = FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8);
-        SimpleRenderer pass(&engine, "missing", "vs_missing", "fs_missing", 0);
-        pass.init();
-        pass.setOutput(target);
-        pass.render();
+        // View 0 touched with nothing drawn: only the clear reaches the target.
+        bgfx::setViewRect(0, 0, 0, 16, 8);
+        bgfx::setViewFrameBuffer(0, target->frameBufferHandle());
+        bgfx::touch(0);
+        bgfx::frame();
 
         const bgfx::TextureHandle readBack = bgfx::createTexture2D(
             16, 8, false, 1, bgfx::TextureFormat::BGRA8, BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
@@ -59,7 +59,6 @@ TEST(FusionEngineTest, ViewZeroClearsToDarkGrey) {
         }
         bgfx::destroy(readBack);
         target->release();
-        pass.release();
         FrameBufferPool::getInstance().clear();
     }
     bgfx::shutdown();

@@ -54,8 +54,11 @@ void SimpleRenderer::setOutputSize(uint32_t width, uint32_t height) {
     outputHeight_ = height;
 }
 
+// A pass whose program did not load passes its input through, exactly as if
+// it were not linked: drawing with no program would leave the view's clear
+// colour (or white, for a vertex shader alone) in place of the frame.
 void SimpleRenderer::render() {
-    if (drawEnabled_) {
+    if (drawEnabled_ && bgfx::isValid(getProgram())) {
         draw();
     } else {
         passThrough();

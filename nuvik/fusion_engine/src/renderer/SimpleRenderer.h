@@ -2,10 +2,9 @@
 // It draws the full-screen rectangle with one vertex and one fragment shader
 // into its target, binds its inputs as "s_texColor", "s_texColor1", ... on
 // stages 0, 1, ..., keeps its parameters by name and ends each draw with one
-// bgfx::frame. With drawing switched off it passes its first input through.
-//
-// A missing program is not detected: the pass submits with the invalid
-// handle, which draws nothing, and the frame goes on. Host thread only.
+// bgfx::frame. With drawing switched off, or without a program (a shader that
+// did not load or link), it passes its first input through, so that a broken
+// resource never destroys a frame. Host thread only.
 #pragma once
 
 #include <cstdint>

@@ -167,6 +167,31 @@ TEST_F(SimpleRendererGlTest, RectangleCoversEveryPixelOnceUpright) {
     target->release();
 }
 
+// Without a program (a shader missing) the pass passes its input through, as
+// with drawing off; with both shaders it draws into its target.
+TEST_F(SimpleRendererGlTest, APassWithoutItsProgramPassesItsInputThrough) {
+    const struct {
+        const char* vertex;
+        const char* fragment;
+        bool draws;
+    } cases[] = {{"vs_simple", "fs_simple", true}, {"vs_simple", "fs_missing", false},
+                 {"vs_missing", "fs_simple", false}, {"vs_missing", "fs_missing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.vertex) + " " + c.fragment);
+        FrameBuffer* input = pool().acquire(8, 4, 58);
+        FrameBuffer* target = pool().acquire(8, 4, 58);
+        SimpleRenderer pass(nullptr, "pass", c.vertex, c.fragment, 0);
+        ASSERT_TRUE(pass.init());
+        pass.setInput(input);
+        pass.setOutput(target);
+        pass.render();
+        EXPECT_EQ(pass.getOutput(), c.draws ? target : input);
+        EXPECT_EQ(input->getRefCount(), c.draws ? 1u : 2u);
+        pass.getOutput()->release();
+        input->release();
+    }
+}
+
 // Into a target of half the size each pixel is the mean of a 2x2 block.
 TEST_F(SimpleRendererGlTest, SmallerTargetIsABilinearReduction) {
     const uint16_t width = 8, height = 4;

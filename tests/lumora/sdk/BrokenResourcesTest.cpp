@@ -1,0 +1,168 @@
+// Broken resources through the C interface, on EGL/llvmpipe: a copy of the
+// resource directory with one file taken away or spoiled. No frame may come
+// back destroyed, and the host hears of each failure once.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lumora_engine.h"
+#include "nuvik/beauty/src/FilterUtils.h"
+#include "support/HostFrames.h"
+#include "support/LogCapture.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+
+namespace {
+
+constexpr uint32_t W = 64, H = 32;
+
+EffectParam effect(uint32_t id, float value, const char* name = "") {
+    EffectParam p{};
+    p.code = LUMORA_EFFECT_BASE | id;
+    p.value = value;
+    std::strncpy(p.name, name, sizeof p.name - 1);
+    return p;
+}
+
+const std::vector<EffectParam> kTable = {effect(0, 1.0f, "FilterResource/lut/warm.png")};
+const std::vector<EffectParam> kSmoothing = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f)};
+
+// The repository's resources as a tree of links, in which single files can be
+// replaced or removed.
+class ResourceCopy {
+public:
+    ResourceCopy() {
+        char pattern[] = "/tmp/lumora-broken-XXXXXX";
+        dir_ = mkdtemp(pattern) != nullptr ? pattern : "";
+        const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
+        const std::string copy = "cp -rs '" + std::string(resources ? resources : "") + "/.' '" + dir_ + "'";
+        ok_ = !dir_.empty() && resources != nullptr && std::system(copy.c_str()) == 0;
+    }
+    ~ResourceCopy() {
+        if (!dir_.empty()) {
+            EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+        }
+    }
+    bool ok() const { return ok_; }
+    const std::string& dir() const { return dir_; }
+    void remove(const std::string& name) const { std::remove((dir_ + "/" + name).c_str()); }
+    // Replaces the file by bytes (null: by a directory of the same name).
+    void replace(const std::string& name, const char* bytes) const {
+        remove(name);
+        if (bytes == nullptr) {
+            EXPECT_EQ(std::system(("mkdir '" + dir_ + "/" + name + "'").c_str()), 0);
+        } else {
+            std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+        }
+    }
+
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
+
+class BrokenResourcesTest : public testing::Test {
+protected:
+    // False (test skipped) without a GL renderer.
+    bool start(const std::string& dir) {
+        info_ = ImageInfo{W, W, H, H, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
+        const int result = lumora_engine_create_handle(&handle_, &info_, dir.c_str());
+        if (result == LUMORA_ERROR_NO_RENDERER) {
+            return false;
+        }
+        EXPECT_EQ(result, LUMORA_OK);
+        return result == LUMORA_OK;
+    }
+    void stop() {
+        lumora_engine_destroy_handle(handle_);
+        handle_ = nullptr;
+        nuvik::sharedDefaultTexture() = BGFX_INVALID_HANDLE;
+    }
+    void TearDown() override { stop(); }
+    std::vector<uint8_t> run(const std::vector<uint8_t>& input, const std::vector<EffectParam>& params) {
+        std::vector<uint8_t> out(input.size());
+        EXPECT_EQ(lumora_engine_run(handle_, out.data(), input.data(), &info_, params.data(),
+                                    static_cast<int>(params.size())),
+                  LUMORA_OK);
+        return out;
+    }
+
+    void* handle_ = nullptr;
+    ImageInfo info_{};
+};
+
+std::vector<uint8_t> opaquePattern() {
+    std::vector<uint8_t> pixels = fusion_test::patternPixels(W, H, 7);
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+    }
+    return pixels;
+}
+
+// A pass whose program is missing or broken passes the frame through: the
+// frame comes back as it went in, not white and not the clear colour.
+TEST_F(BrokenResourcesTest, APassWithoutItsProgramPassesTheFrameThrough) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* bytes;  // null: the file is removed
+        const std::vector<EffectParam>& params;
+    } cases[] = {
+        {"missing table fragment shader", "shaders/glsl/fs_simple_lut.bin", nullptr, kTable},
+        {"missing table vertex shader", "shaders/glsl/vs_simple_lut.bin", nullptr, kTable},
+        {"table fragment shader that is no shader", "shaders/glsl/fs_simple_lut.bin", "garbage", kTable},
+        {"missing suite fragment shader", "shaders/glsl/fs_simple_smooth_suite.bin", nullptr, kSmoothing},
+        {"missing suite vertex shader", "shaders/glsl/vs_simple_smooth_suite.bin", nullptr, kSmoothing},
+    };
+    const std::vector<uint8_t> input = opaquePattern();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceCopy copy;
+        ASSERT_TRUE(copy.ok());
+        if (c.bytes == nullptr) {
+            copy.remove(c.file);
+        } else {
+            copy.replace(c.file, c.bytes);
+        }
+        if (!start(copy.dir())) {
+            GTEST_SKIP() << "no OpenGL renderer";
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(lumora_test::largestDifference(run(input, c.params), input), 0) << "frame " << frame;
+        }
+        stop();
+    }
+}
+
+TEST(BrokenResourceDirectoryTest, CreationRefusesADirectoryThatIsNotOne) {
+    const struct {
+        const char* what;
+        const char* dir;
+        int expected;
+    } cases[] = {
+        {"missing directory", "/nonexistent/lumora-resources", LUMORA_ERROR_INVALID_ARGUMENT},
+        {"a regular file", "/etc/passwd", LUMORA_ERROR_INVALID_ARGUMENT},
+        {"empty name: convert only", "", LUMORA_OK},
+    };
+    const ImageInfo info{W, W, H, H, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumora_test::LogCapture log;
+        void* handle = reinterpret_cast<void*>(0x1234);
+        EXPECT_EQ(lumora_engine_create_handle(&handle, &info, c.dir), c.expected);
+        if (c.expected == LUMORA_OK) {
+            EXPECT_EQ(log.count("[ERROR]"), 0u);
+            lumora_engine_destroy_handle(handle);
+            continue;
+        }
+        EXPECT_EQ(handle, reinterpret_cast<void*>(0x1234)) << "the handle variable is left alone";
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("[ERROR]"), 1u);
+        EXPECT_EQ(log.count(c.dir), 1u) << log.lines()[0];
+    }
+}
+
+}  // namespace
