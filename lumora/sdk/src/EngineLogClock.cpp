@@ -1,5 +1,6 @@
 #include "lumora/sdk/src/EngineLogClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -36,12 +37,14 @@ void EngineLogClock::set(int64_t seconds) {
     const time_t time = static_cast<time_t>(seconds);
     tm local{};
     localtime_r(&time, &local);
-    year_ = local.tm_year + 1900;
-    month_ = local.tm_mon + 1;
-    day_ = local.tm_mday;
-    hour_ = local.tm_hour;
-    minute_ = local.tm_min;
-    second_ = local.tm_sec;
+    // Each field is held to its printed width, so the text always has the same
+    // layout and the second digits stay where the in-minute rewrite puts them.
+    year_ = std::clamp(local.tm_year + 1900, 0, 9999);
+    month_ = std::clamp(local.tm_mon + 1, 1, 12);
+    day_ = std::clamp(local.tm_mday, 1, 31);
+    hour_ = std::clamp(local.tm_hour, 0, 23);
+    minute_ = std::clamp(local.tm_min, 0, 59);
+    second_ = std::clamp(local.tm_sec, 0, 60);
     std::snprintf(timeText_, sizeof timeText_, "%d-%02d-%02d %02d:%02d:%02d", year_, month_, day_, hour_, minute_,
                   second_);
 }

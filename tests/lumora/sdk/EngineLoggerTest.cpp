@@ -167,3 +167,17 @@ TEST(EngineLoggerTest, ClockRewritesTheTextPerMinuteAndTheSecondsWithin) {
         EXPECT_STREQ(clock.timeText(), c.text) << c.seconds - t;
     }
 }
+
+TEST(EngineLoggerTest, ClockKeepsItsLayoutBeyondYear9999) {
+    // A five-digit year would push the second digits out of place.
+    tm start{};
+    start.tm_year = 10001 - 1900;
+    start.tm_mday = 1;
+    start.tm_sec = 5;
+    start.tm_isdst = -1;
+    const int64_t t = mktime(&start);
+    EngineLogClock clock;
+    clock.set(t);
+    clock.set(t + 1);
+    EXPECT_STREQ(clock.timeText(), "9999-01-01 00:00:06");
+}
