@@ -3,6 +3,7 @@
 #include <bgfx/bgfx.h>
 #include <cstring>
 
+#include "lumora/sdk/src/FailureToHostLog.h"
 #include "lumora/sdk/src/FrameConversion.h"
 #include "lumora/sdk/src/ResourceDirectory.h"
 #include "nuvik/base/src/image/ImagePool.h"
@@ -51,6 +52,7 @@ int NuvikEngine::init() {
     if (!isDirect3D11Supported()) {
         return LUMORA_ERROR_NO_RENDERER;
     }
+    routeFailuresToHostLog();
     window_.resize(info_.in_width, info_.in_height, true);
     core_.setResourceRoot(resourceDirectory());
     config_.detectInterval = 2;

@@ -4,9 +4,11 @@
 #include <bx/debug.h>
 #include <bx/filepath.h>
 
+#include <cstring>
 #include <string>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/base/src/log/FailureLog.h"
 
 namespace {
 
@@ -14,47 +16,69 @@ namespace {
 // the layer's memory blocks count bytes in 32 bits.
 constexpr int64_t kMaxFileBytes = int64_t(256) << 20;
 
-// Reads the whole file into a block of its size + extra bytes (the extra ones
-// zeroed). Null when the file cannot be opened or read in full, is too large,
-// or the block cannot be allocated; the debugger output then names the path
-// with the caller's source line and message.
-uint8_t* readWhole(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* path, size_t extra,
-                   uint32_t* size, int line, const char* message) {
-    if (size != nullptr) {
-        *size = 0;
+// The whole file in a block of its size + extra bytes (the extra ones zeroed),
+// or why not: failure is null on success; opened tells a file that could not
+// be opened from one that could not be read in full.
+struct FileBlock {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    const char* failure = nullptr;
+    bool opened = false;
+};
+
+// The reader's reason in the words of the host's log.
+const char* openFailure(const bx::Error& err) {
+    const std::string message = err.getMessage();
+    if (message == "file not found") {
+        return "missing";
     }
+    return message == "not a regular file" ? "not a regular file" : "cannot be opened";
+}
+
+FileBlock readWhole(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* path, size_t extra) {
+    FileBlock block;
     bx::Error err;
     if (path == nullptr || !reader->open(bx::FilePath(path), &err)) {
-        bx::debugPrintf("nuvik/base/src/resutils(%d): %s\n", line, message);
-        return nullptr;
+        block.failure = path == nullptr ? "no name" : openFailure(err);
+        return block;
     }
+    block.opened = true;
     const int64_t fileSize = getFileSize(reader);
-    uint8_t* data = nullptr;
-    if (fileSize >= 0 && fileSize < kMaxFileBytes) {
+    if (fileSize <= 0) {
+        block.failure = fileSize == 0 ? "empty" : "cannot be read";
+    } else if (fileSize >= kMaxFileBytes) {
+        block.failure = "too large (256 MiB or more)";
+    } else {
         const size_t bytes = static_cast<size_t>(fileSize);
-        data = static_cast<uint8_t*>(bx::alloc(allocator, bytes + extra));
-        if (data != nullptr && reader->read(data, static_cast<int32_t>(bytes), &err) != static_cast<int32_t>(bytes)) {
-            bx::free(allocator, data);
-            data = nullptr;
-        }
-        if (data != nullptr) {
-            for (size_t i = 0; i < extra; ++i) {
-                data[bytes + i] = 0;
-            }
-            if (size != nullptr) {
-                *size = static_cast<uint32_t>(bytes);
-            }
+        block.data = static_cast<uint8_t*>(bx::alloc(allocator, bytes + extra));
+        if (block.data == nullptr) {
+            block.failure = "out of memory";
+        } else if (reader->read(block.data, static_cast<int32_t>(bytes), &err) != static_cast<int32_t>(bytes)) {
+            bx::free(allocator, block.data);
+            block.data = nullptr;
+            block.failure = "cannot be read";
+        } else {
+            std::memset(block.data + bytes, 0, extra);
+            block.size = static_cast<uint32_t>(bytes);
         }
     }
     reader->close();
-    if (data == nullptr) {
-        bx::debugPrintf("nuvik/base/src/resutils(%d): %s\n", line, message);
-    }
-    return data;
+    return block;
 }
 
 void releaseFileBlock(void* data, void*) {
     unloadFile(data);
+}
+
+// loadMem, with the reason of a failure in *failure.
+const bgfx::Memory* loadMemBlock(bx::FileReaderI* reader, const char* path, const char** failure) {
+    const FileBlock block = readWhole(reader, getAllocator(), path, 1);
+    *failure = block.failure;
+    if (block.failure != nullptr) {
+        bx::debugPrintf("nuvik/base/src/resutils(102): Failed to load %s.\n", path != nullptr ? path : "");
+        return nullptr;
+    }
+    return bgfx::makeRef(block.data, block.size + 1, releaseFileBlock, nullptr);
 }
 
 const char* shaderFolder(bgfx::RendererType::Enum type) {
@@ -111,8 +135,16 @@ bgfx::TextureHandle createTextureFrom(bimg::ImageContainer* image, uint64_t flag
 }  // namespace
 
 void* loadFile(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* path, uint32_t* size) {
-    std::string message = std::string("Failed to open: ") + (path != nullptr ? path : "");
-    return readWhole(reader, allocator, path, 0, size, 50, message.c_str());
+    const FileBlock block = readWhole(reader, allocator, path, 0);
+    if (size != nullptr) {
+        *size = block.size;
+    }
+    if (block.failure != nullptr) {
+        const char* name = path != nullptr ? path : "";
+        bx::debugPrintf("nuvik/base/src/resutils(50): Failed to open: %s\n", name);
+        FailureLog::instance().report("cannot load file", name, block.failure);
+    }
+    return block.data;
 }
 
 void* loadFile(bx::FileReaderI* reader, const char* path, uint32_t* size) {
@@ -130,13 +162,8 @@ void unloadFile(void* data) {
 }
 
 const bgfx::Memory* loadMem(bx::FileReaderI* reader, const char* path) {
-    const std::string message = std::string("Failed to load ") + (path != nullptr ? path : "") + ".";
-    uint32_t size = 0;
-    uint8_t* data = readWhole(reader, getAllocator(), path, 1, &size, 102, message.c_str());
-    if (data == nullptr) {
-        return nullptr;
-    }
-    return bgfx::makeRef(data, size + 1, releaseFileBlock, nullptr);
+    const char* failure = nullptr;
+    return loadMemBlock(reader, path, &failure);
 }
 
 int64_t getFileSize(bx::FileReaderI* reader) {
@@ -157,14 +184,19 @@ bool readEncryptedShader(bx::FileReaderI* reader, const char* path, const bgfx::
 
 bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name) {
     const std::string base = std::string(shaderFolder(bgfx::getRendererType())) + name;
-    const bgfx::Memory* memory = loadMem(reader, (base + ".bin").c_str());
+    const std::string binary = base + ".bin";
+    const char* failure = nullptr;
+    const bgfx::Memory* memory = loadMemBlock(reader, binary.c_str(), &failure);
     if (memory == nullptr && !readEncryptedShader(reader, (base + ".rzq").c_str(), &memory)) {
+        FailureLog::instance().report("cannot load shader", binary, failure);
         return BGFX_INVALID_HANDLE;
     }
     const bgfx::ShaderHandle shader = bgfx::createShader(memory);
-    if (bgfx::isValid(shader)) {
-        bgfx::setName(shader, name);
+    if (!bgfx::isValid(shader)) {
+        FailureLog::instance().report("cannot load shader", binary, "not a shader that compiles");
+        return shader;
     }
+    bgfx::setName(shader, name);
     return shader;
 }
 
@@ -182,7 +214,12 @@ bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, con
         }
         return BGFX_INVALID_HANDLE;
     }
-    return bgfx::createProgram(vertex, fragment, true);
+    const bgfx::ProgramHandle program = bgfx::createProgram(vertex, fragment, true);
+    if (!bgfx::isValid(program)) {
+        FailureLog::instance().report("cannot link program", std::string(vsName) + " + " + (fsName ? fsName : ""),
+                                      "the shaders do not link");
+    }
+    return program;
 }
 
 bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName) {
@@ -199,12 +236,14 @@ bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint6
     bimg::ImageContainer* image = bimg::imageParse(getAllocator(), data, size, bimg::TextureFormat::RGBA8, nullptr);
     unloadFile(data);
     if (image == nullptr) {
+        FailureLog::instance().report("cannot load texture", name, "not an image");
         return BGFX_INVALID_HANDLE;
     }
     // Read before the image may be released with its memory.
     const bimg::ImageContainer shape = *image;
     const bgfx::TextureHandle texture = createTextureFrom(image, flags);
     if (!bgfx::isValid(texture)) {
+        FailureLog::instance().report("cannot load texture", name, "the rendering layer refused it");
         return texture;
     }
     bgfx::setName(texture, name);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/fusion_engine/src/FrameBufferPool"
@@ -74,6 +75,10 @@ FrameBuffer* FrameBufferPool::create(uint16_t width, uint16_t height, const Text
         NUVIK_LOG(LOG_LEVEL_ERROR, __LINE__, "fusion::FrameBufferPool::acquire",
                   "cannot create a %s of %ux%u in format %u", textureOnly ? "texture" : "frame buffer",
                   static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(options.format));
+        FailureLog::instance().report(textureOnly ? "cannot create texture" : "cannot create frame buffer",
+                                      std::to_string(width) + "x" + std::to_string(height) + " in format " +
+                                          std::to_string(options.format),
+                                      "the rendering layer refused it");
     }
     return frameBuffer;
 }

@@ -137,6 +137,58 @@ TEST_F(BrokenResourcesTest, APassWithoutItsProgramPassesTheFrameThrough) {
     }
 }
 
+// Each broken resource gives the host one "[ERROR]" line naming it and why,
+// however many frames run.
+TEST_F(BrokenResourcesTest, EachFailureReachesTheHostOnceWithItsReason) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* bytes;  // null: the file is removed; "/": a directory in its place
+        const std::vector<EffectParam>& params;
+        const char* line;
+    } cases[] = {
+        {"missing shader", "shaders/glsl/fs_simple_lut.bin", nullptr, kTable,
+         "cannot load shader \"shaders/glsl/fs_simple_lut.bin\": missing"},
+        {"shader that is a directory", "shaders/glsl/vs_simple_lut.bin", "/", kTable,
+         "cannot load shader \"shaders/glsl/vs_simple_lut.bin\": not a regular file"},
+        {"shader that does not compile", "shaders/glsl/fs_simple_smooth_suite.bin", "LFS1garbage", kSmoothing,
+         "cannot load shader \"shaders/glsl/fs_simple_smooth_suite.bin\": not a shader that compiles"},
+        {"missing skin-tone table", "FilterResource/facecolor/baixi_lf.png", nullptr, kSmoothing,
+         "cannot load file \"FilterResource/facecolor/baixi_lf.png\": missing"},
+        {"empty skin-tone table", "FilterResource/facecolor/baixi_lf.png", "", kSmoothing,
+         "cannot load file \"FilterResource/facecolor/baixi_lf.png\": empty"},
+        {"host table that is not an image", "FilterResource/lut/warm.png", "not a picture", kTable,
+         "cannot load texture \"FilterResource/lut/warm.png\": not an image"},
+        {"missing host table", "FilterResource/lut/warm.png", nullptr, kTable,
+         "cannot load file \"FilterResource/lut/warm.png\": missing"},
+    };
+    const std::vector<uint8_t> input = opaquePattern();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceCopy copy;
+        ASSERT_TRUE(copy.ok());
+        if (c.bytes == nullptr) {
+            copy.remove(c.file);
+        } else {
+            copy.replace(c.file, std::string(c.bytes) == "/" ? nullptr : c.bytes);
+        }
+        lumora_test::LogCapture log;
+        if (!start(copy.dir())) {
+            GTEST_SKIP() << "no OpenGL renderer";
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            run(input, c.params);
+        }
+        stop();
+        std::string lines;
+        for (const std::string& line : log.lines()) {
+            lines += line;
+        }
+        EXPECT_EQ(log.count("[ERROR]"), 1u) << lines;
+        EXPECT_EQ(log.count(c.line), 1u) << lines;
+    }
+}
+
 TEST(BrokenResourceDirectoryTest, CreationRefusesADirectoryThatIsNotOne) {
     const struct {
         const char* what;

@@ -6,6 +6,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 
 namespace {
@@ -151,6 +152,21 @@ TEST_F(FrameBufferPoolTest, FailedCreationIsInvalidAndNotParked) {
     FrameBuffer* again = pool().acquire(0, 0, 58);
     EXPECT_EQ(pool().createdCount(), created + 1);
     again->release();
+}
+
+// However often a refused size is asked for, the host hears of it once.
+TEST_F(FrameBufferPoolTest, FailedCreationIsReportedOncePerKey) {
+    lumora_test::FailureCapture failures;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const uint32_t format : {58u, 59u}) {
+            pool().acquire(0, 0, format)->release();
+        }
+    }
+    const std::vector<std::string> expected = {
+        "cannot create frame buffer \"0x0 in format 58\": the rendering layer refused it",
+        "cannot create frame buffer \"0x0 in format 59\": the rendering layer refused it",
+    };
+    EXPECT_EQ(failures.messages(), expected);
 }
 
 TEST_F(FrameBufferPoolTest, ClearDestroysEveryParkedFrameBuffer) {
