@@ -1,6 +1,7 @@
 // The colour table of a beauty pass: the table image loaded (a resource name,
 // or an absolute path) and bound on "s_texColor1", stage 1, or the shared 1x1
-// default texture bound there in its place when it does not load.
+// default texture bound there in its place when it does not load or is not
+// 512x512 (8 x 8 tiles of 64 x 64; the host's log hears of the wrong size).
 #pragma once
 
 #include <bgfx/bgfx.h>

@@ -13,6 +13,7 @@
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "support/HostFrames.h"
 #include "support/LogCapture.h"
+#include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
 namespace {
@@ -48,7 +49,13 @@ public:
     }
     bool ok() const { return ok_; }
     const std::string& dir() const { return dir_; }
-    void remove(const std::string& name) const { std::remove((dir_ + "/" + name).c_str()); }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void remove(const std::string& name) const { std::remove(path(name).c_str()); }
+    // Replaces the file by a solid red image of that size.
+    void replaceByImage(const std::string& name, uint16_t width, uint16_t height) const {
+        remove(name);
+        EXPECT_TRUE(beauty_test::writeImage(path(name), beauty_test::solidImage(width, height, 255, 0, 0)));
+    }
     // Replaces the file by bytes (null: by a directory of the same name).
     void replace(const std::string& name, const char* bytes) const {
         remove(name);
@@ -186,6 +193,54 @@ TEST_F(BrokenResourcesTest, EachFailureReachesTheHostOnceWithItsReason) {
         }
         EXPECT_EQ(log.count("[ERROR]"), 1u) << lines;
         EXPECT_EQ(log.count(c.line), 1u) << lines;
+    }
+}
+
+// Tables are 512x512 (8 x 8 tiles of 64 x 64): any other size is refused, and
+// the pass behaves as if the table were missing.
+TEST_F(BrokenResourcesTest, TablesOfAnotherSizeAreRefusedLikeMissingOnes) {
+    const std::vector<uint8_t> input = opaquePattern();
+    const auto runOn = [&](const ResourceCopy& copy, const std::vector<EffectParam>& params) {
+        if (!start(copy.dir())) {
+            return std::vector<uint8_t>();
+        }
+        run(input, params);
+        std::vector<uint8_t> out = run(input, params);
+        stop();
+        return out;
+    };
+    const char* skinTable = "FilterResource/facecolor/baixi_lf.png";
+    ResourceCopy withoutSkinTable;
+    ASSERT_TRUE(withoutSkinTable.ok());
+    withoutSkinTable.remove(skinTable);
+    const std::vector<uint8_t> smoothedWithoutTable = runOn(withoutSkinTable, kSmoothing);
+    if (smoothedWithoutTable.empty()) {
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    const struct {
+        const char* file;
+        uint16_t width, height;
+        const std::vector<EffectParam>& params;
+        const std::vector<uint8_t>& expected;
+    } cases[] = {
+        {"FilterResource/lut/warm.png", 100, 100, kTable, input},
+        {"FilterResource/lut/warm.png", 1, 1, kTable, input},
+        {"FilterResource/lut/warm.png", 600, 300, kTable, input},
+        {"FilterResource/lut/warm.png", 512, 256, kTable, input},
+        {skinTable, 100, 100, kSmoothing, smoothedWithoutTable},
+    };
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(std::string(c.file) + " of " + size);
+        ResourceCopy copy;
+        ASSERT_TRUE(copy.ok());
+        copy.replaceByImage(c.file, c.width, c.height);
+        lumora_test::LogCapture log;
+        EXPECT_EQ(lumora_test::largestDifference(runOn(copy, c.params), c.expected), 0);
+        EXPECT_EQ(log.count("[ERROR]"), 1u);
+        EXPECT_EQ(log.count("cannot use colour table \"" + std::string(c.file) + "\": wrong size " + size +
+                            ", a colour table is 512x512"),
+                  1u);
     }
 }
 
