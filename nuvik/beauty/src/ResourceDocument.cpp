@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "nuvik/base/src/json/jsonutil.h"
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/resutils.h"
 
 namespace {
@@ -22,9 +23,11 @@ bool readResourceDocument(const std::string& path, rapidjson::Document& document
     // first one.
     const std::string text(static_cast<const char*>(data), size);
     unloadFile(data);
-    if (jsonutil::parse(text, document)) {
+    if (jsonutil::parse(text, document) ||
+        (text.size() > kByteOrderMarkBytes && text.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0 &&
+         jsonutil::parse(text.substr(kByteOrderMarkBytes), document))) {
         return true;
     }
-    return text.size() > kByteOrderMarkBytes && text.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0 &&
-           jsonutil::parse(text.substr(kByteOrderMarkBytes), document);
+    FailureLog::instance().report("cannot load document", path, "not JSON");
+    return false;
 }

@@ -11,6 +11,6 @@
 // extension) and parses its text into document. False for a missing, unreadable
 // or empty file (document untouched) and for a text that does not parse (the
 // document then holds what the parser left). A mark 0xEF 0xBB 0xBF in front is
-// skipped only after the whole text failed to parse. Writes no log line: the
-// caller knows what the document was for.
+// skipped only after the whole text failed to parse. Each refusal goes to the
+// failure log once, with the path and why (the loader's reason, or "not JSON").
 bool readResourceDocument(const std::string& path, rapidjson::Document& document);

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "tests/support/FailureCapture.h"
 
 namespace {
 
@@ -30,30 +32,37 @@ protected:
     std::string dir_;
 };
 
+// Every refusal names the document and why, for the host's log.
 TEST_F(ResourceDocumentTest, ReadsPlainTextWithOrWithoutMark) {
     const struct {
         const char* name;
         std::string bytes;  // empty: no file
         bool ok;
+        const char* failure;  // the failure log's message, or empty
     } cases[] = {
-        {"empty-object.rzq", "{}", true},
-        {"marked.json", "\xEF\xBB\xBF{}", true},
-        {"marked-list.rzq", "\xEF\xBB\xBF{\"distortionList\": []}", true},
-        {"only-mark.rzq", "\xEF\xBB\xBF", false},   // nothing left after the mark
-        {"trailing.json", "{} x", false},
-        {"empty.json", "", false},
-        {"missing.rzq", "", false},
-        {"mark-twice.json", "\xEF\xBB\xBF\xEF\xBB\xBF{}", false},
+        {"empty-object.rzq", "{}", true, ""},
+        {"marked.json", "\xEF\xBB\xBF{}", true, ""},
+        {"marked-list.rzq", "\xEF\xBB\xBF{\"distortionList\": []}", true, ""},
+        // nothing left after the mark
+        {"only-mark.rzq", "\xEF\xBB\xBF", false, "cannot load document \"only-mark.rzq\": not JSON"},
+        {"trailing.json", "{} x", false, "cannot load document \"trailing.json\": not JSON"},
+        {"empty.json", "", false, "cannot load file \"empty.json\": empty"},
+        {"missing.rzq", "", false, "cannot load file \"missing.rzq\": missing"},
+        {"mark-twice.json", "\xEF\xBB\xBF\xEF\xBB\xBF{}", false, "cannot load document \"mark-twice.json\": not JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.name) != "missing.rzq") {
             write(c.name, c.bytes);
         }
+        lumora_test::FailureCapture failures;
         rapidjson::Document doc;
         EXPECT_EQ(readResourceDocument(c.name, doc), c.ok);
         if (c.ok) {
             EXPECT_TRUE(doc.IsObject());
+            EXPECT_TRUE(failures.messages().empty());
+        } else {
+            EXPECT_EQ(failures.messages(), std::vector<std::string>{c.failure});
         }
     }
 }
