@@ -84,11 +84,6 @@ FrameBuffer* FrameBufferPool::create(uint16_t width, uint16_t height, const Text
 }
 
 void FrameBufferPool::recycle(FrameBuffer* frameBuffer) {
-    if (!frameBuffer->isValid()) {
-        frameBuffer->destroy();
-        delete frameBuffer;
-        return;
-    }
     writeKey(keyScratch_, frameBuffer->width(), frameBuffer->height(), frameBuffer->options(),
              frameBuffer->isTextureOnly());
     lists_[keyScratch_].push_back(frameBuffer);

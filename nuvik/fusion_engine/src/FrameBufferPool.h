@@ -27,13 +27,14 @@ public:
 
     // A parked frame buffer of the description, or a new one; the caller owns
     // one reference. A failed creation gives a frame buffer with the invalid
-    // handle (logged once), which consumers treat as no result.
+    // handle (logged once per key, since it is parked and reused like any
+    // other), which consumers treat as no result.
     FrameBuffer* acquire(uint16_t width, uint16_t height, const TextureOptions& options, bool textureOnly);
     // The form passes and graphs use: a render target with U and V clamped.
     FrameBuffer* acquire(uint16_t width, uint16_t height, uint32_t format);
     // Parks a frame buffer whose count has reached zero (FrameBuffer::release
-    // calls it). An invalid one is deleted instead, so that the next acquire
-    // of its key tries the creation again.
+    // calls it). An invalid one is parked too: retrying a creation the layer
+    // refused would cost every pass of every frame a creation and a log line.
     void recycle(FrameBuffer* frameBuffer);
     // Pops the front of the key's list; null when nothing is parked there.
     FrameBuffer* take(const std::string& key);

@@ -138,20 +138,24 @@ TEST_F(FrameBufferPoolTest, IsDifferentComparesSizeAndFormatOnly) {
     frameBuffer->release();
 }
 
-// A creation the layer refuses gives an invalid frame buffer, which is not
-// parked: the next acquire tries again instead of reusing the failure.
-TEST_F(FrameBufferPoolTest, FailedCreationIsInvalidAndNotParked) {
+// A creation the layer refuses gives an invalid frame buffer, parked and
+// reused like any other: asking again creates nothing and logs nothing.
+TEST_F(FrameBufferPoolTest, FailedCreationIsInvalidAndParkedLikeAnyOther) {
     lumora_test::FrameworkLogCapture log;
     FrameBuffer* failed = pool().acquire(0, 0, 58);
     EXPECT_FALSE(failed->isValid());
+    const uint64_t created = pool().createdCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        failed->release();
+        EXPECT_EQ(pool().parkedCount(), 1u);
+        FrameBuffer* again = pool().acquire(0, 0, 58);
+        EXPECT_EQ(again, failed);
+        EXPECT_EQ(again->getRefCount(), 1u);
+    }
+    EXPECT_EQ(pool().createdCount(), created);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LOG_LEVEL_ERROR);
-    const uint64_t created = pool().createdCount();
     failed->release();
-    EXPECT_EQ(pool().parkedCount(), 0u);
-    FrameBuffer* again = pool().acquire(0, 0, 58);
-    EXPECT_EQ(pool().createdCount(), created + 1);
-    again->release();
 }
 
 // However often a refused size is asked for, the host hears of it once.
