@@ -10,8 +10,16 @@
 
 namespace bx {
 
+namespace {
+int gForcedAttached = -1;
+std::FILE* gOutput = nullptr;
+} // namespace
+
 bool isDebuggerPresent()
 {
+    if (gForcedAttached >= 0) {
+        return gForcedAttached == 1;
+    }
     FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr) {
         return false;
@@ -36,7 +44,7 @@ void debugPrintf(const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::vfprintf(gOutput != nullptr ? gOutput : stderr, format, args);
     va_end(args);
 }
 
@@ -45,6 +53,12 @@ void debugBreak()
     if (isDebuggerPresent()) {
         std::raise(SIGTRAP);
     }
+}
+
+void setDebugOutputForTest(int forcedAttached, std::FILE* out)
+{
+    gForcedAttached = forcedAttached;
+    gOutput = out;
 }
 
 } // namespace bx

@@ -141,7 +141,8 @@ void* loadFile(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* p
     }
     if (block.failure != nullptr) {
         const char* name = path != nullptr ? path : "";
-        bx::debugPrintf("nuvik/base/src/resutils(50): Failed to open: %s\n", name);
+        bx::debugPrintf("nuvik/base/src/resutils(50): %s%s\n", block.opened ? "Failed to read: " : "Failed to open: ",
+                        name);
         FailureLog::instance().report("cannot load file", name, block.failure);
     }
     return block.data;
@@ -226,10 +227,14 @@ bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName) {
     return loadProgram(getFileReader(), vsName, fsName);
 }
 
+void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size) {
+    return loadFile(reader, getAllocator(), path, size);
+}
+
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t,
                                 bgfx::TextureInfo* info) {
     uint32_t size = 0;
-    void* data = loadFile(reader, getAllocator(), name, &size);
+    void* data = readEncryptedFile(reader, name, &size);
     if (data == nullptr) {
         return BGFX_INVALID_HANDLE;
     }
@@ -239,19 +244,25 @@ bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint6
         FailureLog::instance().report("cannot load texture", name, "not an image");
         return BGFX_INVALID_HANDLE;
     }
-    // Read before the image may be released with its memory.
-    const bimg::ImageContainer shape = *image;
+    if (image->m_width > UINT16_MAX || image->m_height > UINT16_MAX || image->m_depth > UINT16_MAX) {
+        // Texture sides are 16-bit: a larger image would wrap into a texture
+        // of another size over the same pixels.
+        bimg::imageFree(image);
+        FailureLog::instance().report("cannot load texture", name, "too large (a side above 65535)");
+        return BGFX_INVALID_HANDLE;
+    }
+    if (info != nullptr) {
+        bgfx::calcTextureSize(*info, static_cast<uint16_t>(image->m_width), static_cast<uint16_t>(image->m_height),
+                              static_cast<uint16_t>(image->m_depth), image->m_cubeMap, image->m_numMips > 1,
+                              image->m_numLayers, image->m_format);
+    }
+    // The image may be freed here, with the memory that was lent.
     const bgfx::TextureHandle texture = createTextureFrom(image, flags);
     if (!bgfx::isValid(texture)) {
         FailureLog::instance().report("cannot load texture", name, "the rendering layer refused it");
         return texture;
     }
     bgfx::setName(texture, name);
-    if (info != nullptr) {
-        bgfx::calcTextureSize(*info, static_cast<uint16_t>(shape.m_width), static_cast<uint16_t>(shape.m_height),
-                              static_cast<uint16_t>(shape.m_depth), shape.m_cubeMap, shape.m_numMips > 1,
-                              shape.m_numLayers, shape.m_format);
-    }
     return texture;
 }
 

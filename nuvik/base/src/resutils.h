@@ -16,7 +16,9 @@
 
 // The whole file in a block from allocator (no terminator added); its byte
 // count in *size when size is not null. Null and size 0 when the file cannot
-// be opened or read, is empty or too large, or the block cannot be allocated.
+// be opened or read, is empty or too large, or the block cannot be allocated;
+// the debugger output then says "Failed to open: <path>" for a file that did
+// not open and "Failed to read: <path>" for one that did.
 void* loadFile(bx::FileReaderI* reader, bx::AllocatorI* allocator, const char* path, uint32_t* size);
 void* loadFile(bx::FileReaderI* reader, const char* path, uint32_t* size);
 void* loadFile(const char* path, uint32_t* size);
@@ -42,9 +44,14 @@ bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name);
 bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, const char* fsName);
 bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName);
 
+// Every texture file is read through here: the file's bytes (a block of
+// loadFile, freed with unloadFile) and their count; null when it cannot be read.
+void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size);
+
 // A texture decoded from an image file (PNG, JPEG, ...) into RGBA8, named
-// after the path; info, when given, receives its size. skip and orientation
-// take no part.
+// after the path; info, when given, receives the image's size whenever the
+// file decoded, also when the layer then refuses the texture. skip and
+// orientation take no part.
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t skip,
                                 bgfx::TextureInfo* info);
 bgfx::TextureHandle loadTexture(const char* name, uint64_t flags = 0, uint8_t skip = 0,

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <bimg/encode.h>
+#include <bx/debug.h>
+#include <bx/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/log/Logger.h"
@@ -24,6 +28,19 @@ std::string container(bool vertex, const std::string& text) {
     const uint32_t words[2] = {1, static_cast<uint32_t>(text.size())};
     out.append(reinterpret_cast<const char*>(words), sizeof(words));
     return out + text;
+}
+
+// A grey R,G,B,A PNG of any size.
+bool writePng(const std::string& path, uint32_t width, uint32_t height) {
+    const std::vector<uint8_t> pixels(size_t(width) * height * 4, 200);
+    bx::FileWriter writer;
+    if (!writer.open(bx::FilePath(path.c_str()), false, nullptr)) {
+        return false;
+    }
+    const int32_t written =
+        bimg::imageWritePng(&writer, width, height, width * 4, pixels.data(), bimg::TextureFormat::RGBA8, false);
+    writer.close();
+    return written > 0;
 }
 
 class ResutilsTest : public fusion_test::NoopRenderTest {
@@ -84,6 +101,34 @@ TEST_F(ResutilsTest, MissingFileLogsTheJoinedName) {
     EXPECT_EQ(log.lines()[0].message, "failed open: " + dir_ + "/missing.json");
 }
 
+// The debugger output tells a file that did not open from one that opened
+// but could not be read.
+TEST_F(ResutilsTest, LoadFileFailuresSayOpenOrRead) {
+    std::ofstream(dir_ + "/big.bin").close();
+    ASSERT_EQ(truncate((dir_ + "/big.bin").c_str(), int64_t(256) << 20), 0);  // sparse
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"missing.json", "nuvik/base/src/resutils(50): Failed to open: missing.json\n"},
+        {"shaders", "nuvik/base/src/resutils(50): Failed to open: shaders\n"},
+        {"empty.bin", "nuvik/base/src/resutils(50): Failed to read: empty.bin\n"},
+        {"big.bin", "nuvik/base/src/resutils(50): Failed to read: big.bin\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        bx::setDebugOutputForTest(1, out);
+        EXPECT_EQ(loadFile(c.name, nullptr), nullptr);
+        bx::setDebugOutputForTest(-1, nullptr);
+        std::rewind(out);
+        char text[256] = {};
+        EXPECT_EQ(std::string(text, std::fread(text, 1, sizeof text - 1, out)), c.line);
+        std::fclose(out);
+    }
+}
+
 TEST_F(ResutilsTest, LoadMemIsOneByteLongerAndEndsInZero) {
     const bgfx::Memory* memory = loadMem(getFileReader(), "doc.json");
     ASSERT_NE(memory, nullptr);
@@ -127,6 +172,29 @@ TEST_F(ResutilsTest, TexturesDecodeIntoRgba8OrFail) {
     for (const char* name : {"garbage.png", "empty.bin", "missing.png"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(bgfx::isValid(loadTexture(name)));
+    }
+    bgfx::frame();
+}
+
+// info follows the decoded image also when the layer refuses the texture; a
+// side beyond 16 bits is refused before it could wrap into another size.
+TEST_F(ResutilsTest, TextureInfoFollowsEveryDecodedImage) {
+    const struct {
+        uint32_t width, height;
+        bool valid;
+        uint16_t infoWidth;
+    } cases[] = {{16, 8, true, 16}, {16385, 1, false, 16385}, {70000, 1, false, 0}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writePng(dir_ + "/" + name, c.width, c.height));
+        bgfx::TextureInfo info{};
+        const bgfx::TextureHandle texture = loadTexture(name.c_str(), 0, 0, &info);
+        EXPECT_EQ(bgfx::isValid(texture), c.valid);
+        EXPECT_EQ(info.width, c.infoWidth);
+        if (bgfx::isValid(texture)) {
+            bgfx::destroy(texture);
+        }
     }
     bgfx::frame();
 }
