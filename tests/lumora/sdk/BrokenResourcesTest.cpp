@@ -56,13 +56,14 @@ public:
         remove(name);
         EXPECT_TRUE(beauty_test::writeImage(path(name), beauty_test::solidImage(width, height, 255, 0, 0)));
     }
-    // Replaces the file by bytes (null: by a directory of the same name).
-    void replace(const std::string& name, const char* bytes) const {
+    // Removes the file (bytes null), puts a directory in its place ("/") or
+    // replaces it by bytes.
+    void spoil(const std::string& name, const char* bytes) const {
         remove(name);
-        if (bytes == nullptr) {
-            EXPECT_EQ(std::system(("mkdir '" + dir_ + "/" + name + "'").c_str()), 0);
-        } else {
-            std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+        if (bytes != nullptr && std::string(bytes) == "/") {
+            EXPECT_EQ(std::system(("mkdir '" + path(name) + "'").c_str()), 0);
+        } else if (bytes != nullptr) {
+            std::ofstream(path(name), std::ios::binary) << bytes;
         }
     }
 
@@ -109,64 +110,38 @@ std::vector<uint8_t> opaquePattern() {
     return pixels;
 }
 
-// A pass whose program is missing or broken passes the frame through: the
-// frame comes back as it went in, not white and not the clear colour.
-TEST_F(BrokenResourcesTest, APassWithoutItsProgramPassesTheFrameThrough) {
-    const struct {
-        const char* what;
-        const char* file;
-        const char* bytes;  // null: the file is removed
-        const std::vector<EffectParam>& params;
-    } cases[] = {
-        {"missing table fragment shader", "shaders/glsl/fs_simple_lut.bin", nullptr, kTable},
-        {"missing table vertex shader", "shaders/glsl/vs_simple_lut.bin", nullptr, kTable},
-        {"table fragment shader that is no shader", "shaders/glsl/fs_simple_lut.bin", "garbage", kTable},
-        {"missing suite fragment shader", "shaders/glsl/fs_simple_smooth_suite.bin", nullptr, kSmoothing},
-        {"missing suite vertex shader", "shaders/glsl/vs_simple_smooth_suite.bin", nullptr, kSmoothing},
-    };
-    const std::vector<uint8_t> input = opaquePattern();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResourceCopy copy;
-        ASSERT_TRUE(copy.ok());
-        if (c.bytes == nullptr) {
-            copy.remove(c.file);
-        } else {
-            copy.replace(c.file, c.bytes);
-        }
-        if (!start(copy.dir())) {
-            GTEST_SKIP() << "no OpenGL renderer";
-        }
-        for (int frame = 0; frame < 3; ++frame) {
-            EXPECT_EQ(lumora_test::largestDifference(run(input, c.params), input), 0) << "frame " << frame;
-        }
-        stop();
-    }
-}
-
 // Each broken resource gives the host one "[ERROR]" line naming it and why,
-// however many frames run.
-TEST_F(BrokenResourcesTest, EachFailureReachesTheHostOnceWithItsReason) {
+// however many frames run. A pass whose program is missing or broken passes
+// the frame through, as does the table pass without its table: the frame
+// comes back as it went in, not white and not the clear colour.
+TEST_F(BrokenResourcesTest, EachBrokenResourceIsReportedOnceAndDestroysNoFrame) {
     const struct {
         const char* what;
         const char* file;
         const char* bytes;  // null: the file is removed; "/": a directory in its place
         const std::vector<EffectParam>& params;
+        bool untouched;     // the frame comes back as it went in
         const char* line;
     } cases[] = {
-        {"missing shader", "shaders/glsl/fs_simple_lut.bin", nullptr, kTable,
+        {"missing table fragment shader", "shaders/glsl/fs_simple_lut.bin", nullptr, kTable, true,
          "cannot load shader \"shaders/glsl/fs_simple_lut.bin\": missing"},
-        {"shader that is a directory", "shaders/glsl/vs_simple_lut.bin", "/", kTable,
+        {"missing table vertex shader", "shaders/glsl/vs_simple_lut.bin", nullptr, kTable, true,
+         "cannot load shader \"shaders/glsl/vs_simple_lut.bin\": missing"},
+        {"table vertex shader that is a directory", "shaders/glsl/vs_simple_lut.bin", "/", kTable, true,
          "cannot load shader \"shaders/glsl/vs_simple_lut.bin\": not a regular file"},
-        {"shader that does not compile", "shaders/glsl/fs_simple_smooth_suite.bin", "LFS1garbage", kSmoothing,
-         "cannot load shader \"shaders/glsl/fs_simple_smooth_suite.bin\": not a shader that compiles"},
-        {"missing skin-tone table", "FilterResource/facecolor/baixi_lf.png", nullptr, kSmoothing,
+        {"table fragment shader that is no shader", "shaders/glsl/fs_simple_lut.bin", "garbage", kTable, true,
+         "cannot load shader \"shaders/glsl/fs_simple_lut.bin\": not a shader that compiles"},
+        {"missing suite fragment shader", "shaders/glsl/fs_simple_smooth_suite.bin", nullptr, kSmoothing, true,
+         "cannot load shader \"shaders/glsl/fs_simple_smooth_suite.bin\": missing"},
+        {"suite vertex shader that does not compile", "shaders/glsl/vs_simple_smooth_suite.bin", "LVS1garbage",
+         kSmoothing, true, "cannot load shader \"shaders/glsl/vs_simple_smooth_suite.bin\": not a shader that compiles"},
+        {"missing skin-tone table", "FilterResource/facecolor/baixi_lf.png", nullptr, kSmoothing, false,
          "cannot load file \"FilterResource/facecolor/baixi_lf.png\": missing"},
-        {"empty skin-tone table", "FilterResource/facecolor/baixi_lf.png", "", kSmoothing,
+        {"empty skin-tone table", "FilterResource/facecolor/baixi_lf.png", "", kSmoothing, false,
          "cannot load file \"FilterResource/facecolor/baixi_lf.png\": empty"},
-        {"host table that is not an image", "FilterResource/lut/warm.png", "not a picture", kTable,
+        {"host table that is not an image", "FilterResource/lut/warm.png", "not a picture", kTable, true,
          "cannot load texture \"FilterResource/lut/warm.png\": not an image"},
-        {"missing host table", "FilterResource/lut/warm.png", nullptr, kTable,
+        {"missing host table", "FilterResource/lut/warm.png", nullptr, kTable, true,
          "cannot load file \"FilterResource/lut/warm.png\": missing"},
     };
     const std::vector<uint8_t> input = opaquePattern();
@@ -174,17 +149,16 @@ TEST_F(BrokenResourcesTest, EachFailureReachesTheHostOnceWithItsReason) {
         SCOPED_TRACE(c.what);
         ResourceCopy copy;
         ASSERT_TRUE(copy.ok());
-        if (c.bytes == nullptr) {
-            copy.remove(c.file);
-        } else {
-            copy.replace(c.file, std::string(c.bytes) == "/" ? nullptr : c.bytes);
-        }
+        copy.spoil(c.file, c.bytes);
         lumora_test::LogCapture log;
         if (!start(copy.dir())) {
             GTEST_SKIP() << "no OpenGL renderer";
         }
         for (int frame = 0; frame < 6; ++frame) {
-            run(input, c.params);
+            const std::vector<uint8_t> out = run(input, c.params);
+            if (c.untouched) {
+                EXPECT_EQ(lumora_test::largestDifference(out, input), 0) << "frame " << frame;
+            }
         }
         stop();
         std::string lines;
