@@ -5,7 +5,11 @@
 //
 // Whole-file reads take regular files below 256 MiB only. Failures give null
 // (size 0), false or the invalid handle and never stop a frame; the callers
-// choose what to use instead. Host thread only (the reader is shared).
+// choose what to use instead. Each failure goes to the failure log (and so to
+// the host's log) once per name, with why: missing, not a regular file,
+// empty, not an image, not a shader that compiles, ... (loadMem alone reports
+// nothing: a missing ".bin" shader may still load from its ".rzq").
+// Host thread only (the reader is shared).
 #pragma once
 
 #include <cstdint>
