@@ -1,17 +1,24 @@
 // shaderpack: packs one GLSL source into the layer's shader container.
 //
-//   lumora_shaderpack INPUT.vert|INPUT.frag OUTPUT.bin
+//   lumora_shaderpack INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]
 //
 // The stage follows the extension. Lines of the form #include "file.glsl" are
 // replaced by that file (relative to the including file), recursively up to a
-// depth of 8. The output is written to a temporary file and renamed, so
-// concurrent builds never see half a container. Exit status 0 on success.
+// depth of 8. Each included text starts with "#line 1 N" and the including
+// file resumes with a #line of its own next line, so the driver's error lines
+// give the line in the file where the fault is written. N, the source string,
+// is 0 for INPUT and 1, 2, ... for includes in the order they first appear,
+// for drivers that print it; the #line comment names the file. With OUTPUT.d the tool also writes a make-style dependency file
+// listing INPUT and every file it included, so the build repacks when any of
+// them changes. Outputs are written to temporary files and renamed, so
+// concurrent builds never see half a file. Exit status 0 on success.
 #include "../src/shader_container.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,7 +58,29 @@ bool includeTarget(const std::string& line, std::string& target)
     return true;
 }
 
-bool expand(const std::string& path, int depth, std::string& out)
+// Every file read so far, in the order of first appearance: the index is the
+// GLSL source string number.
+using SourceFiles = std::vector<std::string>;
+
+size_t sourceNumber(SourceFiles& files, const std::string& path)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i] == path) {
+            return i;
+        }
+    }
+    files.push_back(path);
+    return files.size() - 1;
+}
+
+// A #line directive; its comment names the file (without its folder).
+void appendLine(std::string& out, size_t line, size_t source, const std::string& path)
+{
+    const std::string name = path.substr(directoryOf(path).size());
+    out += "#line " + std::to_string(line) + " " + std::to_string(source) + " // " + name + "\n";
+}
+
+bool expand(const std::string& path, int depth, SourceFiles& files, std::string& out)
 {
     std::string text;
     if (!readFile(path, text)) {
@@ -62,14 +91,20 @@ bool expand(const std::string& path, int depth, std::string& out)
         std::fprintf(stderr, "shaderpack: includes nest deeper than %d at %s\n", kMaxIncludeDepth, path.c_str());
         return false;
     }
+    const size_t number = sourceNumber(files, path);
     std::istringstream lines(text);
     std::string line;
+    size_t lineNumber = 0;
     while (std::getline(lines, line)) {
+        ++lineNumber;
         std::string target;
         if (includeTarget(line, target)) {
-            if (!expand(directoryOf(path) + target, depth + 1, out)) {
+            const std::string included = directoryOf(path) + target;
+            appendLine(out, 1, sourceNumber(files, included), included);
+            if (!expand(included, depth + 1, files, out)) {
                 return false;
             }
+            appendLine(out, lineNumber + 1, number, path);
         } else {
             out += line;
             out += '\n';
@@ -84,12 +119,47 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A path as make reads it in a dependency file.
+std::string escapeForMake(const std::string& path)
+{
+    std::string escaped;
+    for (const char c : path) {
+        if (c == ' ' || c == '#') {
+            escaped += '\\';
+        } else if (c == '$') {
+            escaped += '$';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Writes text to a temporary file beside path and renames it into place.
+bool writeAtomically(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) {
+            std::fprintf(stderr, "shaderpack: cannot write %s\n", temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "shaderpack: cannot rename to %s\n", path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s INPUT.vert|INPUT.frag OUTPUT.bin\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]\n", argv[0]);
         return 2;
     }
     const std::string input = argv[1];
@@ -98,25 +168,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "shaderpack: %s is neither .vert nor .frag\n", input.c_str());
         return 2;
     }
+    SourceFiles files;
     std::string text;
-    if (!expand(input, 0, text)) {
+    if (!expand(input, 0, files, text)) {
         return 1;
     }
-    const bgfx::ShaderStage stage = endsWith(input, ".vert") ? bgfx::ShaderStage::Vertex : bgfx::ShaderStage::Fragment;
-    const std::string container = bgfx::writeShaderContainer(stage, text);
-    const std::string temporary = output + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(container.data(), static_cast<std::streamsize>(container.size()));
-        if (!out) {
-            std::fprintf(stderr, "shaderpack: cannot write %s\n", temporary.c_str());
+    if (argc == 4) {
+        std::string rule = escapeForMake(output) + ":";
+        for (const std::string& file : files) {
+            rule += " " + escapeForMake(file);
+        }
+        if (!writeAtomically(argv[3], rule + "\n")) {
             return 1;
         }
     }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "shaderpack: cannot rename to %s\n", output.c_str());
-        std::remove(temporary.c_str());
-        return 1;
-    }
-    return 0;
+    const bgfx::ShaderStage stage = endsWith(input, ".vert") ? bgfx::ShaderStage::Vertex : bgfx::ShaderStage::Fragment;
+    return writeAtomically(output, bgfx::writeShaderContainer(stage, text)) ? 0 : 1;
 }

@@ -40,31 +40,43 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
-int runTool(const std::string& input, const std::string& output)
+int runTool(const std::string& input, const std::string& output, const std::string& depfile = "")
 {
-    const std::string command = "'" + toolPath() + "' '" + input + "' '" + output + "' 2>/dev/null";
+    const std::string command = "'" + toolPath() + "' '" + input + "' '" + output + "'" +
+                                (depfile.empty() ? "" : " '" + depfile + "'") + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class ShaderPackTest : public LayerTest {
+// A fresh folder per test (its name holds a space, as user paths may), and the
+// layer started on the fixture's back end.
+template <typename Layer>
+class PackingTest : public Layer {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(::access(toolPath().c_str(), X_OK), 0) << toolPath();
-        mDir = ::testing::TempDir() + "shaderpack_" + std::to_string(::getpid()) + "/";
-        ASSERT_EQ(std::system(("mkdir -p '" + mDir + "'").c_str()), 0);
-        start(bgfx::RendererType::Noop);
+        mDir = ::testing::TempDir() + "shaderpack " + std::to_string(::getpid()) + "/";
+        ASSERT_EQ(std::system(("mkdir -p '" + mDir + "lib'").c_str()), 0);
+        Layer::SetUp();
     }
     void TearDown() override
     {
         if (!mDir.empty()) {
             std::system(("rm -rf '" + mDir + "'").c_str());
         }
-        LayerTest::TearDown();
+        Layer::TearDown();
     }
     std::string mDir;
 };
+
+class NoopLayerTest : public LayerTest {
+protected:
+    void SetUp() override { start(bgfx::RendererType::Noop); }
+};
+
+using ShaderPackTest = PackingTest<NoopLayerTest>;
+using ShaderPackGlTest = PackingTest<GlLayerTest>;
 
 TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
 {
@@ -75,8 +87,8 @@ TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
     ASSERT_EQ(runTool(mDir + "fs_test.frag", mDir + "fs_test.bin"), 0);
     ASSERT_EQ(runTool(mDir + "vs_test.vert", mDir + "vs_test.bin"), 0);
 
-    const std::string expanded =
-        "out vec4 o_color;\nvec4 tint(vec4 c) { return c; }\nvoid main() { o_color = tint(vec4(1.0)); }\n";
+    const std::string expanded = "out vec4 o_color;\n#line 1 1 // common.glsl\nvec4 tint(vec4 c) { return c; }\n"
+                                 "#line 3 0 // fs_test.frag\nvoid main() { o_color = tint(vec4(1.0)); }\n";
     const std::vector<uint8_t> expected = packShader(false, expanded);
     const std::string fragment = readText(mDir + "fs_test.bin");
     EXPECT_EQ(std::vector<uint8_t>(fragment.begin(), fragment.end()), expected);
@@ -99,6 +111,51 @@ TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
     EXPECT_NE(runTool(mDir + "missing.frag", mDir + "missing.bin"), 0);
     writeText(mDir + "fs_broken.frag", "#include \"absent.glsl\"\n");
     EXPECT_NE(runTool(mDir + "fs_broken.frag", mDir + "fs_broken.bin"), 0);
+}
+
+// The dependency file names the output and every file read, nested includes
+// and paths with spaces included, so the build repacks on any of them.
+TEST_F(ShaderPackTest, DependencyFileListsEveryFileRead)
+{
+    writeText(mDir + "lib/colour.glsl", "#include \"tone.glsl\"\n");
+    writeText(mDir + "lib/tone.glsl", "vec4 tone(vec4 c) { return c; }\n");
+    writeText(mDir + "fs_a.frag", "#include \"lib/colour.glsl\"\n#include \"lib/tone.glsl\"\nvoid main() {}\n");
+    ASSERT_EQ(runTool(mDir + "fs_a.frag", mDir + "fs_a.bin", mDir + "fs_a.d"), 0);
+
+    std::string escaped;
+    for (const char c : mDir) {
+        escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
+    }
+    EXPECT_EQ(readText(mDir + "fs_a.d"), escaped + "fs_a.bin: " + escaped + "fs_a.frag " + escaped +
+                                             "lib/colour.glsl " + escaped + "lib/tone.glsl\n");
+}
+
+// The driver's error lines give the line where the fault is written, after an
+// include and inside one. (Mesa prints every source string as 0; the packed
+// text's #line comments name the files.)
+TEST_F(ShaderPackGlTest, DriverErrorLinesPointAtTheSourceLine)
+{
+    const struct {
+        const char* name;
+        std::string helperLine;
+        std::string mainLine;
+        const char* expected;
+    } cases[] = {
+        {"after the include", "", "undeclared_name;", ":5("},
+        {"inside the include", "undeclared_helper;", "", ":3("},
+    };
+    for (const auto& c : cases) {
+        writeText(mDir + "lib/helpers.glsl", "// helpers\nvec4 helperA(vec4 c) { return c; }\nvoid helperB() { " +
+                                                 c.helperLine + " }\n");
+        writeText(mDir + "fs_err.frag", "out vec4 o_color;\n#include \"lib/helpers.glsl\"\n\nvoid main() {\n    " +
+                                           c.mainLine + "\n    o_color = helperA(vec4(1.0));\n}\n");
+        ASSERT_EQ(runTool(mDir + "fs_err.frag", mDir + "fs_err.bin"), 0) << c.name;
+        const std::string bytes = readText(mDir + "fs_err.bin");
+        const bgfx::ShaderHandle shader =
+            bgfx::createShader(bgfx::copy(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        EXPECT_FALSE(bgfx::isValid(shader)) << c.name;
+        EXPECT_NE(mCallback.lastTrace.find(c.expected), std::string::npos) << c.name << ": " << mCallback.lastTrace;
+    }
 }
 
 TEST_F(ShaderPackTest, CreateShaderRejectsMalformedContainers)
