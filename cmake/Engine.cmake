@@ -19,5 +19,7 @@ target_link_libraries(lumora_engine PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumora
 set_target_properties(lumora_engine PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/lumora_engine.map")
+target_include_directories(lumora_engine INTERFACE
+  "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>" "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 target_link_options(lumora_engine PRIVATE
   "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/lumora_engine.map" "-Wl,--no-undefined")

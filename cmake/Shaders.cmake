@@ -1,19 +1,21 @@
 # Packs GLSL sources (NAME.vert, NAME.frag; the file name is the program name)
-# into OUTPUT_DIR/NAME.bin with our packing tool. Shared *.glsl files beside a
-# source may be pulled in with #include "file.glsl"; a source is repacked when
-# one of them changes.
+# into OUTPUT_DIR/NAME.bin with our packing tool. The tool writes a dependency
+# file of every file it included, so editing a shared file (vs_simple.vert,
+# lut_lookup.glsl, ...) repacks every shader that includes it.
 function(lumora_pack_shaders target output_dir)
   set(packed_files "")
+  # The dependency files stay out of the resource directory.
+  set(depfile_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}.deps")
   foreach(source ${ARGN})
     get_filename_component(name "${source}" NAME_WE)
-    get_filename_component(source_dir "${source}" DIRECTORY)
-    file(GLOB includes CONFIGURE_DEPENDS "${source_dir}/*.glsl")
     set(packed "${output_dir}/${name}.bin")
+    set(depfile "${depfile_dir}/${name}.d")
     add_custom_command(
       OUTPUT "${packed}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
-      COMMAND lumora_shaderpack "${source}" "${packed}"
-      DEPENDS lumora_shaderpack "${source}" ${includes}
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}" "${depfile_dir}"
+      COMMAND lumora_shaderpack "${source}" "${packed}" "${depfile}"
+      DEPENDS lumora_shaderpack "${source}"
+      DEPFILE "${depfile}"
       COMMENT "Packing shader ${name}"
       VERBATIM)
     list(APPEND packed_files "${packed}")
@@ -21,10 +23,9 @@ function(lumora_pack_shaders target output_dir)
   add_custom_target(${target} ALL DEPENDS ${packed_files})
 endfunction()
 
-# The default resource directory: shaders/glsl is the folder the engine loads
-# OpenGL shaders from.
-set(LUMORA_SHADER_SOURCE_DIR "${LUMORA_RESOURCE_DIR}/shaders/src")
+# The shaders of the default resource directory, packed into the folder the
+# engine loads OpenGL shaders from: shaders/glsl.
+set(LUMORA_SHADER_SOURCE_DIR "${CMAKE_SOURCE_DIR}/resources/shaders/src")
 file(GLOB LUMORA_SHADER_SOURCES CONFIGURE_DEPENDS
   "${LUMORA_SHADER_SOURCE_DIR}/*.vert" "${LUMORA_SHADER_SOURCE_DIR}/*.frag")
 lumora_pack_shaders(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl" ${LUMORA_SHADER_SOURCES})
-add_dependencies(lumora_core lumora_shaders)

@@ -13,20 +13,9 @@
 
 namespace lumora_test {
 
-namespace {
-
-// The repository's resources, found from this file's own path (tests/support/).
-std::string repositoryResources() {
-    const std::string self = __FILE__;
-    const size_t cut = self.rfind("tests/support/");
-    return (cut == std::string::npos ? std::string() : self.substr(0, cut)) + "resources";
-}
-
-}  // namespace
-
 detector::TrackedFaceRecord astronautFace() {
     const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    const std::string path = (dir ? std::string(dir) : repositoryResources()) + "/samples/astronaut.faces.json";
+    const std::string path = std::string(dir ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/samples/astronaut.faces.json";
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

@@ -70,7 +70,7 @@ void printHostUsage() {
         "  --size WxH           size of a raw input frame\n"
         "  --input-format F     format of a raw input frame: nv12, bgr, rgba, bgra\n"
         "  --format F           the engine's input and output format (default bgra)\n"
-        "  --resources DIR      resource directory (default: the bundled one)\n"
+        "  --resources DIR      resource directory (default: the build tree's, or PREFIX/share/lumora/resources)\n"
         "  --faces FILE         tracked faces (JSON, points in image pixels)\n"
         "  --param CODE=VALUE[:NAME]  an effect parameter (code decimal or 0x hex)\n"
         "  --smooth V, --tone V, --sharpen V   the smoothing suite's three values (0..1)\n"

@@ -12,7 +12,7 @@ struct HostOptions {
     uint32_t rawWidth = 0, rawHeight = 0;     // --size, for raw input
     int rawFormat = -1;                       // --input-format, for raw input
     uint32_t format = LUMORA_FORMAT_BGRA;     // --format: the engine's input and output format
-    std::string resources = LUMORA_DEFAULT_RESOURCE_DIR;
+    std::string resources;                    // --resources; empty: found beside the program
     std::string faces;
     std::string output;
     int frames = 1;

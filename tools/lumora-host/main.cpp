@@ -8,6 +8,7 @@
 #include "FacesFile.h"
 #include "HostImage.h"
 #include "HostOptions.h"
+#include "ResourceLookup.h"
 #include "lumora_engine.h"
 
 namespace {
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         printHostUsage();
         return error.empty() ? 0 : fail(error);
     }
+    if (options.resources.empty() && !findResourceDirectory(runningExecutable(), options.resources, error))
+        return fail(error);
     HostFrame in;
     if (!readInput(options, in, error)) return fail(error);
 

@@ -53,8 +53,7 @@ bool hasOpenGL()
 std::string resourceDir()
 {
     const char* env = std::getenv("LUMORA_RESOURCE_DIR");
-    const std::string source = __FILE__;
-    return env != nullptr ? env : source.substr(0, source.rfind("/tests/")) + "/resources";
+    return env != nullptr ? env : LUMORA_BUILD_RESOURCE_DIR;
 }
 
 std::vector<uint8_t> readWholeFile(const std::string& path)

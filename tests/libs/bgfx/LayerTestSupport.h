@@ -46,7 +46,7 @@ public:
 
 bool hasOpenGL();
 
-// The resource directory: LUMORA_RESOURCE_DIR, else the repository's own.
+// The resource directory: LUMORA_RESOURCE_DIR, else the one this build assembled.
 std::string resourceDir();
 // The whole file, empty when it cannot be read.
 std::vector<uint8_t> readWholeFile(const std::string& path);

@@ -137,7 +137,7 @@ TEST_F(ResourceManagerTest, TheWriterResolvesAgainstTheWriteRoot) {
 
 TEST_F(ResourceManagerTest, AParsedResourceImageIsFreedByTheReleaseCallback) {
     const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    manager().setReadRoot(resources != nullptr ? resources : "resources");
+    manager().setReadRoot(resources != nullptr ? resources : LUMORA_BUILD_RESOURCE_DIR);
     bx::FileReaderI* reader = getFileReader();
     bx::Error err;
     ASSERT_TRUE(reader->open(bx::FilePath("samples/astronaut.png"), &err));

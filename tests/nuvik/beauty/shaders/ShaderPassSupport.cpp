@@ -87,7 +87,7 @@ std::string buildTreePath(const std::string& name) {
 
 std::string resourcePath(const std::string& name) {
     const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    return (dir != nullptr ? std::string(dir) : std::string("resources")) + "/" + name;
+    return std::string(dir != nullptr ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/" + name;
 }
 
 Image tableImage(const ColourMap& map) {
