@@ -13,6 +13,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #if defined(LUMORA_ENGINE_BUILD)
 #define LUMORA_API __attribute__((visibility("default")))
@@ -127,6 +128,47 @@ typedef struct EffectParam {
 #define LUMORA_TRACKED_FACE_PITCH_OFFSET 4264u
 #define LUMORA_TRACKED_FACE_YAW_OFFSET 4268u
 #define LUMORA_TRACKED_FACE_ROLL_OFFSET 4272u
+
+/* Helpers that fill one tracked-face record on the offsets above, compiled into
+ * the caller (nothing is exported for them). record points at the first byte of
+ * one record; start from a zeroed record, so fields left unset read as 0.
+ * Values are stored in the host's byte order, little-endian on every platform
+ * the library is built for. */
+static inline void lumora_tracked_face_set_box(void* record, int32_t x, int32_t y, int32_t width,
+                                               int32_t height) {
+    const int32_t box[4] = {x, y, width, height};
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_BOX_OFFSET, box, sizeof box);
+}
+
+/* Point index (0 to LUMORA_TRACKED_FACE_POINTS - 1) at (x, y), detection-image
+ * pixels. Returns LUMORA_OK, or LUMORA_ERROR_INVALID_ARGUMENT for an index out
+ * of range (nothing written). */
+static inline int lumora_tracked_face_set_point(void* record, uint32_t index, float x, float y) {
+    const float point[2] = {x, y};
+    if (index >= LUMORA_TRACKED_FACE_POINTS) return LUMORA_ERROR_INVALID_ARGUMENT;
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_POINTS_OFFSET + index * sizeof point, point, sizeof point);
+    return LUMORA_OK;
+}
+
+/* Visibility of point index, 0 (hidden) to 1 (seen). Returns as
+ * lumora_tracked_face_set_point does. */
+static inline int lumora_tracked_face_set_visibility(void* record, uint32_t index, float visibility) {
+    if (index >= LUMORA_TRACKED_FACE_POINTS) return LUMORA_ERROR_INVALID_ARGUMENT;
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET + index * sizeof visibility, &visibility,
+           sizeof visibility);
+    return LUMORA_OK;
+}
+
+static inline void lumora_tracked_face_set_id(void* record, int32_t id) {
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_ID_OFFSET, &id, sizeof id);
+}
+
+/* Angles in degrees, signs as documented at LUMORA_TRACKED_FACE_PITCH_OFFSET. */
+static inline void lumora_tracked_face_set_angles(void* record, float pitch, float yaw, float roll) {
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_PITCH_OFFSET, &pitch, sizeof pitch);
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_YAW_OFFSET, &yaw, sizeof yaw);
+    memcpy((unsigned char*)record + LUMORA_TRACKED_FACE_ROLL_OFFSET, &roll, sizeof roll);
+}
 
 /* Creates an engine for one frame description and one resource directory.
  * info is copied; resource_dir is copied (null counts as empty). An empty

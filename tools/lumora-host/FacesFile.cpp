@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -19,11 +18,6 @@ bool readFile(const std::string& path, std::string& text) {
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
     std::fclose(file);
     return true;
-}
-
-template <typename T>
-void put(uint8_t* record, size_t offset, T value) {
-    std::memcpy(record + offset, &value, sizeof value);
 }
 
 bool isNumberArray(const rapidjson::Value& v, rapidjson::SizeType size) {
@@ -63,27 +57,22 @@ bool writeFace(const rapidjson::Value& face, float sx, float sy, uint8_t* record
             error = "every point must be [x, y]";
             return false;
         }
-        const size_t at = LUMORA_TRACKED_FACE_POINTS_OFFSET + i * 8;
-        put(record, at, static_cast<float>(p[0].GetDouble()) * sx);
-        put(record, at + 4, static_cast<float>(p[1].GetDouble()) * sy);
-        put(record, LUMORA_TRACKED_FACE_VISIBILITY_OFFSET + i * 4,
-            visibilities ? static_cast<float>((*visibilities)[i].GetDouble()) : 1.0f);
+        // i < LUMORA_TRACKED_FACE_POINTS, so neither helper refuses it.
+        lumora_tracked_face_set_point(record, i, static_cast<float>(p[0].GetDouble()) * sx,
+                                      static_cast<float>(p[1].GetDouble()) * sy);
+        lumora_tracked_face_set_visibility(record, i,
+                                           visibilities ? static_cast<float>((*visibilities)[i].GetDouble()) : 1.0f);
     }
-    const float scale[4] = {sx, sy, sx, sy};
-    for (rapidjson::SizeType i = 0; i < 4; ++i) {
-        put(record, LUMORA_TRACKED_FACE_BOX_OFFSET + i * 4,
-            static_cast<int32_t>(static_cast<float>((*box)[i].GetDouble()) * scale[i]));
-    }
-    put(record, LUMORA_TRACKED_FACE_ID_OFFSET, static_cast<int32_t>(id->GetInt()));
-    const struct { const char* name; size_t offset; } angles[] = {
-        {"pitch", LUMORA_TRACKED_FACE_PITCH_OFFSET},
-        {"yaw", LUMORA_TRACKED_FACE_YAW_OFFSET},
-        {"roll", LUMORA_TRACKED_FACE_ROLL_OFFSET},
+    const auto scaled = [box](rapidjson::SizeType i, float scale) {
+        return static_cast<int32_t>(static_cast<float>((*box)[i].GetDouble()) * scale);
     };
-    for (const auto& angle : angles) {
-        const rapidjson::Value* v = member(angle.name);
-        put(record, angle.offset, v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : 0.0f);
-    }
+    lumora_tracked_face_set_box(record, scaled(0, sx), scaled(1, sy), scaled(2, sx), scaled(3, sy));
+    lumora_tracked_face_set_id(record, static_cast<int32_t>(id->GetInt()));
+    const auto angle = [&member](const char* name) {
+        const rapidjson::Value* v = member(name);
+        return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : 0.0f;
+    };
+    lumora_tracked_face_set_angles(record, angle("pitch"), angle("yaw"), angle("roll"));
     return true;
 }
 
