@@ -26,6 +26,7 @@ install(FILES "${CMAKE_BINARY_DIR}/lumoraConfig.cmake" "${CMAKE_BINARY_DIR}/lumo
 # The pkg-config file finds the prefix from its own place, so an installation
 # into any --prefix (or a moved one) describes itself correctly.
 file(RELATIVE_PATH LUMORA_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" LUMORA_PC_TO_PREFIX "${LUMORA_PC_TO_PREFIX}")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/lumora.pc.in" "${CMAKE_BINARY_DIR}/lumora.pc" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/lumora.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
