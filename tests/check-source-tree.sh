@@ -17,6 +17,7 @@ left=$(git status --porcelain --untracked-files=normal --ignored=matching |
 if [ -n "$left" ]; then
   echo "files in the source tree that are not committed (did the build write them?):"
   echo "$left"
+  echo "(a resources/shaders/glsl/ left by an older build can be deleted)"
   exit 1
 fi
 echo "source tree clean"
