@@ -3,13 +3,17 @@
 // read-back, at 1280x720 and 1920x1080. Every iteration ends with glFinish so
 // both sides pay for the finished GPU work. Targets: the layer adds at most
 // 10 % per pass; its read-back (readTexture in frame()) costs at most 1.2
-// times a bare glReadPixels.
+// times a bare glReadPixels. A 165-vertex face mesh whose buffers are created
+// again every frame creates no GL object per frame (counter
+// gl_objects_per_frame, target 0).
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 #include <epoxy/gl.h>
 
 #include "libs/bgfx/src/shader_container.h"
+#include "tests/libs/bgfx/GlObjectCounter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -343,6 +347,99 @@ void BareReadPixels(benchmark::State& state)
     setResolutionLabel(state);
 }
 
+// A face mesh as the reshape and cosmetic passes draw it: a 15 x 11 grid of
+// 165 vertices over the frame, moved every frame, its vertex and index
+// buffers destroyed and created again from the new memory (referenced, not
+// copied), then one draw and frame().
+class MovingMesh {
+public:
+    static constexpr int kCols = 15, kRows = 11;
+
+    MovingMesh() : mVertices(size_t(kCols) * kRows * 5)
+    {
+        mLayout.begin()
+            .add(bgfx::Attrib::Position, 3, bgfx::AttribType::Float)
+            .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float)
+            .end();
+        for (int row = 0; row + 1 < kRows; ++row) {
+            for (int col = 0; col + 1 < kCols; ++col) {
+                const auto corner = static_cast<uint16_t>(row * kCols + col);
+                const auto below = static_cast<uint16_t>(corner + kCols);
+                mIndices.insert(mIndices.end(), {corner, uint16_t(corner + 1), below, uint16_t(corner + 1),
+                                                 uint16_t(below + 1), below});
+            }
+        }
+    }
+    ~MovingMesh() { destroyBuffers(); }
+
+    void draw(const Scene& scene, int frame)
+    {
+        const float shift = 0.01f * std::sin(0.1f * float(frame));
+        float* v = mVertices.data();
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col, v += 5) {
+                const float u = float(col) / (kCols - 1), t = float(row) / (kRows - 1);
+                v[0] = u * 2.0f - 1.0f + shift;
+                v[1] = 1.0f - t * 2.0f;
+                v[2] = 0.0f;
+                v[3] = u;
+                v[4] = t;
+            }
+        }
+        destroyBuffers();
+        mVertexBuffer = bgfx::createVertexBuffer(
+            bgfx::makeRef(mVertices.data(), static_cast<uint32_t>(mVertices.size() * sizeof(float))), mLayout);
+        mIndexBuffer = bgfx::createIndexBuffer(
+            bgfx::makeRef(mIndices.data(), static_cast<uint32_t>(mIndices.size() * sizeof(uint16_t))));
+        bgfx::touch(kView);
+        bgfx::setTexture(0, scene.sampler, bgfx::getTexture(scene.input));
+        bgfx::setViewRect(kView, 0, 0, scene.width, scene.height);
+        bgfx::setViewFrameBuffer(kView, scene.output);
+        bgfx::setVertexBuffer(0, mVertexBuffer);
+        bgfx::setIndexBuffer(mIndexBuffer);
+        bgfx::setState(0x0121200F, 0);
+        bgfx::submit(kView, scene.program, 0, BGFX_DISCARD_ALL);
+        bgfx::frame(false);
+    }
+
+private:
+    void destroyBuffers()
+    {
+        if (bgfx::isValid(mVertexBuffer)) {
+            bgfx::destroy(mVertexBuffer);
+            bgfx::destroy(mIndexBuffer);
+        }
+    }
+
+    bgfx::VertexLayout mLayout;
+    std::vector<float> mVertices;
+    std::vector<uint16_t> mIndices;
+    bgfx::VertexBufferHandle mVertexBuffer = BGFX_INVALID_HANDLE;
+    bgfx::IndexBufferHandle mIndexBuffer = BGFX_INVALID_HANDLE;
+};
+
+void LayerMeshRebuiltEveryFrame(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    MovingMesh mesh;
+    int frame = 0;
+    // The first two frames make the buffers that later frames reuse.
+    for (; frame < 2; ++frame) {
+        mesh.draw(scene, frame);
+    }
+    const layertest::GlObjectCounter counter;
+    for (auto _ : state) {
+        mesh.draw(scene, frame++);
+        glFinish();
+    }
+    state.counters["gl_objects_per_frame"] =
+        benchmark::Counter(static_cast<double>(counter.created()), benchmark::Counter::kAvgIterations);
+    setResolutionLabel(state);
+}
+
 #define LUMORA_RESOLUTIONS(benchmarkFunction) \
     BENCHMARK(benchmarkFunction)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()
 
@@ -354,6 +451,7 @@ LUMORA_RESOLUTIONS(LayerBlitReadBack);
 LUMORA_RESOLUTIONS(BareBlitReadBack);
 LUMORA_RESOLUTIONS(LayerReadTexture);
 LUMORA_RESOLUTIONS(BareReadPixels);
+LUMORA_RESOLUTIONS(LayerMeshRebuiltEveryFrame);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// RendererGL: start-up, shaders, programs, uniforms and buffers.
+// RendererGL: start-up, shaders, programs and uniforms.
 #include "renderer_gl.h"
 
 #include "trace.h"
@@ -87,6 +87,9 @@ RendererGL::~RendererGL()
         for (const BufferGL& buffer : *buffers) {
             glDeleteBuffers(1, &buffer.id);
         }
+    }
+    for (const ParkedBuffer& parked : mParkedBuffers) {
+        glDeleteBuffers(1, &parked.id);
     }
     for (TextureGL& texture : mTextures) {
         deleteTexture(texture);
@@ -241,45 +244,6 @@ void RendererGL::createUniform(uint16_t handle, const char* name, UniformType::E
 void RendererGL::destroyUniform(uint16_t handle)
 {
     mUniforms[handle] = UniformGL{};
-}
-
-bool RendererGL::createVertexBuffer(uint16_t handle, bool dynamic, const Memory* mem, const VertexLayout& layout)
-{
-    BufferGL& buffer = slotOf(dynamic ? mDynamicVertexBuffers : mVertexBuffers, handle);
-    glGenBuffers(1, &buffer.id);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
-    glBufferData(GL_ARRAY_BUFFER, mem->size, mem->data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    buffer.layout = layout;
-    return true;
-}
-
-void RendererGL::destroyVertexBuffer(uint16_t handle, bool dynamic)
-{
-    BufferGL& buffer = (dynamic ? mDynamicVertexBuffers : mVertexBuffers)[handle];
-    if (buffer.id == mArrayBuffer) {
-        mArrayBuffer = 0; // GL may hand the name out again
-    }
-    glDeleteBuffers(1, &buffer.id);
-    buffer = BufferGL{};
-}
-
-bool RendererGL::createIndexBuffer(uint16_t handle, const Memory* mem, bool index32)
-{
-    BufferGL& buffer = slotOf(mIndexBuffers, handle);
-    glGenBuffers(1, &buffer.id);
-    // The element binding is vertex-array state: bind through the layer's array.
-    glBindVertexArray(mVertexArray);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.id);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mem->size, mem->data, GL_STATIC_DRAW);
-    buffer.index32 = index32;
-    return true;
-}
-
-void RendererGL::destroyIndexBuffer(uint16_t handle)
-{
-    glDeleteBuffers(1, &mIndexBuffers[handle].id);
-    mIndexBuffers[handle] = BufferGL{};
 }
 
 } // namespace bgfx

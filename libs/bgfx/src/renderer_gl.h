@@ -89,8 +89,16 @@ private:
     };
     struct BufferGL {
         GLuint id = 0;
+        uint32_t size = 0;
+        GLenum usage = GL_STATIC_DRAW;
         VertexLayout layout; // vertex buffers
         bool index32 = false; // index buffers
+    };
+    // A destroyed buffer, kept for the next creation of its size and usage.
+    struct ParkedBuffer {
+        GLuint id;
+        uint32_t size;
+        GLenum usage;
     };
     struct TextureGL {
         GLuint id = 0;
@@ -107,6 +115,10 @@ private:
         uint16_t width = 0, height = 0;
     };
 
+    // Stores the data in a parked buffer of its size and usage, else in a new
+    // one; leaves the buffer bound to target.
+    void storeBuffer(GLenum target, BufferGL& buffer, const Memory* mem, GLenum usage);
+    void parkBuffer(BufferGL& buffer);
     const ActiveUniform* findUniform(const ProgramGL& program, const std::string& name) const;
     GLuint samplerFor(uint32_t flags, bool mipmapped);
     // The texture's own frame buffer for blits and reads, with mip attached;
@@ -137,6 +149,7 @@ private:
     std::vector<BufferGL> mVertexBuffers;
     std::vector<BufferGL> mDynamicVertexBuffers;
     std::vector<BufferGL> mIndexBuffers;
+    std::vector<ParkedBuffer> mParkedBuffers; // oldest first
     std::vector<TextureGL> mTextures;
     std::vector<FrameBufferGL> mFrameBuffers;
     std::unordered_map<uint64_t, GLuint> mSamplers;

@@ -2,7 +2,12 @@
 // indexed grids and as a plain triangle list in a dynamic buffer: a grid that
 // covers the target and samples its input through one of its texture
 // coordinates copies the input exactly, so every attribute offset is right.
+// A mesh created again every frame with new contents draws the new contents
+// and, once steady, creates no GL object.
+#include "libs/bgfx/GlObjectCounter.h"
 #include "libs/bgfx/LayerTestSupport.h"
+
+#include <algorithm>
 
 namespace layertest {
 namespace {
@@ -146,6 +151,79 @@ TEST_F(GeometryGlTest, MeshLayoutsCopyTheInputExactly)
         bgfx::destroy(target);
         bgfx::frame();
     }
+    bgfx::destroy(sampler);
+    bgfx::destroy(input);
+}
+
+// A face mesh moves every frame: its buffers are destroyed and created again
+// with the same size and new vertices (here the grid's image coordinates
+// mirrored on every other frame), while passes without a mesh end frames in
+// between. Every frame shows its own vertices; after the first two frames no
+// GL object is created.
+TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjects)
+{
+    const LayoutCase grid = {"grid", 2, 1, 0, 16, false};
+    const uint16_t width = 20, height = 12;
+    const int cols = 15, rows = 11; // 165 vertices, as a face mesh
+    const std::vector<uint8_t> pixels = patternBytes(size_t(width) * height * 4, 5);
+    std::vector<uint8_t> mirrored(pixels.size());
+    for (uint16_t y = 0; y < height; ++y) {
+        for (uint16_t x = 0; x < width; ++x) {
+            std::copy_n(&pixels[(size_t(y) * width + (width - 1 - x)) * 4], 4, &mirrored[(size_t(y) * width + x) * 4]);
+        }
+    }
+    const bgfx::TextureHandle input = bgfx::createTexture2D(width, height, false, 1, bgfx::TextureFormat::BGRA8, 10,
+                                                            bgfx::copy(pixels.data(), uint32_t(pixels.size())));
+    const bgfx::UniformHandle sampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+    const bgfx::ProgramHandle program = programFromText(vertexShaderFor(grid), kSampleFragmentShader);
+    const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(width, height, bgfx::TextureFormat::BGRA8, 10);
+    const bgfx::VertexLayout layout = layoutFor(grid);
+    const std::vector<uint16_t> indices = gridIndices(cols, rows);
+    std::vector<float> vertices;
+    bgfx::VertexBufferHandle vertexBuffer = BGFX_INVALID_HANDLE;
+    bgfx::IndexBufferHandle indexBuffer = BGFX_INVALID_HANDLE;
+    uint64_t steadyCreations = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const bool mirror = frame % 2 == 1;
+        {
+            GlObjectCounter counter;
+            vertices = gridVertices(grid, cols, rows);
+            if (mirror) {
+                for (size_t i = 2; i < vertices.size(); i += 4) {
+                    vertices[i] = 1.0f - vertices[i];
+                }
+            }
+            if (bgfx::isValid(vertexBuffer)) {
+                bgfx::destroy(vertexBuffer);
+                bgfx::destroy(indexBuffer);
+            }
+            vertexBuffer = bgfx::createVertexBuffer(
+                bgfx::makeRef(vertices.data(), uint32_t(vertices.size() * sizeof(float))), layout);
+            indexBuffer = bgfx::createIndexBuffer(bgfx::makeRef(indices.data(), uint32_t(indices.size() * 2)));
+            bgfx::touch(1);
+            bgfx::setVertexBuffer(0, vertexBuffer);
+            bgfx::setIndexBuffer(indexBuffer);
+            bgfx::setTexture(0, sampler, input);
+            bgfx::setViewRect(1, 0, 0, width, height);
+            bgfx::setViewFrameBuffer(1, target);
+            bgfx::setState(0x0121200F);
+            bgfx::submit(1, program);
+            bgfx::frame();
+            for (int otherPass = 0; otherPass < 3; ++otherPass) {
+                bgfx::touch(2);
+                bgfx::frame();
+            }
+            steadyCreations += frame >= 2 ? counter.created() : 0;
+        }
+        EXPECT_EQ(readBack(bgfx::getTexture(target), width, height, bgfx::TextureFormat::BGRA8),
+                  mirror ? mirrored : pixels);
+    }
+    EXPECT_EQ(steadyCreations, 0u);
+    bgfx::destroy(vertexBuffer);
+    bgfx::destroy(indexBuffer);
+    bgfx::destroy(program);
+    bgfx::destroy(target);
     bgfx::destroy(sampler);
     bgfx::destroy(input);
 }
