@@ -134,8 +134,9 @@ void SimpleRenderer::applyParameters() {
 }
 
 void SimpleRenderer::setParameter(const std::string& name, const std::function<Parameter*()>& factory) {
-    parameters_.erase(name);
-    parameters_[name].reset(factory());
+    std::unique_ptr<Parameter>& slot = parameters_[name];
+    slot.reset();
+    slot.reset(factory());
 }
 
 Parameter* SimpleRenderer::findParameter(const std::string& name) const {

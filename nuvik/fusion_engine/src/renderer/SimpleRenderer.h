@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <bgfx/bgfx.h>
+#include <tsl/ordered_map.h>
 
 #include "nuvik/fusion_engine/src/renderer/GLRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/Parameter.h"
@@ -67,7 +67,7 @@ public:
                                 uint8_t ownVertices);
 
     // Replaces the parameter of the name (destroying the old one first) by
-    // the factory's result.
+    // the factory's result, in the place of the name's first setting.
     void setParameter(const std::string& name, const std::function<Parameter*()>& factory);
     // The stored parameter of the name, or null.
     Parameter* findParameter(const std::string& name) const;
@@ -87,7 +87,10 @@ public:
     static void makeIdentity(float out[16]);
 
 protected:
-    std::unordered_map<std::string, std::unique_ptr<Parameter>> parameters_;
+    // Applied in the order in which their names were first set: parameters
+    // that write the same state ("mvp" and "model" both set the transform)
+    // then settle it the same way on every run.
+    tsl::ordered_map<std::string, std::unique_ptr<Parameter>> parameters_;
     FusionEngine* engine_;
     std::string vertexShader_;
     std::string fragmentShader_;

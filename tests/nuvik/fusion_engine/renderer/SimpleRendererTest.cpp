@@ -2,7 +2,9 @@
 // (Noop), and the drawn rectangle's pixels on GL.
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/renderer/ArrayParameter.h"
@@ -221,6 +223,52 @@ TEST_F(SimpleRendererGlTest, SmallerTargetIsABilinearReduction) {
     }
     input->release();
     target->release();
+}
+
+// setMVP and setModel both set the draw's transform; the one set first
+// applies first, so the later one wins, and replacing a parameter keeps its
+// place. The mirror is a model matrix that negates x.
+TEST_F(SimpleRendererGlTest, TransformsApplyInTheOrderTheyWereFirstSet) {
+    float identity[16];
+    SimpleRenderer::makeIdentity(identity);
+    float mirror[16];
+    SimpleRenderer::makeIdentity(mirror);
+    mirror[0] = -1.0f;
+    enum Setter { Mvp, Model };
+    const struct {
+        const char* order;
+        std::vector<Setter> setters;
+        bool mirrored;
+    } cases[] = {
+        {"mvp (mirror), then model (identity)", {Mvp, Model}, false},
+        {"model (identity), then mvp (mirror)", {Model, Mvp}, true},
+        {"mvp, model, mvp again", {Mvp, Model, Mvp}, false},
+    };
+    const uint16_t width = 6, height = 3;
+    const std::vector<uint8_t> pixels = fusion_test::patternPixels(width, height, 4);
+    std::vector<uint8_t> mirrored(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::copy_n(&pixels[(y * width + width - 1 - x) * 4], 4, &mirrored[(y * width + x) * 4]);
+        }
+    }
+    FrameBuffer* input = pool().acquire(width, height, 58);
+    fusion_test::uploadPixels(*input, pixels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        FrameBuffer* target = pool().acquire(width, height, 58);
+        CopyPass pass;
+        ASSERT_TRUE(pass.init());
+        for (Setter setter : c.setters) {
+            setter == Mvp ? pass.setMVP(mirror, identity, identity) : pass.setModel(identity);
+        }
+        pass.setInput(input);
+        pass.setOutput(target);
+        pass.render();
+        EXPECT_EQ(fusion_test::readPixels(*target), c.mirrored ? mirrored : pixels);
+        target->release();
+    }
+    input->release();
 }
 
 }  // namespace
