@@ -1,5 +1,6 @@
 // The GL back end on EGL/llvmpipe, checked by read-back: exact upright copies,
-// byte order, clear order and persistence, render states, samplers, shared
+// byte order, clear order and persistence (a view without clear keeps what
+// partial draws leave alone), render states, samplers, shared
 // uniforms, missing programs and destroy order.
 #include "libs/bgfx/LayerTestSupport.h"
 
@@ -165,6 +166,62 @@ TEST_P(RenderGlTest, ViewClearedOnceWithFlagsZeroStaysUncleared)
     const std::vector<uint8_t> pixels = readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8);
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0x33, 0x66, 0x99, 0xff}));
     bgfx::destroy(target);
+}
+
+// A frame-buffer-fetch pass copies its input into its target, switches its
+// view's clear off and then draws only a face mesh over the copy, over
+// several frames. Every draw covers part of the target; the rest keeps what
+// it held, byte for byte, through draws and through frames with no draw.
+TEST_P(RenderGlTest, ViewWithoutClearKeepsItsTargetAroundPartialDraws)
+{
+    const uint16_t w = 8, h = 6;
+    const struct {
+        const char* name;
+        uint16_t x0, y0, x1, y1; // pixels, end exclusive
+        uint8_t rgba[4];
+    } draws[] = {
+        {"left half", 0, 0, 4, 6, {255, 0, 0, 255}},
+        {"bottom-right corner", 5, 3, 8, 6, {0, 255, 0, 255}},
+        {"one pixel", 2, 1, 3, 2, {0, 0, 255, 0}},
+    };
+    std::vector<uint8_t> expected = patternBytes(size_t(w) * h * 4, 8);
+    const bgfx::TextureHandle input = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::RGBA8, 10,
+                                                            bgfx::copy(expected.data(), uint32_t(expected.size())));
+    const bgfx::FrameBufferHandle target = filledTarget(w, h, 0xff00ffff);
+    Quad quad;
+    bgfx::setViewClear(kView, BGFX_CLEAR_NONE);
+    drawCopy(mCopy, mSampler, input, target, w, h, quad);
+    ASSERT_EQ(readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8), expected);
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.name);
+        const float left = 2.0f * d.x0 / w - 1.0f, right = 2.0f * d.x1 / w - 1.0f;
+        const float top = 1.0f - 2.0f * d.y0 / h, bottom = 1.0f - 2.0f * d.y1 / h;
+        const float rectangle[20] = {left, top, 0, 0, 0, right, top, 0, 1, 0, left, bottom, 0, 0, 1,
+                                     right, bottom, 0, 1, 1};
+        const bgfx::VertexBufferHandle vertices =
+            bgfx::createVertexBuffer(bgfx::copy(rectangle, sizeof(rectangle)), posTexcoordLayout());
+        const float colour[4] = {d.rgba[0] / 255.0f, d.rgba[1] / 255.0f, d.rgba[2] / 255.0f, d.rgba[3] / 255.0f};
+        bgfx::touch(kView);
+        bgfx::setViewRect(kView, 0, 0, w, h);
+        bgfx::setViewFrameBuffer(kView, target);
+        bgfx::setUniform(mColourUniform, colour);
+        bgfx::setVertexBuffer(0, vertices);
+        bgfx::setIndexBuffer(quad.indices);
+        bgfx::setState(0x0121200F);
+        bgfx::submit(kView, mColour);
+        bgfx::frame();
+        bgfx::touch(kView);
+        bgfx::frame();
+        for (uint16_t y = d.y0; y < d.y1; ++y) {
+            for (uint16_t x = d.x0; x < d.x1; ++x) {
+                std::copy_n(d.rgba, 4, &expected[(size_t(y) * w + x) * 4]);
+            }
+        }
+        EXPECT_EQ(readBack(bgfx::getTexture(target), w, h, bgfx::TextureFormat::RGBA8), expected);
+        bgfx::destroy(vertices);
+    }
+    bgfx::destroy(target);
+    bgfx::destroy(input);
 }
 
 TEST_P(RenderGlTest, StatesOverwriteBlendAndMaskAsEncoded)
