@@ -87,14 +87,19 @@ bool init(const Init& settings)
         }
         type = isRendererGLSupported() ? RendererType::OpenGL : RendererType::Noop;
     }
+    Init checked = settings;
+    if (!isStorableFormat(checked.resolution.format)) {
+        BGFX_TRACE("init: back-buffer format %d is not supported; using RGBA8\n", checked.resolution.format);
+        checked.resolution.format = TextureFormat::RGBA8;
+    }
     std::unique_ptr<RendererContextI> renderer =
-        type == RendererType::OpenGL ? createRendererGL(settings) : createRendererNoop(settings);
+        type == RendererType::OpenGL ? createRendererGL(checked) : createRendererNoop(checked);
     if (!renderer) {
         BGFX_FATAL(Fatal::UnableToInitialize, "init: renderer %s failed to start", getRendererName(type));
         setTraceCallback(nullptr);
         return false;
     }
-    sContext = new Context(settings, std::move(renderer));
+    sContext = new Context(checked, std::move(renderer));
     fillCaps();
     return true;
 }

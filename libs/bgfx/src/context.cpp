@@ -2,6 +2,7 @@
 #include "context.h"
 
 #include "memory.h"
+#include "texture_format.h"
 #include "trace.h"
 
 #include <algorithm>
@@ -55,7 +56,9 @@ void Context::reset(uint32_t width, uint32_t height, uint32_t flags, TextureForm
     mResolution.width = width;
     mResolution.height = height;
     mResolution.reset = flags;
-    if (format != TextureFormat::Count) {
+    if (format != TextureFormat::Count && !isStorableFormat(format)) {
+        BGFX_TRACE("reset: back-buffer format %d is not supported; keeping %d\n", format, mResolution.format);
+    } else if (format != TextureFormat::Count) {
         mResolution.format = format;
     }
     mRenderer->reset(width, height, mResolution.format);

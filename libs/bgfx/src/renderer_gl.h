@@ -16,14 +16,16 @@
 namespace bgfx {
 
 // Storage and transfer formats; BGRA8 is stored as RGBA8 and moved with
-// GL_BGRA, so its bytes round-trip unchanged.
+// GL_BGRA, so its bytes round-trip unchanged. Null for a format the back end
+// cannot store: textures of it are refused, and the front end lets no other
+// format reach the back buffer.
 struct GlFormat {
     GLenum internalFormat;
     GLenum format;
     GLenum type;
     uint8_t bytesPerPixel;
 };
-const GlFormat& glFormatOf(TextureFormat::Enum format);
+const GlFormat* glFormatOf(TextureFormat::Enum format);
 
 // The slot of handle in a per-handle table, grown on demand.
 template <typename T>

@@ -125,7 +125,7 @@ void RendererGL::executeBlit(const BlitItem& blit)
 void RendererGL::executeRead(const ReadItem& read)
 {
     TextureGL& texture = mTextures[read.texture];
-    const GlFormat& format = glFormatOf(texture.format);
+    const GlFormat& format = *glFormatOf(texture.format);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, transferTarget(texture, read.mip));
     const GLsizei width = std::max(1, texture.width >> read.mip);
     const GLsizei height = std::max(1, texture.height >> read.mip);

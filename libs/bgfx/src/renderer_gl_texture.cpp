@@ -1,7 +1,6 @@
 // RendererGL: textures, frame buffers, the back buffer and sampler objects.
 #include "renderer_gl.h"
 
-#include "texture_format.h"
 #include "trace.h"
 
 namespace bgfx {
@@ -20,24 +19,31 @@ GLenum wrapOf(uint32_t mode)
 
 } // namespace
 
-const GlFormat& glFormatOf(TextureFormat::Enum format)
+const GlFormat* glFormatOf(TextureFormat::Enum format)
 {
     switch (format) {
     case TextureFormat::R8:
-        return kR8;
+        return &kR8;
     case TextureFormat::BGRA8:
-        return kBgra8;
+        return &kBgra8;
+    case TextureFormat::RGBA8:
+        return &kRgba8;
     default:
-        return kRgba8;
+        return nullptr;
     }
 }
 
 bool RendererGL::createTexture(uint16_t handle, const TextureCreate& create)
 {
+    const GlFormat* stored = glFormatOf(create.format);
+    if (stored == nullptr) {
+        BGFX_TRACE("GL: texture format %d is not supported\n", create.format);
+        return false;
+    }
     if (create.width > mMaxTextureSize || create.height > mMaxTextureSize) {
         return false;
     }
-    const GlFormat& format = glFormatOf(create.format);
+    const GlFormat& format = *stored;
     TextureGL& texture = slotOf(mTextures, handle);
     texture = TextureGL{0, true, create.width, create.height, create.numMips, create.format,
                         static_cast<uint32_t>(create.flags)};
@@ -61,7 +67,7 @@ void RendererGL::updateTexture(uint16_t handle, uint8_t mip, uint16_t x, uint16_
                                const Memory* mem, uint32_t pitch)
 {
     const TextureGL& texture = mTextures[handle];
-    const GlFormat& format = glFormatOf(texture.format);
+    const GlFormat& format = *glFormatOf(texture.format);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     if (pitch % format.bytesPerPixel == 0) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / format.bytesPerPixel));
@@ -140,7 +146,7 @@ void RendererGL::reset(uint32_t width, uint32_t height, TextureFormat::Enum form
     const uint16_t h = static_cast<uint16_t>(height > 0 ? height : 1);
     glDeleteFramebuffers(1, &mBackBuffer.id);
     glDeleteTextures(1, &mBackBufferTexture.id);
-    const GlFormat& gl = glFormatOf(isStorableFormat(format) ? format : TextureFormat::RGBA8);
+    const GlFormat& gl = *glFormatOf(format);
     mBackBufferTexture = TextureGL{0, true, w, h, 1, format, 0};
     glGenTextures(1, &mBackBufferTexture.id);
     glBindTexture(GL_TEXTURE_2D, mBackBufferTexture.id);

@@ -1,5 +1,6 @@
-// Lifecycle and bookkeeping on both back ends: init twice, restart, renderer
-// discovery without EGL, release callbacks, handle bookkeeping under Noop.
+// Lifecycle and bookkeeping on both back ends: init twice, restart, back-buffer
+// formats, renderer discovery without EGL, release callbacks, handle
+// bookkeeping under Noop.
 #include "libs/bgfx/LayerTestSupport.h"
 
 #include <cstdlib>
@@ -45,6 +46,43 @@ TEST_P(LifecycleTest, InitTwiceRefusesAndShutdownAllowsARestart)
     bgfx::destroy(target);
     EXPECT_EQ(bgfx::getCaps()->rendererType, GetParam());
     EXPECT_FALSE(bgfx::getCaps()->originBottomLeft);
+}
+
+// The back buffer takes only formats the layer can store; any other is
+// refused with one trace line, at start-up (RGBA8 is used) and on reset (the
+// current format stays), and frames go on.
+TEST_P(LifecycleTest, UnsupportedBackBufferFormatsAreRefusedWithOneTrace)
+{
+    const auto startWith = [this](bgfx::TextureFormat::Enum format) {
+        bgfx::Init init;
+        init.type = GetParam();
+        init.resolution.format = format;
+        init.callback = &mCallback;
+        const int before = mCallback.traces;
+        EXPECT_TRUE(bgfx::init(init));
+        return mCallback.traces - before;
+    };
+    const int plainStart = startWith(bgfx::TextureFormat::RGBA8);
+    bgfx::shutdown();
+    const struct {
+        bgfx::TextureFormat::Enum format;
+        int traces;
+    } cases[] = {{bgfx::TextureFormat::BC1, 1},
+                 {bgfx::TextureFormat::RGBA16F, 1},
+                 {bgfx::TextureFormat::D24S8, 1},
+                 {bgfx::TextureFormat::BGRA8, 0},
+                 {bgfx::TextureFormat::R8, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        EXPECT_EQ(startWith(c.format), plainStart + c.traces) << "at start-up";
+        const int before = mCallback.traces;
+        bgfx::reset(48, 32, BGFX_RESET_NONE, c.format);
+        EXPECT_EQ(mCallback.traces - before, c.traces) << "on reset";
+        bgfx::touch(0);
+        bgfx::frame();
+        EXPECT_EQ(mCallback.glErrors, 0) << mCallback.lastTrace;
+        bgfx::shutdown();
+    }
 }
 
 struct ReleaseCounter {
