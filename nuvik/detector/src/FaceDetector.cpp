@@ -13,8 +13,21 @@ namespace {
 
 constexpr int64_t kReportEvery = 100;
 
-uint8_t* allocPixels(uint32_t width, uint32_t height, uint32_t bytesPerPixel) {
-    return static_cast<uint8_t*>(std::malloc(size_t(width) * height * bytesPerPixel));
+// Makes block hold `bytes` bytes: a block of that size is kept (detection
+// frames of one size allocate nothing), any other is replaced. False, with
+// the block untouched, when no new block can be had.
+bool fitBlock(uint8_t*& block, size_t& blockBytes, size_t bytes) {
+    if (block != nullptr && blockBytes == bytes) {
+        return true;
+    }
+    auto* fresh = static_cast<uint8_t*>(std::malloc(bytes));
+    if (fresh == nullptr) {
+        return false;
+    }
+    std::free(block);
+    block = fresh;
+    blockBytes = bytes;
+    return true;
 }
 
 }  // namespace
@@ -30,6 +43,7 @@ FaceDetector::~FaceDetector() {
     freeScaledImage();
     taskThread_.reset();
     std::free(rgbImage_.pixels);
+    std::free(bgraScratch_);
 }
 
 int32_t FaceDetector::init(const DetectorConfig& config) {
@@ -47,18 +61,16 @@ void FaceDetector::freeScaledImage() {
 }
 
 bool FaceDetector::shrink(const nuimg::ImageRecord& image, uint32_t width, uint32_t height) {
-    if (!scaledImage_ || scaledImage_->width != width || scaledImage_->height != height) {
-        uint8_t* pixels = allocPixels(width, height, 4);
-        if (!pixels) {
-            return false;
-        }
-        freeScaledImage();
+    if (!scaledImage_) {
         scaledImage_ = new nuimg::ImageRecord{};
-        scaledImage_->width = width;
-        scaledImage_->height = height;
-        scaledImage_->plane0 = pixels;
-        scaledImage_->stride0 = width * 4;
     }
+    size_t bytes = size_t(scaledImage_->width) * scaledImage_->height * 4;
+    if (!fitBlock(scaledImage_->plane0, bytes, size_t(width) * height * 4)) {
+        return false;
+    }
+    scaledImage_->width = width;
+    scaledImage_->height = height;
+    scaledImage_->stride0 = width * 4;
     scaledImage_->format = image.format;
     libyuv::ARGBScale(image.plane0, int(image.width * 4), int(image.width), int(image.height),
                       scaledImage_->plane0, int(width * 4), int(width), int(height), libyuv::kFilterNone);
@@ -90,24 +102,23 @@ int32_t FaceDetector::detect(const nuimg::ImageRecord* image, DetectResult** out
     }
 
     // The tracker's three-byte B,G,R copy; R,G,B,A goes through B,G,R,A first.
-    uint8_t* rgb = allocPixels(w, h, 3);
-    uint8_t* bgra = source->format == nuimg::IMAGE_FORMAT_RGBA ? allocPixels(w, h, 4) : nullptr;
-    if (!rgb || (source->format == nuimg::IMAGE_FORMAT_RGBA && !bgra)) {
-        std::free(rgb);
-        std::free(bgra);
+    // Both blocks are kept from one detection to the next of the same size.
+    const bool rgba = source->format == nuimg::IMAGE_FORMAT_RGBA;
+    size_t rgbBytes = size_t(rgbImage_.width) * rgbImage_.height * 3;
+    // The scratch first: a failure leaves the copy as it was, size and all.
+    if ((rgba && !fitBlock(bgraScratch_, bgraScratchBytes_, size_t(w) * h * 4)) ||
+        !fitBlock(rgbImage_.pixels, rgbBytes, size_t(w) * h * 3)) {
         state_.store(previousState);
         return DETECT_NO_IMAGE;
     }
+    rgbImage_ = TrackerImage{0, w, h, rgbImage_.pixels};
     const int stride = int(w * 4);
-    if (source->format == nuimg::IMAGE_FORMAT_RGBA) {
-        libyuv::ABGRToARGB(source->plane0, stride, bgra, stride, int(w), int(h));
-        libyuv::ARGBToRGB24(bgra, stride, rgb, int(w * 3), int(w), int(h));
-        std::free(bgra);
+    if (rgba) {
+        libyuv::ABGRToARGB(source->plane0, stride, bgraScratch_, stride, int(w), int(h));
+        libyuv::ARGBToRGB24(bgraScratch_, stride, rgbImage_.pixels, int(w * 3), int(w), int(h));
     } else if (source->format == nuimg::IMAGE_FORMAT_BGRA) {
-        libyuv::ARGBToRGB24(source->plane0, stride, rgb, int(w * 3), int(w), int(h));
+        libyuv::ARGBToRGB24(source->plane0, stride, rgbImage_.pixels, int(w * 3), int(w), int(h));
     }
-    std::free(rgbImage_.pixels);
-    rgbImage_ = TrackerImage{0, w, h, rgb};
     imageChange.endCount(kReportEvery);
 
     result_ = std::make_unique<DetectResult>();

@@ -43,7 +43,9 @@ private:
     std::mutex lock_;  // held for a whole detection, wait and alignment
     std::condition_variable aligned_;
     std::atomic<int32_t> state_{DETECTOR_STATE_MADE};
-    TrackerImage rgbImage_;
+    TrackerImage rgbImage_;                      // its block kept while the size stays the same
+    uint8_t* bgraScratch_ = nullptr;             // R,G,B,A turned B,G,R,A on the way to rgbImage_
+    size_t bgraScratchBytes_ = 0;
     nuimg::ImageRecord* scaledImage_ = nullptr;  // kept while its size stays the same
     std::unique_ptr<TaskThread> taskThread_;     // never made: alignment stays off
     std::unique_ptr<DetectResult> result_;

@@ -79,6 +79,49 @@ TEST_F(FaceDetectorTest, ThreeByteCopyIsBlueGreenRed) {
     }
 }
 
+// Steady detection frames reuse the detector's blocks (the three-byte copy,
+// the R,G,B,A scratch, the shrunken copy) and the copy still shows the new
+// frame; a new size gets blocks of its size.
+TEST_F(FaceDetectorTest, BlocksAreKeptWhileTheSizeStaysTheSame) {
+    const struct {
+        const char* name;
+        uint32_t format;
+        float ratio;
+    } cases[] = {
+        {"B,G,R,A", nuimg::IMAGE_FORMAT_BGRA, 1.0f},
+        {"R,G,B,A", nuimg::IMAGE_FORMAT_RGBA, 1.0f},
+        {"shrunk by 2", nuimg::IMAGE_FORMAT_BGRA, 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRatio(c.ratio);
+        TestImage image(64, 36, c.format);
+        ASSERT_EQ(detector.detect(&image.record, &result), 0);
+        const uint8_t* block = detector.trackerImage().pixels;
+        const size_t copyBytes = size_t(detector.trackerImage().width) * detector.trackerImage().height * 3;
+        // The first byte of every pixel moves by 7 each frame: B of B,G,R,A,
+        // R of R,G,B,A, which the three-byte copy holds third.
+        const size_t moving = c.format == nuimg::IMAGE_FORMAT_RGBA ? 2 : 0;
+        for (int frame = 1; frame < 4; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            const std::vector<uint8_t> before(block, block + copyBytes);
+            for (size_t i = 0; i < image.pixels.size(); i += 4) {
+                image.pixels[i] = uint8_t(image.pixels[i] + 7);
+            }
+            ASSERT_EQ(detector.detect(&image.record, &result), 0);
+            const TrackerImage& copy = detector.trackerImage();
+            ASSERT_EQ(copy.pixels, block);
+            for (size_t i = 0; i < copyBytes; ++i) {
+                ASSERT_EQ(copy.pixels[i], uint8_t(before[i] + (i % 3 == moving ? 7 : 0))) << "byte " << i;
+            }
+        }
+        TestImage larger(80, 46, c.format);
+        ASSERT_EQ(detector.detect(&larger.record, &result), 0);
+        EXPECT_EQ(detector.trackerImage().width, uint32_t(80 / c.ratio));
+        EXPECT_EQ(detector.trackerImage().height, uint32_t(46 / c.ratio));
+    }
+}
+
 TEST_F(FaceDetectorTest, UnusableImagesChangeNothing) {
     setRatio(1.0f);
     TestImage good(8, 8, nuimg::IMAGE_FORMAT_BGRA);
