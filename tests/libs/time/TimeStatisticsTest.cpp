@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/libs/time/FakeClock.h"
+#include "tests/libs/time/StatisticsTest.h"
 
 namespace {
 
-class TimeStatisticsTest : public testing::Test {
+class TimeStatisticsTest : public StatisticsTest {
 protected:
-    void TearDown() override {
-        TimeStatistics::instance().setEnabled(true);
-        timeutil::resetStatistics();
-    }
     TimeStatistics& statistics_ = TimeStatistics::instance();
 };
 

@@ -5,15 +5,18 @@
 #include "libs/time/src/TimeStatistics.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/libs/time/FakeClock.h"
+#include "tests/libs/time/StatisticsTest.h"
 #include "tests/support/FrameworkLogCapture.h"
 
 namespace {
 
 // Runs inside a recording session on a fake clock, collecting framework log lines.
-class TimeTraceTest : public testing::Test {
+class TimeTraceTest : public StatisticsTest {
 protected:
-    void SetUp() override { timeutil::startStatistics(); }
-    void TearDown() override { timeutil::resetStatistics(); }
+    void SetUp() override {
+        StatisticsTest::SetUp();
+        timeutil::startStatistics();
+    }
     lumora_test::FrameworkLogCapture log_;
     FakeClock clock_{1000000};
 };
