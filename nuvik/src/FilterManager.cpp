@@ -11,6 +11,7 @@
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/FusionEngine.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/DisplayRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/MVPRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/ReadTextureRenderer.h"
@@ -276,7 +277,7 @@ void FilterManager::GetOutputData(uint8_t* destination) {
     if (!result || !result->isValid() || !bgfx::isValid(readBackTexture_)) {
         return;  // no member linked: the working image keeps the converted input
     }
-    bgfx::blit(3, readBackTexture_, 0, 0, 0, 0, result->getTexture(0), 0, 0, 0, 0,
+    bgfx::blit(fusion::kDisplayView, readBackTexture_, 0, 0, 0, 0, result->getTexture(0), 0, 0, 0, 0,
                static_cast<uint16_t>(frameWidth_), static_cast<uint16_t>(frameHeight_), 0);
     bgfx::readTexture(readBackTexture_, destination, 0);
     bgfx::frame();

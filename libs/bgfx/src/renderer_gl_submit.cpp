@@ -219,8 +219,10 @@ void RendererGL::applyState(uint64_t state, uint32_t rgba)
     // Source ONE, destination ZERO for colour and alpha with the add equation
     // is a plain overwrite, the state of every pass: drawn without blending,
     // so the rasterizer does not read the target back.
-    constexpr uint64_t kOverwrite = 0x1212;
-    if (blend == 0 || (blend == kOverwrite && equation == 0)) {
+    constexpr uint64_t kOverwrite = BGFX_STATE_BLEND_FUNC(BGFX_STATE_BLEND_ONE, BGFX_STATE_BLEND_ZERO) |
+                                    BGFX_STATE_BLEND_EQUATION_ADD;
+    const uint64_t blending = state & (BGFX_STATE_BLEND_MASK | BGFX_STATE_BLEND_EQUATION_MASK);
+    if (blend == 0 || blending == kOverwrite) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);

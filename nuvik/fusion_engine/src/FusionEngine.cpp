@@ -1,5 +1,7 @@
 #include "nuvik/fusion_engine/src/FusionEngine.h"
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
+
 namespace fusion {
 
 namespace {
@@ -27,10 +29,10 @@ bool FusionEngine::init(uint32_t rendererType, uint16_t vendorId, uint32_t width
     init.callback = callback;
     bgfx::init(init);
 
-    bgfx::setViewClear(0, kClearColorDepth, 0x303030ff, 1.0f, 0);
-    bgfx::setViewClear(1, 0, 0x303030ff, 1.0f, 0);
-    bgfx::setViewClear(3, kClearColorDepth, 0x00000000, 1.0f, 0);
-    bgfx::setViewClear(4, kClearColorDepth, 0x00000000, 1.0f, 0);
+    bgfx::setViewClear(kEffectsView, kClearColorDepth, 0x303030ff, 1.0f, 0);
+    bgfx::setViewClear(kRegionBlurView, BGFX_CLEAR_NONE, 0x303030ff, 1.0f, 0);
+    bgfx::setViewClear(kDisplayView, kClearColorDepth, 0x00000000, 1.0f, 0);
+    bgfx::setViewClear(kUnusedView, kClearColorDepth, 0x00000000, 1.0f, 0);
     return bgfx::getRendererType() == static_cast<bgfx::RendererType::Enum>(rendererType);
 }
 

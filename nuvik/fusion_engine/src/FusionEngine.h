@@ -1,11 +1,7 @@
 // FusionEngine: starts the rendering layer for the render-graph engine, fixes
 // the clear settings of the views the passes draw in, and carries the graph
 // dumper. Shared by pointer with every renderer and graph built on it.
-//
-// Views: 0 every effect, copy and read-back pass (cleared to 0x303030ff);
-// 1 the region-blur passes (not cleared); 2 the optional input conversion;
-// 3 the display pass and the read-back blit (cleared black); 4 cleared black,
-// drawn in by no pass.
+// The views and their clears: ViewIds.h.
 #pragma once
 
 #include <bgfx/bgfx.h>

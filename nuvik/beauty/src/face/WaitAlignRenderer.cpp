@@ -1,9 +1,11 @@
 #include "nuvik/beauty/src/face/WaitAlignRenderer.h"
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
+
 namespace nuvik {
 
 WaitAlignRenderer::WaitAlignRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, "vs_simple", "fs_simple", 0) {}
+    : fusion::SimpleRenderer(engine, name, "vs_simple", "fs_simple", fusion::kEffectsView) {}
 
 void WaitAlignRenderer::render() {
     if (condition_ && condition_() && action_) {

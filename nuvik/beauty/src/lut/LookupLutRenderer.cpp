@@ -4,6 +4,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/TableTexture.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/lut/LookupLutRenderer"
 
@@ -16,7 +17,7 @@ constexpr double kActiveStrength = 0.00001;
 }  // namespace
 
 LookupLutRenderer::LookupLutRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, "vs_simple_lut", "fs_simple_lut", 0) {}
+    : fusion::SimpleRenderer(engine, name, "vs_simple_lut", "fs_simple_lut", fusion::kEffectsView) {}
 
 LookupLutRenderer::~LookupLutRenderer() {
     destroyTable();

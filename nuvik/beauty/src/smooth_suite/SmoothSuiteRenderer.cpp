@@ -4,6 +4,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/TableTexture.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer"
 
@@ -18,7 +19,7 @@ constexpr double kActiveStrength = 0.01;
 }  // namespace
 
 SmoothSuiteRenderer::SmoothSuiteRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, "vs_simple_smooth_suite", "fs_simple_smooth_suite", 0) {}
+    : fusion::SimpleRenderer(engine, name, "vs_simple_smooth_suite", "fs_simple_smooth_suite", fusion::kEffectsView) {}
 
 SmoothSuiteRenderer::~SmoothSuiteRenderer() {
     destroyColorTable();

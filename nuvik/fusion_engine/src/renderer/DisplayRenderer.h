@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 namespace fusion {
 
@@ -19,7 +20,7 @@ public:
     };
 
     DisplayRenderer(FusionEngine* engine, const std::string& name)
-        : SimpleRenderer(engine, name, "vs_display", "fs_display", 3) {}
+        : SimpleRenderer(engine, name, "vs_display", "fs_display", kDisplayView) {}
 
     void setToFrameBuffer(bool toFrameBuffer) { toFrameBuffer_ = toFrameBuffer; }
     void setSize(Size size) { size_ = size; }

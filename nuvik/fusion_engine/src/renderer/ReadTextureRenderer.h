@@ -8,13 +8,14 @@
 #include <string>
 
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 namespace fusion {
 
 class ReadTextureRenderer : public SimpleRenderer {
 public:
     ReadTextureRenderer(FusionEngine* engine, const std::string& name)
-        : SimpleRenderer(engine, name, "vs_readtexture", "fs_readtexture", 0) {}
+        : SimpleRenderer(engine, name, "vs_readtexture", "fs_readtexture", kEffectsView) {}
 
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }

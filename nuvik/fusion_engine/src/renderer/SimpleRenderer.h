@@ -25,8 +25,10 @@ class FusionEngine;
 
 class SimpleRenderer : public GLRenderer {
 public:
-    // Plain overwrite: R, G, B, A written, blend ONE/ZERO, no depth test, no culling.
-    static constexpr uint64_t kDefaultState = 0x0121200F;
+    // Plain overwrite (0x0121200F): R, G, B, A written, blend ONE/ZERO for
+    // colour and alpha, no depth test, no culling, triangle lists.
+    static constexpr uint64_t kDefaultState =
+        BGFX_STATE_WRITE_RGB | BGFX_STATE_WRITE_A | BGFX_STATE_BLEND_FUNC(BGFX_STATE_BLEND_ONE, BGFX_STATE_BLEND_ZERO);
 
     SimpleRenderer(FusionEngine* engine, const std::string& name, const std::string& vertexShader,
                    const std::string& fragmentShader, bgfx::ViewId view);

@@ -20,6 +20,10 @@ using fusion::FrameBuffer;
 using fusion::FrameBufferPool;
 using fusion::SimpleRenderer;
 
+// The passes' state is composed of the layer's constants; it must stay the
+// encoded overwrite the shaders and the GL back end's fast path expect.
+static_assert(SimpleRenderer::kDefaultState == 0x0121200F, "R, G, B, A written, blend ONE/ZERO");
+
 class CopyPass : public SimpleRenderer {
 public:
     explicit CopyPass(bgfx::ViewId view = 0) : SimpleRenderer(nullptr, "copy", "vs_simple", "fs_simple", view) {}
