@@ -214,6 +214,9 @@ TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjec
                 bgfx::touch(2);
                 bgfx::frame();
             }
+            if (frame == 0) {
+                EXPECT_GE(counter.created(), 2u) << "the first frame makes the two buffers";
+            }
             steadyCreations += frame >= 2 ? counter.created() : 0;
         }
         EXPECT_EQ(readBack(bgfx::getTexture(target), width, height, bgfx::TextureFormat::BGRA8),
