@@ -94,6 +94,18 @@ std::vector<float> expandToList(const std::vector<float>& vertices, const std::v
     return list;
 }
 
+// Draws the bound geometry on view 1 into target, sampling input, and ends the frame.
+void drawBound(bgfx::ProgramHandle program, bgfx::UniformHandle sampler, bgfx::TextureHandle input,
+               bgfx::FrameBufferHandle target, uint16_t width, uint16_t height)
+{
+    bgfx::setTexture(0, sampler, input);
+    bgfx::setViewRect(1, 0, 0, width, height);
+    bgfx::setViewFrameBuffer(1, target);
+    bgfx::setState(0x0121200F);
+    bgfx::submit(1, program);
+    bgfx::frame();
+}
+
 using GeometryGlTest = GlLayerTest;
 
 TEST_F(GeometryGlTest, MeshLayoutsCopyTheInputExactly)
@@ -134,12 +146,7 @@ TEST_F(GeometryGlTest, MeshLayoutsCopyTheInputExactly)
             bgfx::setVertexBuffer(0, staticBuffer);
             bgfx::setIndexBuffer(indexBuffer);
         }
-        bgfx::setTexture(0, sampler, input);
-        bgfx::setViewRect(1, 0, 0, width, height);
-        bgfx::setViewFrameBuffer(1, target);
-        bgfx::setState(0x0121200F);
-        bgfx::submit(1, program);
-        bgfx::frame();
+        drawBound(program, sampler, input, target, width, height);
         EXPECT_EQ(readBack(bgfx::getTexture(target), width, height, bgfx::TextureFormat::BGRA8), pixels);
         if (c.dynamicList) {
             bgfx::destroy(dynamicBuffer);
@@ -204,12 +211,7 @@ TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjec
             bgfx::touch(1);
             bgfx::setVertexBuffer(0, vertexBuffer);
             bgfx::setIndexBuffer(indexBuffer);
-            bgfx::setTexture(0, sampler, input);
-            bgfx::setViewRect(1, 0, 0, width, height);
-            bgfx::setViewFrameBuffer(1, target);
-            bgfx::setState(0x0121200F);
-            bgfx::submit(1, program);
-            bgfx::frame();
+            drawBound(program, sampler, input, target, width, height);
             for (int otherPass = 0; otherPass < 3; ++otherPass) {
                 bgfx::touch(2);
                 bgfx::frame();
