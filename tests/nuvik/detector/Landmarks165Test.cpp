@@ -169,21 +169,75 @@ Scratch uprightScratch() {
     s.put(lm::EYE_A_CENTRE, 30, 40);
     s.put(lm::EYE_B_CENTRE, 70, 40);
     s.put(lm::NOSE_TIP, 50, 60);
+    // Side B and the eye rings, placed apart from side A so that a formula
+    // reading the other side's point shows.
+    s.put(lm::CONTOUR + 17, 80, 40);
+    s.put(lm::CONTOUR_B_END, 80, 60);
+    s.put(lm::CONTOUR + 3, 12, 70);
+    s.put(lm::CONTOUR + 15, 88, 70);
+    s.put(lm::MOUTH_CORNER_A, 36, 80);
+    s.put(lm::MOUTH_CORNER_B, 64, 80);
+    s.put(lm::NOSE_LOWER, 44, 66);
+    s.put(lm::NOSE_LOWER_B_END, 56, 66);
+    s.put(lm::BRIDGE_A, 40, 36);
+    s.put(lm::BRIDGE_B, 60, 36);
+    s.put(lm::EYE_A_INNER, 30, 80);  // both eyes 50 wide
+    s.put(lm::EYE_A + lm::EYE_LOWER_MID, 35, 35);
+    s.put(lm::EYE_A + lm::EYE_UPPER_MID, 35, 25);
+    s.put(lm::EYE_B_OUTER, 80, 30);
+    s.put(lm::EYE_B_INNER, 80, -20);
+    s.put(lm::EYE_B + lm::EYE_LOWER_MID, 75, 35);
+    s.put(lm::EYE_B + lm::EYE_UPPER_MID, 75, 25);
     return s;
 }
 
 TEST(Landmarks165, PointsWorkedByHand) {
     Scratch s = uprightScratch();
     extendTo165(s.set.points, 3.0f);
+    addBorderMidpoints(s.set.points, s.set.visibilities);
     struct Case { int index; float x, y; const char* what; };
     const Case cases[] = {
         {lm165::TEMPLE_A, 10, 44, "1 + 2 |1 - 0| u, u straight up"},
+        {lm165::TEMPLE_B, 80, 0, "17 + 2 |17 - 18| u"},
         {lm165::FOREHEAD_TOP, 50, -2, "59 + 2 (1.2 |59 - 83|) u"},
+        // The arc about c = 83 at 60 and 30 degrees: rB = |91 - c| = 50, rTop = 42, rA = sqrt(1616).
+        {lm165::ARC_B_HIGH, 75, 3.626933f, "c + (cos 60 rB, -sin 60 rTop)"},
+        {lm165::ARC_B_LOW, 93.30127f, 19, "c + (cos 30 rB, -sin 30 rTop)"},
+        {lm165::ARC_A_HIGH, 29.900249f, 3.626933f, "c + (-cos 60 rA, -sin 60 rTop)"},
+        {lm165::ARC_A_LOW, 15.186210f, 19, "c + (-cos 30 rA, -sin 30 rTop)"},
         {lm165::FRAME_ABOVE_A, -70, -60, "tip - e - n, e = 3 (54 - 44)"},
+        {lm165::FRAME_A, -70, 60, "tip - e"},
+        {lm165::FRAME_BELOW_A, -70, 180, "tip - e + n"},
         {lm165::FRAME_BELOW, 50, 180, "tip + n"},
+        {lm165::FRAME_BELOW_B, 170, 180, "tip + e + n"},
         {lm165::FRAME_B, 170, 60, "tip + e"},
+        {lm165::FRAME_ABOVE_B, 170, -60, "tip + e - n"},
+        {lm165::FRAME_ABOVE, 50, -60, "tip - n"},
+        {lm165::CONTOUR_MOUTH_A, 24, 75, "mid(3, 65)"},
+        {lm165::CONTOUR_MOUTH_B, 76, 75, "mid(15, 66)"},
+        {lm165::EYE_NOSE_A, 37, 48, "mid(35, 57)"},
+        {lm165::EYE_NOSE_B, 68, 48, "mid(45, 61)"},
         // 35 and 44 share x: the line through them is vertical, E = 35 + 0.9 (35 - 44).
         {lm165::EYE_A_SURROUND, 30, 21, "beyond the outer corner"},
+        // Spokes of width 50: below 10 (1 + 0.3 sin(pi/4)) = 12.1213 at +-60 degrees
+        // and 13 straight down; above 20.8 at +-60 degrees and 16 straight up.
+        {lm165::EYE_A_SURROUND + 1, -10.497371f, 6.060660f, "36 + 12.1213 (sin -60, cos -60)"},
+        {lm165::EYE_A_SURROUND + 2, 35, 48, "37 + 13 (0, 1)"},
+        {lm165::EYE_A_SURROUND + 4, 35, 58, "mid(39, 55)"},
+        {lm165::EYE_A_SURROUND + 5, 18.013328f, -10.4f, "40 - 20.8 (sin -60, cos -60)"},
+        {lm165::EYE_A_SURROUND + 6, 35, 9, "41 - 16 (0, 1)"},
+        {lm165::EYE_A_SURROUND + 8, 26.506664f, -0.7f, "mid(116, 117)"},
+        {lm165::EYE_A_SURROUND + 9, 8.493336f, -0.7f, "mid(118, 117)"},
+        {lm165::EYE_B_SURROUND, 89, 21, "54 + 1.9 (45 - 54) on the line through them"},
+        {lm165::EYE_B_SURROUND + 1, 10.497371f, 6.060660f, "46 + 12.1213 (sin 60, cos 60), the fan mirrored"},
+        {lm165::EYE_B_SURROUND + 2, 75, 48, "47 + 13 (0, 1)"},
+        {lm165::EYE_B_SURROUND + 4, 70, 8, "mid(49, 63)"},
+        {lm165::EYE_B_SURROUND + 5, -18.013328f, -10.4f, "50 - 20.8 (sin 60, cos 60)"},
+        {lm165::EYE_B_SURROUND + 6, 75, 9, "51 - 16 (0, 1)"},
+        {lm165::EYE_B_SURROUND + 8, 28.493336f, -0.7f, "mid(126, 127)"},
+        {lm165::EYE_B_SURROUND + 9, 46.506664f, -0.7f, "mid(128, 127)"},
+        {lm165::BORDER, -20.049876f, -28.186533f, "mid(99, 95)"},
+        {lm165::BORDER + 27, 125, 30, "mid(104, 91)"},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(s.at(c.index).x, c.x, 1e-4f) << c.index << " " << c.what;
