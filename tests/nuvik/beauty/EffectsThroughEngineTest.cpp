@@ -75,20 +75,22 @@ TEST_F(EngineTest, HostTablesRecolourTheFrameByTheirStrength) {
                            })));
     const Image input = opaquePattern(64, 32);
     const Image grey = solidImage(64, 32, 128, 128, 128);
+    // In order, each the first frame after its change: a run's parameters
+    // take effect in that same run, the chain relinked before it renders.
     const struct {
         const char* what;
         std::vector<EffectParam> params;
         const Image& expected;
         int tolerance;
     } cases[] = {
-        {"identity at 1", {effect(0, 1.0f, "FilterResource/lut/identity.png")}, input, 1},
-        {"inverting at 0.5", {effect(0, 0.5f, inverting)}, grey, 1},
-        {"inverting at 0", {effect(0, 0.0f, inverting)}, input, 0},
+        {"inverting switched on at 0.5", {effect(0, 0.5f, inverting)}, grey, 1},
+        {"changed to identity at 1", {effect(0, 1.0f, "FilterResource/lut/identity.png")}, input, 1},
+        {"changed back to inverting at 0.5", {effect(0, 0.5f, inverting)}, grey, 1},
+        {"switched off at 0", {effect(0, 0.0f, inverting)}, input, 0},
         {"a missing table", {effect(0, 1.0f, "FilterResource/lut/none.png")}, input, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        run(input, c.params);  // the chain is rebuilt for the next frame
         EXPECT_LE(largestColourDifference(run(input, c.params), c.expected), c.tolerance);
     }
 }
@@ -101,7 +103,6 @@ TEST_F(EngineTest, SmoothingSuiteRetouchesThePhotoAndIsOffAtOneHundredth) {
     EXPECT_EQ(run(photo, {effect(1, 0.01f), effect(2, 0.01f), effect(3, 0.01f)}).bgra, untouched.bgra);
 
     const std::vector<EffectParam> retouch = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f)};
-    run(photo, retouch);
     const Image out = run(photo, retouch);
     EXPECT_TRUE(writeImage(buildTreePath("engine-retouch.png"), out));
     // A cheek (below the left eye) is smoother and lighter; the wall behind is as it was.
