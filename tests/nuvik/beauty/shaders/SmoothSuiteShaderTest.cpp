@@ -136,11 +136,13 @@ TEST_F(SmoothSuiteShaderTest, StrengthsAboveOneAreClamped) {
 }
 
 // The same scene at twice the size, against the same reference size, is
-// smoothed alike: the radius grows with the frame.
+// smoothed alike: the radius grows with the frame. The noise comes in cells of
+// the radius, so a ring that kept its size in pixels would mostly land in the
+// centre's own cell and smooth far less.
 TEST_F(SmoothSuiteShaderTest, LookDoesNotChangeWithFrameSize) {
     const bgfx::TextureHandle table = skinTable();
-    const Image small = noisy(solidImage(96, 96, kSkin[0], kSkin[1], kSkin[2]), 10, 2);
-    const Image large = noisy(solidImage(192, 192, kSkin[0], kSkin[1], kSkin[2]), 10, 4);
+    const Image small = noisy(solidImage(96, 96, kSkin[0], kSkin[1], kSkin[2]), 10, 6);
+    const Image large = noisy(solidImage(192, 192, kSkin[0], kSkin[1], kSkin[2]), 10, 12);
     const std::array<float, 4> reference = {96, 96, 0, 0};
     const double smallRatio =
         centreDeviation(runSuite(small, {1, 0, 0, 0}, table, reference), 64) / centreDeviation(small, 64);
