@@ -1,10 +1,10 @@
 // RendererGL: start-up, shaders, programs and uniforms.
 #include "renderer_gl.h"
 
+#include "test_hooks.h"
 #include "trace.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace bgfx {
 
@@ -52,7 +52,15 @@ std::string infoLog(GLuint object, bool program)
     return log;
 }
 
+// Set by the tests only: the shader flip where clip control exists.
+bool sShaderFlipForTesting = false;
+
 } // namespace
+
+void setShaderFlipForTesting(bool enabled)
+{
+    sShaderFlipForTesting = enabled;
+}
 
 bool isRendererGLSupported()
 {
@@ -114,10 +122,8 @@ bool RendererGL::start()
         BGFX_TRACE("GL: version %d.%d is below 3.3\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return false;
     }
-    // LUMORA_GL_NO_CLIP_CONTROL selects the shader flip of drivers without
-    // clip control, so that path can be exercised where clip control exists.
     mClipControl = (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) &&
-                   std::getenv("LUMORA_GL_NO_CLIP_CONTROL") == nullptr;
+                   !sShaderFlipForTesting;
     if (mClipControl) {
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }

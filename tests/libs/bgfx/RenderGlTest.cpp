@@ -3,6 +3,7 @@
 // partial draws leave alone), render states, samplers, shared
 // uniforms, missing programs and destroy order.
 #include "libs/bgfx/LayerTestSupport.h"
+#include "libs/bgfx/src/test_hooks.h"
 
 #include <bx/math.h>
 
@@ -36,11 +37,13 @@ class RenderGlTest : public GlLayerTest, public ::testing::WithParamInterface<bo
 protected:
     void SetUp() override
     {
-        if (GetParam()) {
-            ::setenv("LUMORA_GL_NO_CLIP_CONTROL", "1", 1);
-        }
+        // Only the tests' hook flips: a host's environment chooses nothing.
+        ::setenv("LUMORA_GL_NO_CLIP_CONTROL", "1", 1);
+        bgfx::setShaderFlipForTesting(GetParam());
         GlLayerTest::SetUp();
+        bgfx::setShaderFlipForTesting(false);
         ::unsetenv("LUMORA_GL_NO_CLIP_CONTROL");
+        EXPECT_EQ(mCallback.lastTrace.find("y flipped") != std::string::npos, GetParam()) << mCallback.lastTrace;
         if (IsSkipped()) {
             return;
         }
