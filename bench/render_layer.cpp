@@ -1,11 +1,12 @@
 // The rendering layer against bare GL doing the same work, in one GL context:
 // a full-frame copy pass (frame() included), a BGRA upload, and a blit with
-// read-back, at 1280x720 and 1920x1080. Every iteration ends with glFinish so
-// both sides pay for the finished GPU work. Targets: the layer adds at most
-// 10 % per pass; its read-back (readTexture in frame()) costs at most 1.2
-// times a bare glReadPixels. A 165-vertex face mesh whose buffers are created
-// again every frame creates no GL object per frame (counter
-// gl_objects_per_frame, target 0).
+// read-back, at 1280x720 and 1920x1080; a whole round trip beside its bare
+// parts, and the ways of uploading a frame. Every iteration ends with glFinish
+// or a read-back so both sides pay for the finished GPU work. Targets: the
+// layer adds at most 10 % per pass; its read-back (readTexture in frame())
+// costs at most 1.2 times a bare glReadPixels. A 165-vertex face mesh whose
+// buffers are created again every frame creates no GL object per frame
+// (counter gl_objects_per_frame, target 0).
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 #include <epoxy/gl.h>
@@ -13,8 +14,10 @@
 #include "libs/bgfx/src/shader_container.h"
 #include "tests/libs/bgfx/GlObjectCounter.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,45 @@ struct Scene {
         glDeleteSamplers(1, &glSampler);
     }
 
+    // The full-frame copy pass, one draw and frame(), through the layer.
+    void layerCopy()
+    {
+        bgfx::touch(kView);
+        bgfx::setTexture(0, sampler, bgfx::getTexture(input));
+        bgfx::setViewRect(kView, 0, 0, width, height);
+        bgfx::setViewFrameBuffer(kView, output);
+        bgfx::setVertexBuffer(0, vertices);
+        bgfx::setIndexBuffer(indices);
+        bgfx::setState(0x0121200F, 0);
+        bgfx::submit(kView, program, 0, BGFX_DISCARD_ALL);
+        bgfx::frame(false);
+    }
+
+    // The frame into the input texture in bare GL: BGRA bytes from client memory.
+    void bareUpload()
+    {
+        glBindTexture(GL_TEXTURE_2D, glInput);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // The copy pass in bare GL.
+    void bareCopy()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, glOutputFbo);
+        glViewport(0, 0, width, height);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(glProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, glInput);
+        glBindSampler(0, glSampler);
+        glUniform1i(glGetUniformLocation(glProgram, "s_texColor"), 0);
+        glBindVertexArray(glVao);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+
     static GLuint compile(GLenum stage, const char* text)
     {
         const std::string source = std::string("#version 330 core\n") + text;
@@ -212,15 +254,7 @@ void LayerCopyPass(benchmark::State& state)
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
     for (auto _ : state) {
-        bgfx::touch(kView);
-        bgfx::setTexture(0, scene.sampler, bgfx::getTexture(scene.input));
-        bgfx::setViewRect(kView, 0, 0, scene.width, scene.height);
-        bgfx::setViewFrameBuffer(kView, scene.output);
-        bgfx::setVertexBuffer(0, scene.vertices);
-        bgfx::setIndexBuffer(scene.indices);
-        bgfx::setState(0x0121200F, 0);
-        bgfx::submit(kView, scene.program, 0, BGFX_DISCARD_ALL);
-        bgfx::frame(false);
+        scene.layerCopy();
         glFinish();
     }
     setResolutionLabel(state);
@@ -233,19 +267,7 @@ void BareCopyPass(benchmark::State& state)
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.glOutputFbo);
-        glViewport(0, 0, scene.width, scene.height);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(scene.glProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene.glInput);
-        glBindSampler(0, scene.glSampler);
-        glUniform1i(glGetUniformLocation(scene.glProgram, "s_texColor"), 0);
-        glBindVertexArray(scene.glVao);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        scene.bareCopy();
         glFinish();
     }
     setResolutionLabel(state);
@@ -273,9 +295,7 @@ void BareUpload(benchmark::State& state)
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
     for (auto _ : state) {
-        glBindTexture(GL_TEXTURE_2D, scene.glInput);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                        scene.pixels.data());
+        scene.bareUpload();
         glFinish();
     }
     setResolutionLabel(state);
@@ -440,6 +460,124 @@ void LayerMeshRebuiltEveryFrame(benchmark::State& state)
     setResolutionLabel(state);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One GPU round trip as the filter manager makes it (upload, one copy pass
+// and its frame, blit into the read-back texture and readTexture in the next
+// frame) beside the sum of its bare parts (glTexSubImage2D, the copy pass,
+// glReadPixels of its target), alternating in each iteration. Target: at most
+// 1.05 times the bare parts; the blit is served from its source, so no
+// fourth full-frame transfer is left.
+void LayerRoundTripOverBareParts(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+    const uint32_t size = static_cast<uint32_t>(scene.pixels.size());
+    double layer = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        bgfx::updateTexture2D(bgfx::getTexture(scene.input), 0, 0, 0, 0, scene.width, scene.height,
+                              bgfx::makeRef(scene.pixels.data(), size), 0xFFFF);
+        scene.layerCopy();
+        bgfx::blit(kBlitView, scene.readTarget, 0, 0, 0, 0, bgfx::getTexture(scene.output), 0, 0, 0, 0, scene.width,
+                   scene.height, 0);
+        bgfx::readTexture(scene.readTarget, scene.readBack.data(), 0);
+        bgfx::frame(false);
+        const double layerSeconds = since(start);
+        layer += layerSeconds;
+
+        start = Clock::now();
+        scene.bareUpload();
+        scene.bareCopy();
+        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+        bare += since(start);
+        state.SetIterationTime(layerSeconds);
+        benchmark::DoNotOptimize(scene.readBack.data());
+    }
+    state.counters["bare_ms"] = bare / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["over_bare"] = layer / bare;
+    setResolutionLabel(state);
+}
+
+// Ways to move a B,G,R,A frame into a texture, each beside the bare
+// glTexSubImage2D (BGRA, UNSIGNED_BYTE, from client memory) in the same
+// iteration, both finished with glFinish. The layer uploads the fastest way.
+enum UploadPath { kPackedType, kBufferSubData, kMappedBuffer, kPersistentBuffer, kUploadPathCount };
+const char* const kUploadPathNames[] = {"BGRA UNSIGNED_INT_8_8_8_8_REV", "pixel buffer, glBufferSubData",
+                                        "pixel buffer, mapped and copied", "persistent pixel buffer, copied"};
+static_assert(sizeof(kUploadPathNames) / sizeof(kUploadPathNames[0]) == kUploadPathCount, "one name per path");
+
+void UploadPathOverBare(benchmark::State& state)
+{
+    if (!prepare(state)) {
+        return;
+    }
+    Scene scene(static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(2)));
+    const auto path = static_cast<UploadPath>(state.range(0));
+    const GLsizeiptr size = static_cast<GLsizeiptr>(scene.pixels.size());
+    GLuint buffer = 0;
+    void* persistent = nullptr;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    if (path == kPersistentBuffer) {
+        const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+        glBufferStorage(GL_PIXEL_UNPACK_BUFFER, size, nullptr, flags);
+        persistent = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, size, flags);
+    } else {
+        glBufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    double measured = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        glBindTexture(GL_TEXTURE_2D, scene.glInput);
+        if (path == kPackedType) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            scene.pixels.data());
+        } else {
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+            if (path == kBufferSubData) {
+                glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0, size, scene.pixels.data());
+            } else if (path == kMappedBuffer) {
+                void* mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, size,
+                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+                std::memcpy(mapped, scene.pixels.data(), scene.pixels.size());
+                glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+            } else {
+                std::memcpy(persistent, scene.pixels.data(), scene.pixels.size());
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        }
+        glFinish();
+        const double measuredSeconds = since(start);
+        measured += measuredSeconds;
+
+        start = Clock::now();
+        scene.bareUpload();
+        glFinish();
+        bare += since(start);
+        state.SetIterationTime(measuredSeconds);
+    }
+    if (persistent != nullptr) {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
+    glDeleteBuffers(1, &buffer);
+    state.counters["bare_ms"] = bare / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["over_bare"] = measured / bare;
+    state.SetLabel(std::string(kUploadPathNames[path]) + " " + std::to_string(scene.width) + "x" +
+                   std::to_string(scene.height));
+}
+
 #define LUMORA_RESOLUTIONS(benchmarkFunction) \
     BENCHMARK(benchmarkFunction)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()
 
@@ -451,6 +589,20 @@ LUMORA_RESOLUTIONS(LayerBlitReadBack);
 LUMORA_RESOLUTIONS(BareBlitReadBack);
 LUMORA_RESOLUTIONS(LayerReadTexture);
 LUMORA_RESOLUTIONS(BareReadPixels);
+BENCHMARK(LayerRoundTripOverBareParts)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(UploadPathOverBare)
+    ->ArgsProduct({{kPackedType, kBufferSubData, kMappedBuffer, kPersistentBuffer}, {1280}, {720}})
+    ->Args({kPackedType, 1920, 1080})
+    ->Args({kBufferSubData, 1920, 1080})
+    ->Args({kMappedBuffer, 1920, 1080})
+    ->Args({kPersistentBuffer, 1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 LUMORA_RESOLUTIONS(LayerMeshRebuiltEveryFrame);
 
 } // namespace

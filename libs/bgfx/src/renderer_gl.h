@@ -111,6 +111,7 @@ private:
         uint32_t samplerFlags = 0;
         GLuint transferFrameBuffer = 0; // blits and reads, made on first use
         uint8_t transferMip = UINT8_MAX; // the level attached to it
+        bool readBackOnly = false; // made for read-back and never attached: only blits and reads reach it
     };
     struct FrameBufferGL {
         GLuint id = 0;
@@ -128,6 +129,9 @@ private:
     GLuint transferTarget(TextureGL& texture, uint8_t mip);
     void deleteTexture(TextureGL& texture);
     void executeBlit(const BlitItem& blit);
+    // Serves the frame's reads of a blit's destination from its source
+    // instead of the blit, where the bytes are the same; false when it cannot.
+    bool serveReadsFromSource(const Frame& frame, const BlitItem& blit);
     void executeRead(const ReadItem& read);
     // Binds the view's target and returns its size.
     void bindTarget(uint16_t frameBuffer, uint16_t& width, uint16_t& height);
@@ -155,6 +159,7 @@ private:
     std::vector<TextureGL> mTextures;
     std::vector<FrameBufferGL> mFrameBuffers;
     std::unordered_map<uint64_t, GLuint> mSamplers;
+    std::vector<bool> mServedReads; // per read of the frame in submit: done at its blit
 
     GLuint mVertexArray = 0;
     GLuint mArrayBuffer = 0;   // the buffer and layout the array is set up for

@@ -64,11 +64,14 @@ void multiply(float* out, const float* a, const float* b)
 void RendererGL::submit(const Frame& frame)
 {
     glBindVertexArray(mVertexArray);
+    mServedReads.assign(frame.reads.size(), false);
     auto blit = frame.blits.begin();
     auto draw = frame.draws.begin();
     for (uint32_t id = 0; id < kMaxViews; ++id) {
         for (; blit != frame.blits.end() && blit->view == id; ++blit) {
-            executeBlit(*blit);
+            if (!serveReadsFromSource(frame, *blit)) {
+                executeBlit(*blit);
+            }
         }
         const bool hasDraws = draw != frame.draws.end() && draw->view == id;
         if (!frame.viewUsed[id] && !hasDraws) {
@@ -88,8 +91,10 @@ void RendererGL::submit(const Frame& frame)
             executeDraw(frame, *draw);
         }
     }
-    for (const ReadItem& read : frame.reads) {
-        executeRead(read);
+    for (size_t i = 0; i < frame.reads.size(); ++i) {
+        if (!mServedReads[i]) {
+            executeRead(frame.reads[i]);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // One check per frame: cheap, and it points at the frame that went wrong.
@@ -120,6 +125,46 @@ void RendererGL::executeBlit(const BlitItem& blit)
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(blit.srcX, blit.srcY, blit.srcX + blit.width, blit.srcY + blit.height, blit.dstX, blit.dstY,
                       blit.dstX + blit.width, blit.dstY + blit.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A blit that fills a read-back texture which the frame reads and uses for
+// nothing else: reading the blit's source region at the blit's place in the
+// frame gives the read the same bytes without the full-frame copy. Same
+// storage format only, so no conversion differs; the texture itself keeps its
+// earlier contents, which nothing can observe but another read without a blit.
+bool RendererGL::serveReadsFromSource(const Frame& frame, const BlitItem& blit)
+{
+    const TextureGL& destination = mTextures[blit.dst];
+    const GlFormat& format = *glFormatOf(destination.format);
+    const auto extent = [&blit](uint16_t size) { return std::max(1, size >> blit.dstMip); };
+    if (!destination.readBackOnly || format.internalFormat != glFormatOf(mTextures[blit.src].format)->internalFormat ||
+        blit.dstX != 0 || blit.dstY != 0 || blit.width != extent(destination.width) ||
+        blit.height != extent(destination.height)) {
+        return false;
+    }
+    for (const BlitItem& other : frame.blits) {
+        if (&other != &blit && (other.dst == blit.dst || other.src == blit.dst)) {
+            return false;
+        }
+    }
+    for (const RenderDraw& draw : frame.draws) {
+        for (const TextureBinding& binding : draw.bindings) {
+            if (binding.texture == blit.dst) {
+                return false;
+            }
+        }
+    }
+    bool served = false;
+    for (size_t i = 0; i < frame.reads.size(); ++i) {
+        const ReadItem& read = frame.reads[i];
+        if (read.texture == blit.dst && read.mip == blit.dstMip) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, transferTarget(mTextures[blit.src], blit.srcMip));
+            glReadPixels(blit.srcX, blit.srcY, blit.width, blit.height, format.format, format.type, read.data);
+            mServedReads[i] = true;
+            served = true;
+        }
+    }
+    return served;
 }
 
 void RendererGL::executeRead(const ReadItem& read)

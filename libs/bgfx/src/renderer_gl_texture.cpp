@@ -47,6 +47,7 @@ bool RendererGL::createTexture(uint16_t handle, const TextureCreate& create)
     TextureGL& texture = slotOf(mTextures, handle);
     texture = TextureGL{0, true, create.width, create.height, create.numMips, create.format,
                         static_cast<uint32_t>(create.flags)};
+    texture.readBackOnly = (create.flags & BGFX_TEXTURE_READ_BACK) != 0 && (create.flags & BGFX_TEXTURE_RT) == 0;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, create.numMips - 1);
@@ -91,6 +92,7 @@ uintptr_t RendererGL::overrideInternal(uint16_t handle, uintptr_t ptr)
     texture.id = static_cast<GLuint>(ptr);
     texture.owned = false;
     texture.transferMip = UINT8_MAX;
+    texture.readBackOnly = false; // the host's object may be used anywhere
     return ptr;
 }
 
@@ -115,7 +117,8 @@ bool RendererGL::createFrameBuffer(uint16_t handle, uint8_t num, const Attachmen
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     GLenum drawBuffers[8];
     for (uint8_t i = 0; i < num; ++i) {
-        const TextureGL& texture = mTextures[attachments[i].handle.idx];
+        TextureGL& texture = mTextures[attachments[i].handle.idx];
+        texture.readBackOnly = false; // draws may write it
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, texture.id, attachments[i].mip);
         drawBuffers[i] = GL_COLOR_ATTACHMENT0 + i;
     }

@@ -424,6 +424,55 @@ TEST_P(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
     bgfx::frame();
 }
 
+// A read-back of a blit's destination answers the bytes the blit copied,
+// whether the layer serves it from the source or copies: over the whole
+// texture, over a part of its earlier contents, and when the destination is
+// blitted on in the same frame.
+TEST_F(GlLayerTest, ReadBackOfABlitAnswersTheBytesItCopied)
+{
+    const uint16_t w = 8, h = 4;
+    const std::vector<uint8_t> source = patternBytes(size_t(w) * h * 4, 3), earlier = patternBytes(size_t(w) * h * 4, 9);
+    const bgfx::FrameBufferHandle frame = bgfx::createFrameBuffer(w, h, bgfx::TextureFormat::BGRA8);
+    bgfx::updateTexture2D(bgfx::getTexture(frame), 0, 0, 0, 0, w, h,
+                          bgfx::makeRef(source.data(), static_cast<uint32_t>(source.size())), 0xFFFF);
+    const struct {
+        const char* what;
+        uint16_t x, y, width, height;
+        bool blitOn;
+    } cases[] = {
+        {"the whole texture", 0, 0, w, h, false},
+        {"a part over the earlier contents", 2, 1, 4, 2, false},
+        {"the whole texture, blitted on as well", 0, 0, w, h, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t flags = BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK;
+        const bgfx::TextureHandle target = bgfx::createTexture2D(
+            w, h, false, 1, bgfx::TextureFormat::BGRA8, flags, bgfx::copy(earlier.data(), uint32_t(earlier.size())));
+        const bgfx::TextureHandle onward = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::BGRA8, flags);
+        std::vector<uint8_t> result(earlier.size()), onwardResult(earlier.size());
+        bgfx::blit(3, target, c.x, c.y, bgfx::getTexture(frame), c.x, c.y, c.width, c.height);
+        bgfx::readTexture(target, result.data());
+        if (c.blitOn) {
+            bgfx::blit(4, onward, 0, 0, target);
+            bgfx::readTexture(onward, onwardResult.data());
+        }
+        bgfx::frame();
+        std::vector<uint8_t> expected = earlier;
+        for (int y = c.y; y < c.y + c.height; ++y) {
+            std::copy_n(source.begin() + (y * w + c.x) * 4, c.width * 4, expected.begin() + (y * w + c.x) * 4);
+        }
+        EXPECT_EQ(result, expected);
+        if (c.blitOn) {
+            EXPECT_EQ(onwardResult, expected);
+        }
+        bgfx::destroy(target);
+        bgfx::destroy(onward);
+        bgfx::frame();
+    }
+    bgfx::destroy(frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientation, RenderGlTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ShaderFlip" : "ClipControl"; });
 

@@ -414,6 +414,10 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth = 0, uint8_t flags 
 
 // Raw copy of a width x height rectangle (no flip, no conversion) at frame(),
 // before the view's clear and draws. Depth and z are accepted for 2-D only.
+// A blit that fills a BGFX_TEXTURE_READ_BACK texture (not a render target)
+// which the same frame reads back and neither samples nor blits otherwise
+// costs no copy: the read takes the same bytes from the source, and the
+// texture keeps its earlier contents for any later read without a blit.
 void blit(ViewId id, TextureHandle dst, uint8_t dstMip, uint16_t dstX, uint16_t dstY, uint16_t dstZ,
           TextureHandle src, uint8_t srcMip = 0, uint16_t srcX = 0, uint16_t srcY = 0, uint16_t srcZ = 0,
           uint16_t width = UINT16_MAX, uint16_t height = UINT16_MAX, uint16_t depth = UINT16_MAX);
