@@ -1,11 +1,16 @@
-// The smoothing suite on the bundled photograph (a 512x512 portrait): the
-// cheeks lose their fine blemishes, the eyes keep their detail, the flag, the
-// suit and the wall do not change. Writes the before and after images into the
+// The smoothing suite on the bundled photograph (a 512x512 portrait), with
+// regions from its landmarks: the cheek loses its fine texture, the eyes and
+// the lips keep their edges, the flag, the suit and the wall do not change. Writes the before and after images into the
 // build tree ("suite-*.png") so a person can judge the look.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "nuvik/detector/src/FaceModelParam.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
+#include "tests/support/HostFaces.h"
 
 namespace beauty_test {
 namespace {
@@ -15,40 +20,72 @@ struct Box {
     int x0, y0, x1, y1;  // pixels of the photograph, end exclusive
 };
 
-// Regions of the photograph, found from its landmark file (eye centres at
-// about (204, 100) and (246, 103), mouth corners at y 139).
-constexpr Box kCheeks[] = {{"left cheek", 188, 112, 208, 128}, {"right cheek", 238, 112, 258, 128}};
-constexpr Box kEyes[] = {{"left eye", 194, 95, 216, 107}, {"right eye", 236, 97, 258, 109}};
+// The box around landmarks first..last of the photograph's 95-point set,
+// widened by margin pixels.
+Box landmarkBox(const char* name, const detector::FaceShapePoint& set, int first, int last, int margin) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = first; i <= last; ++i) {
+        x0 = std::min(x0, set.points[i][0]);
+        y0 = std::min(y0, set.points[i][1]);
+        x1 = std::max(x1, set.points[i][0]);
+        y1 = std::max(y1, set.points[i][1]);
+    }
+    return {name, int(x0) - margin, int(y0) - margin, int(x1) + margin + 1, int(y1) + margin + 1};
+}
+
+// Regions of the photograph from its landmarks: the eye rings with their lash
+// lines, the lips, and a cheek patch below eye A (between its corners, from
+// below the lower lid to the nose's lower edge).
+struct FaceRegions {
+    Box eyes[2];
+    Box lips;
+    Box cheek;
+};
+
+FaceRegions faceRegions() {
+    const auto shape = detector::buildFaceShape(lumora_test::astronautFace(), detector::SHAPE_FLAG_95, 3.0f);
+    const detector::FaceShapePoint& set = *shape->find(detector::SHAPE_95);
+    namespace lm = detector::lm;
+    const Box eyeA = landmarkBox("eye A", set, lm::EYE_A, lm::EYE_A + lm::EYE_RING_SIZE - 1, 2);
+    const int cheekTop = eyeA.y1 + 3;
+    const int cheekBottom = int(set.points[lm::NOSE_LOWER][1]);
+    return {{eyeA, landmarkBox("eye B", set, lm::EYE_B, lm::EYE_B + lm::EYE_RING_SIZE - 1, 2)},
+            landmarkBox("lips", set, lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2, 1),
+            {"cheek below eye A", eyeA.x0 + 2, cheekTop, eyeA.x1 - 2, cheekBottom}};
+}
+
 constexpr Box kNonSkin[] = {
     {"flag", 0, 0, 80, 240}, {"suit", 60, 290, 140, 420}, {"wall", 320, 20, 380, 120}, {"patch", 140, 350, 200, 410}};
 
-// Root mean square of the green channel minus its 3x3 mean: the fine texture
+double luma(const Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+}
+
+// Mean absolute deviation of luma from its 5x5 box mean: the fine texture
 // (pores, freckles, noise) of a region.
 double fineTexture(const Image& image, const Box& box) {
     double sum = 0;
-    int n = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
             double mean = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    mean += image.at(x + dx, y + dy)[1];
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    mean += luma(image, x + dx, y + dy);
                 }
             }
-            const double detail = image.at(x, y)[1] - mean / 9;
-            sum += detail * detail;
-            ++n;
+            sum += std::abs(luma(image, x, y) - mean / 25);
         }
     }
-    return std::sqrt(sum / n);
+    return sum / ((box.x1 - box.x0) * (box.y1 - box.y0));
 }
 
-// Mean absolute horizontal plus vertical step of the green channel.
+// Mean absolute horizontal plus vertical step of luma.
 double gradient(const Image& image, const Box& box) {
     double sum = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
-            sum += std::abs(image.at(x + 1, y)[1] - image.at(x, y)[1]) + std::abs(image.at(x, y + 1)[1] - image.at(x, y)[1]);
+            sum += std::abs(luma(image, x + 1, y) - luma(image, x, y)) + std::abs(luma(image, x, y + 1) - luma(image, x, y));
         }
     }
     return sum / ((box.x1 - box.x0) * (box.y1 - box.y0));
@@ -105,21 +142,20 @@ protected:
     bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
 };
 
-TEST_F(SmoothSuitePhotoTest, CheeksLoseBlemishesWhileEyesAndNonSkinStay) {
+TEST_F(SmoothSuitePhotoTest, CheekLosesItsFineTextureWhileEyesLipsAndNonSkinStay) {
+    const FaceRegions regions = faceRegions();
     const struct {
         float smoothing;
         const char* imageName;
-        double texture;   // largest share of the cheeks' fine texture that stays
-        double eyeDetail; // smallest share of the eyes' gradient that stays
-    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.9, 0.9}, {1.0f, "suite-smooth-1.0.png", 0.85, 0.85}};
+        double texture;  // largest share of the cheek's fine texture that stays
+        double edges;    // smallest share of the eyes' and the lips' gradient that stays
+    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.82, 0.90}, {1.0f, "suite-smooth-1.0.png", 0.69, 0.83}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.imageName);
         const Image out = retouch({c.smoothing, 0, 0, 0}, c.imageName);
-        for (const Box& cheek : kCheeks) {
-            EXPECT_LT(fineTexture(out, cheek), c.texture * fineTexture(photo_, cheek)) << cheek.name;
-        }
-        for (const Box& eye : kEyes) {
-            EXPECT_GT(gradient(out, eye), c.eyeDetail * gradient(photo_, eye)) << eye.name;
+        EXPECT_LE(fineTexture(out, regions.cheek), c.texture * fineTexture(photo_, regions.cheek));
+        for (const Box& edges : {regions.eyes[0], regions.eyes[1], regions.lips}) {
+            EXPECT_GE(gradient(out, edges), c.edges * gradient(photo_, edges)) << edges.name;
         }
         // Only the odd skin-coloured pixel (pinkish stripe borders) may move.
         for (const Box& region : kNonSkin) {
@@ -132,12 +168,11 @@ TEST_F(SmoothSuitePhotoTest, CheeksLoseBlemishesWhileEyesAndNonSkinStay) {
 // lighter and smoother, the eyes at least as crisp as before; elsewhere only
 // the sharpening acts, which leaves each region's level and sharpens it.
 TEST_F(SmoothSuitePhotoTest, RetouchLightensSkinAndKeepsEyesCrisp) {
+    const FaceRegions regions = faceRegions();
     const Image out = retouch({0.8f, 0.6f, 0.4f, 0}, "suite-retouch.png");
-    for (const Box& cheek : kCheeks) {
-        EXPECT_GT(meanGreen(out, cheek), meanGreen(photo_, cheek) + 4) << cheek.name;
-        EXPECT_LT(fineTexture(out, cheek), fineTexture(photo_, cheek)) << cheek.name;
-    }
-    for (const Box& eye : kEyes) {
+    EXPECT_GT(meanGreen(out, regions.cheek), meanGreen(photo_, regions.cheek) + 4);
+    EXPECT_LT(fineTexture(out, regions.cheek), fineTexture(photo_, regions.cheek));
+    for (const Box& eye : regions.eyes) {
         EXPECT_GT(gradient(out, eye), 0.95 * gradient(photo_, eye)) << eye.name;
     }
     for (const Box& region : kNonSkin) {
