@@ -3,7 +3,9 @@
 // the lips keep their edges, the flag, the suit and the wall do not change. Writes the before and after images into the
 // build tree ("suite-*.png") so a person can judge the look.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 #include "nuvik/detector/src/FaceModelParam.h"
@@ -18,6 +20,21 @@ namespace {
 struct Box {
     const char* name;
     int x0, y0, x1, y1;  // pixels of the photograph, end exclusive
+    std::vector<std::array<float, 2>> outline = {};  // when given, only the pixels inside it count
+
+    // Even-odd test of the pixel's centre against the outline.
+    bool holds(int x, int y) const {
+        bool inside = outline.empty();
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const auto& a = outline[i];
+            const auto& b = outline[j];
+            const float px = x + 0.5f, py = y + 0.5f;
+            if ((a[1] > py) != (b[1] > py) && px < a[0] + (py - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) {
+                inside = !inside;
+            }
+        }
+        return inside;
+    }
 };
 
 // The box around landmarks first..last of the photograph's 95-point set,
@@ -31,6 +48,23 @@ Box landmarkBox(const char* name, const detector::FaceShapePoint& set, int first
         y1 = std::max(y1, set.points[i][1]);
     }
     return {name, int(x0) - margin, int(y0) - margin, int(x1) + margin + 1, int(y1) + margin + 1};
+}
+
+// The lips inside their outer edge: corner A, the upper edge to corner B,
+// the lower edge back.
+Box lipsRegion(const detector::FaceShapePoint& set) {
+    namespace lm = detector::lm;
+    Box lips = landmarkBox("lips", set, lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2, 1);
+    const auto add = [&](int i) { lips.outline.push_back({set.points[i][0], set.points[i][1]}); };
+    add(lm::MOUTH_CORNER_A);
+    for (int i = lm::UPPER_LIP_OUTER; i < lm::UPPER_LIP_OUTER + lm::EDGE_COUNT; ++i) {
+        add(i);
+    }
+    add(lm::MOUTH_CORNER_B);
+    for (int i = lm::LOWER_LIP_OUTER + lm::EDGE_COUNT - 1; i >= lm::LOWER_LIP_OUTER; --i) {
+        add(i);
+    }
+    return lips;
 }
 
 // Regions of the photograph from its landmarks: the eye rings with their lash
@@ -50,11 +84,11 @@ FaceRegions faceRegions() {
     const int cheekTop = eyeA.y1 + 3;
     const int cheekBottom = int(set.points[lm::NOSE_LOWER][1]);
     return {{eyeA, landmarkBox("eye B", set, lm::EYE_B, lm::EYE_B + lm::EYE_RING_SIZE - 1, 2)},
-            landmarkBox("lips", set, lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2, 1),
+            lipsRegion(set),
             {"cheek below eye A", eyeA.x0 + 2, cheekTop, eyeA.x1 - 2, cheekBottom}};
 }
 
-constexpr Box kNonSkin[] = {
+const Box kNonSkin[] = {
     {"flag", 0, 0, 80, 240}, {"suit", 60, 290, 140, 420}, {"wall", 320, 20, 380, 120}, {"patch", 140, 350, 200, 410}};
 
 double luma(const Image& image, int x, int y) {
@@ -83,12 +117,17 @@ double fineTexture(const Image& image, const Box& box) {
 // Mean absolute horizontal plus vertical step of luma.
 double gradient(const Image& image, const Box& box) {
     double sum = 0;
+    int n = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
-            sum += std::abs(luma(image, x + 1, y) - luma(image, x, y)) + std::abs(luma(image, x, y + 1) - luma(image, x, y));
+            if (box.holds(x, y)) {
+                sum += std::abs(luma(image, x + 1, y) - luma(image, x, y)) +
+                       std::abs(luma(image, x, y + 1) - luma(image, x, y));
+                ++n;
+            }
         }
     }
-    return sum / ((box.x1 - box.x0) * (box.y1 - box.y0));
+    return sum / n;
 }
 
 // Share of the region's pixels with a channel changed by more than 3 levels.
@@ -149,7 +188,7 @@ TEST_F(SmoothSuitePhotoTest, CheekLosesItsFineTextureWhileEyesLipsAndNonSkinStay
         const char* imageName;
         double texture;  // largest share of the cheek's fine texture that stays
         double edges;    // smallest share of the eyes' and the lips' gradient that stays
-    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.82, 0.90}, {1.0f, "suite-smooth-1.0.png", 0.69, 0.83}};
+    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.82, 0.91}, {1.0f, "suite-smooth-1.0.png", 0.69, 0.85}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.imageName);
         const Image out = retouch({c.smoothing, 0, 0, 0}, c.imageName);
