@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ReshapeOptions.h"
+
 namespace {
 
 bool parseFloat(const std::string& text, float& value) {
@@ -77,6 +79,7 @@ void printHostUsage() {
         "  --lut NAME[:V]       colour lookup table image (resource name) and strength (default 1)\n"
         "  --frames N           frames to run (default 1)\n"
         "  --output FILE        output: .png writes an image, anything else the raw frame\n");
+    std::printf("%s", reshapeUsage());
 }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
@@ -128,6 +131,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             ok = !name.empty() && name.size() < sizeof(EffectParam::name) &&
                  (colon == std::string::npos ? (strength = 1.0f, true) : parseFloat(value.substr(colon + 1), strength));
             if (ok) options.params.push_back(makeParam(LUMORA_EFFECT_BASE, strength, name));
+        } else if (EffectParam reshape{}; parseReshapeOption(flag, value, reshape, ok)) {
+            if (ok) options.params.push_back(reshape);
         } else {
             ok = false;
             for (const Shorthand& s : kShorthands) {

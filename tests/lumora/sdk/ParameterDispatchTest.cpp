@@ -72,8 +72,10 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
     EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/warm.png");
     EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.8f);
     EXPECT_EQ(chain().cosmetic()->strengths(), (std::map<uint32_t, float>{{5, 0.5f}}));
-    EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (std::map<uint32_t, float>{{403, 0.25f}}));
-    EXPECT_EQ(chain().faceAdjustMesh()->itemStrengths(), (std::map<uint32_t, float>{{2, 0.75f}}));
+    using Sliders = nuvik::FaceAdjustMeshRenderer::SliderMap;
+    EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (Sliders{{403, 0.25f}}));
+    const float* items = chain().faceAdjustMesh()->itemStrengths();
+    EXPECT_EQ(std::vector<float>(items, items + 3), (std::vector<float>{0.0f, 0.0f, 0.75f}));
     EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
     EXPECT_FLOAT_EQ(suite().param3(), 0.0f);
 }

@@ -1,12 +1,25 @@
-// FaceAdjustMeshRenderer: the chain's face reshaping. It keeps the reshape
-// sliders and mesh-item strengths by id and the face list. The mesh passes are
-// not built yet, so it never has work.
+// FaceAdjustMeshRenderer: the chain's face reshaping, its last beauty member.
+// Per frame it draws what the reshape sliders ask for each face ("adjust", one
+// pass per face) and what the mesh items ask for ("mesh", one pass per batch
+// of up to 30 distortions) into two 65x65 displacement maps over a square crop
+// of the image, then draws the frame through a 66x66-cell grid whose vertices
+// the maps move. It keeps its own history of persons, so a face that leaves
+// the frame fades out over a few frames. With no face, or neither sliders nor
+// items active, the frame passes through. Host thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include <bgfx/bgfx.h>
+
+#include "nuvik/beauty/src/FilterUtils.h"
+#include "nuvik/beauty/src/face/FaceInfoOfPeople.h"
+#include "nuvik/beauty/src/face/FaceMeshSingleItem.h"
+#include "nuvik/detector/src/Point2f.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 
@@ -14,20 +27,131 @@ namespace nuvik {
 
 class FaceAdjustMeshRenderer : public fusion::SimpleRenderer {
 public:
-    FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::SimpleRenderer(engine, name, "vs_simple", "fs_simple", 0) {}
+    // Reshape type id to stored slider value.
+    using SliderMap = std::unordered_map<int, float>;
+    using ItemList = std::vector<std::shared_ptr<FaceMeshSingleItem>>;
 
-    bool needRender() override { return false; }
-    void setReshapeParam(uint32_t id, float value) { reshape_[id] = value; }
-    void setItemStrength(uint32_t index, float value) { items_[index] = value; }
-    void setFaces(const FaceList& faces) { faces_ = faces; }
-    const std::map<uint32_t, float>& reshapeParams() const { return reshape_; }
-    const std::map<uint32_t, float>& itemStrengths() const { return items_; }
+    static constexpr int kItemCount = 3;  // "basic3", "duanlian", "dayan"
+    static constexpr uint16_t kMapSize = 65;
+    static constexpr int kGridCells = 66;
+    static constexpr int kGridVertices = kGridCells * 2 * (kGridCells + 1);  // 8844
+    static constexpr int kGridTriangles = kGridVertices - 2;
+    static constexpr int kBatchSize = 30;
+    static constexpr int kMaxRecords = 100;
+    static constexpr int kRecordFloats = 8;
+    static constexpr int kReshapeEntries = 23;
+    static constexpr int kPositionEntries = 92;
+
+    FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name);
+    ~FaceAdjustMeshRenderer() override;
+
+    bool init() override;
+    bool needRender() override;
+    void render() override;
+    void release() override;
+
+    // Clamps, scales and stores one slider (the host's ids 1, 2, 3, 4, 204,
+    // 205, 301, 302, 305, 401 and 403 reach it).
+    void setReshapeParam(int32_t type, float value);
+    // Mesh item 0 "basic3", 1 "duanlian", 2 "dayan"; clamped to 0..1; other
+    // indices do nothing.
+    void setItemStrength(int32_t index, float value);
+    // Copies the list, keeping the copy's capacity.
+    void setFaces(const FaceList& faces);
+
+    const SliderMap& reshapeParams() const { return reshapeParams_; }
+    const float* itemStrengths() const { return itemStrengths_; }
+    const std::vector<std::shared_ptr<FaceInfoOfPeople>>& people() const { return people_; }
+    // The maps written last in this frame's passes (valid after render).
+    fusion::FrameBuffer* adjustMap() const;
+    fusion::FrameBuffer* meshMap() const;
+    int32_t adjustPassCount() const { return adjustPassCount_; }
+    int32_t meshPassCount() const { return meshPassCount_; }
+    const FilterPoint& imageSize() const { return imageSize_; }
+    const float* cropRect() const { return cropRect_; }
+    const float* gridVertices() const { return gridVertices_.data(); }
+    const ItemList& workingItems() const { return workingItems_; }
+    const float* itemUniforms() const { return itemUniforms_; }
+
+    // Slider tables of the "adjust" pass. One scaled slider value.
+    static float scaledReshapeParam(int32_t type, float factor, const SliderMap& sliders);
+    // The 23 entries of "u_paramV".
+    static void buildReshapeTable(float out[kReshapeEntries], const SliderMap& sliders);
+    // The 92 face measures of "u_posV" (entries 12 to 15 are not written) and
+    // pitch, yaw (radians) and the eye line's angle, from 95 landmarks relative
+    // to a corner of a size x size region.
+    static void buildPositionTable(const detector::PointPair* landmarks, const FilterPoint& size,
+                                   float out[kPositionEntries], float pitchDegrees, float yawDegrees,
+                                   float angles[3]);
+
+    // Mesh items. The strength updates of items 0, 1 and 2; without force a
+    // change below 0.001 does nothing.
+    void setBasic3Strength(float v, bool force);
+    void setDuanlianStrength(float v, bool force);
+    void setDayanStrength(float v, bool force);
+    // Cuts the active distortions (strength 0.001 and more) of list into
+    // batches of 30, in place, unless that would not make fewer entries.
+    static void batchItems(ItemList& list);
+    // The "mesh" pass uniforms of one batch on one face with its weight.
+    void prepareMeshPass(const FaceMeshSingleItem& batch, const FaceDetectorFeature& feature, float weight);
+
+    // People history: matches the frame's faces against the persons, ages
+    // them and drops those lost for 9 frames.
+    static void matchPeople(const FaceList& faces, std::vector<std::shared_ptr<FaceInfoOfPeople>>& people);
+    // matchPeople, then one face and weight per person, in the people's order.
+    static void updatePeople(const FaceList& faces, std::vector<std::shared_ptr<FaceInfoOfPeople>>& people,
+                             FaceList& outFaces, std::vector<float>& outWeights);
 
 private:
-    std::map<uint32_t, float> reshape_;
-    std::map<uint32_t, float> items_;
+    // One entry of the item passes: a batch drawn on one face.
+    struct MeshEntry {
+        const FaceMeshSingleItem* batch;
+        const FaceDetectorFeature* feature;
+        float weight;
+    };
+
+    void computeShapeParams(const FaceAnalyzingManager& face);
+    void setImageSize(float width, float height);
+    void buildGrid();
+    fusion::FrameBuffer* acquireDisplacementMap();
+    void loadMeshItems();
+    void applyItemStrength(int32_t index, float v, bool force);
+    void setOwnPassUniforms(int32_t mode);
+
+    std::shared_ptr<fusion::SimpleRenderer> adjustRenderer_;
+    std::vector<fusion::FrameBuffer*> adjustMaps_;
+    int32_t adjustPassCount_ = 0;
+    SliderMap reshapeParams_;
+    float meshPassParam_ = 2.0f;
+    std::shared_ptr<fusion::SimpleRenderer> meshRenderer_;
+    std::vector<fusion::FrameBuffer*> meshMaps_;
+    int32_t meshPassCount_ = 0;
+    float itemStrengths_[kItemCount] = {0.0f, 0.0f, 0.0f};
+    ItemList templateItems_;
+    ItemList workingItems_;
+    float itemUniforms_[kMaxRecords * kRecordFloats] = {};
+    bgfx::VertexLayout gridLayout_;
+    std::vector<float> gridVertices_;
+    std::vector<uint16_t> gridIndices_;
     FaceList faces_;
+    float cropRect_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // x, y, width, height in detection-image pixels
+    FilterPoint imageSize_ = {0.0f, 0.0f};
+    std::vector<std::shared_ptr<FaceInfoOfPeople>> people_;
+    uint8_t freshPeople_ = 0;
+    float boundFix_ = 1.0f;
+    int32_t edgeFadeMode_ = 1;
+    float strengthGain_ = 1.0f;
+    uint8_t angleFadeEnabled_ = 1;
+    float yawFadeThreshold_ = 0.4f;
+
+    // Per-frame scratch, kept so steady frames allocate nothing.
+    FaceList frameFaces_;
+    std::vector<float> frameWeights_;
+    // The working items cut into batches; batching depends on the item
+    // strengths alone, so it is redone only when one of them changed.
+    ItemList batchedItems_;
+    bool batchesStale_ = true;
+    std::vector<MeshEntry> meshEntries_;
 };
 
 }  // namespace nuvik

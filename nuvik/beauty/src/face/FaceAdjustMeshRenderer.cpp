@@ -1,0 +1,310 @@
+#include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nuvik/base/src/log/Logger.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+
+#define NUVIK_LOG_SOURCE "nuvik/beauty/src/face/FaceAdjustMeshRenderer"
+
+namespace nuvik {
+
+namespace {
+
+// A slider or item strength above this takes part.
+constexpr double kActive = 0.01;
+// Render target, clamped on U, V and W.
+constexpr uint64_t kMapFlags = UINT64_C(0x000000100000002A);
+constexpr float kGridStep = 0.015625f;  // 1/64 of the crop square
+// The reference size of "u_stepSize": 480 pixels on the longer side.
+constexpr float kStepReference = 480.0f;
+constexpr int kLandmarks = 95;
+
+bool anySliderActive(const FaceAdjustMeshRenderer::SliderMap& sliders) {
+    return std::any_of(sliders.begin(), sliders.end(),
+                       [](const auto& entry) { return std::fabs(double(entry.second)) > kActive; });
+}
+
+}  // namespace
+
+FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name)
+    : fusion::SimpleRenderer(engine, name, "vs_face_adjust_total_pass2", "fs_face_adjust_total_pass2", 0),
+      adjustRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "adjust", "vs_face_adjust_total_pass1",
+                                                               "fs_face_adjust_total_pass1", 0)),
+      meshRenderer_(
+          std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3", 0)),
+      gridVertices_(size_t(kGridVertices) * 4),
+      gridIndices_(size_t(kGridTriangles) * 3) {
+    gridLayout_.begin(bgfx::RendererType::Noop)
+        .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
+        .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
+        .end();
+}
+
+FaceAdjustMeshRenderer::~FaceAdjustMeshRenderer() {
+    release();
+}
+
+void FaceAdjustMeshRenderer::setReshapeParam(int32_t type, float value) {
+    float stored;
+    switch (type) {
+        case 1:
+        case 4:
+            stored = static_cast<float>(std::max(std::min(value, 1.0f), 0.0f) * 0.5);
+            break;
+        case 2:
+        case 3:
+        case 205:
+        case 302:
+        case 305:
+        case 401:
+        case 403:
+            stored = std::max(std::min(value, 1.0f), -1.0f);
+            break;
+        case 204:
+            stored = static_cast<float>(std::max(std::min(value, 1.0f), -1.0f) * 0.35);
+            break;
+        default:
+            stored = std::max(std::min(value, 1.0f), 0.0f);
+            break;
+    }
+    reshapeParams_[type] = stored;
+}
+
+void FaceAdjustMeshRenderer::setItemStrength(int32_t index, float value) {
+    const float v = std::max(std::min(value, 1.0f), 0.0f);
+    if (index >= 0 && index < kItemCount) {
+        applyItemStrength(index, v, false);
+    }
+}
+
+void FaceAdjustMeshRenderer::setFaces(const FaceList& faces) {
+    if (&faces != &faces_) {
+        faces_ = faces;
+    }
+}
+
+bool FaceAdjustMeshRenderer::needRender() {
+    const bool items = std::any_of(itemStrengths_, itemStrengths_ + kItemCount,
+                                   [](float s) { return double(s) > kActive; });
+    return items || anySliderActive(reshapeParams_);
+}
+
+bool FaceAdjustMeshRenderer::init() {
+    NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceAdjustMeshRenderer::init", "FaceAdjustMeshRenderer::init()");
+    fusion::SimpleRenderer::init();
+    adjustRenderer_->init();
+    meshRenderer_->init();
+    for (int i = 0; i < 4; ++i) {
+        (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
+    }
+    loadMeshItems();
+    setBasic3Strength(itemStrengths_[0], true);
+    setDuanlianStrength(itemStrengths_[1], true);
+    setDayanStrength(itemStrengths_[2], true);
+    for (int i = 0; i < kGridTriangles; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            gridIndices_[size_t(i) * 3 + k] = static_cast<uint16_t>(i + k);
+        }
+    }
+    return true;
+}
+
+fusion::FrameBuffer* FaceAdjustMeshRenderer::acquireDisplacementMap() {
+    fusion::TextureOptions options;
+    options.format = bgfx::TextureFormat::BGRA8;
+    options.flags = kMapFlags;
+    return fusion::FrameBufferPool::getInstance().acquire(kMapSize, kMapSize, options, false);
+}
+
+void FaceAdjustMeshRenderer::release() {
+    if (isInitialised()) {
+        NUVIK_LOG(LOG_LEVEL_INFO, 18, "nuvik::FaceAdjustMeshRenderer::release", "FaceAdjustMeshRenderer::release()");
+    }
+    templateItems_.clear();
+    workingItems_.clear();
+    batchedItems_.clear();
+    batchesStale_ = true;
+    adjustRenderer_->release();
+    meshRenderer_->release();
+    for (auto* maps : {&adjustMaps_, &meshMaps_}) {
+        for (fusion::FrameBuffer* map : *maps) {
+            map->release();
+        }
+        maps->clear();
+    }
+    imageSize_ = {0.0f, 0.0f};
+    fusion::SimpleRenderer::release();
+}
+
+fusion::FrameBuffer* FaceAdjustMeshRenderer::adjustMap() const {
+    return adjustMaps_.empty() ? nullptr : adjustMaps_[adjustPassCount_ % 2];
+}
+
+fusion::FrameBuffer* FaceAdjustMeshRenderer::meshMap() const {
+    return meshMaps_.empty() ? nullptr : meshMaps_[meshPassCount_ % 2];
+}
+
+void FaceAdjustMeshRenderer::render() {
+    drawEnabled_ = true;
+    if (freshPeople_) {
+        people_.clear();
+    }
+    frameFaces_.clear();
+    frameWeights_.clear();
+    updatePeople(faces_, people_, frameFaces_, frameWeights_);
+
+    if (batchesStale_) {
+        batchedItems_ = workingItems_;
+        batchItems(batchedItems_);
+        batchesStale_ = false;
+    }
+    meshEntries_.clear();
+    for (size_t i = 0; i < frameFaces_.size(); ++i) {
+        const std::shared_ptr<FaceDetectorFeature> feature = frameFaces_[i]->getLatestFeature();
+        if (!feature || feature->getLandmarks(detector::SHAPE_95) == nullptr) {
+            continue;
+        }
+        for (const auto& batch : batchedItems_) {
+            meshEntries_.push_back({batch.get(), feature.get(), frameWeights_[i]});
+        }
+    }
+    const bool hasItems = !meshEntries_.empty();
+    const bool hasSliders = anySliderActive(reshapeParams_);
+    float width = 0.0f, height = 0.0f;
+    if (!frameFaces_.empty()) {
+        frameFaces_.front()->getImageSize(width, height);
+    }
+    // No face, nothing to do, or no detection image yet (the crop would divide by 0).
+    if (frameFaces_.empty() || !(hasItems || hasSliders) || !(width > 0.0f && height > 0.0f) ||
+        adjustMaps_.size() < 2 || meshMaps_.size() < 2) {
+        drawEnabled_ = false;
+        fusion::SimpleRenderer::render();
+        return;
+    }
+    const int32_t mode = 2 * int32_t(hasItems) + int32_t(hasSliders);
+    if (std::fabs(width - imageSize_.x) > 1.0f || std::fabs(height - imageSize_.y) > 1.0f) {
+        setImageSize(width, height);
+    }
+
+    adjustPassCount_ = 0;
+    meshPassCount_ = 0;
+    if (hasSliders) {
+        for (const auto& face : frameFaces_) {
+            if (face->getLandmarks(detector::SHAPE_95) == nullptr) {
+                continue;
+            }
+            computeShapeParams(*face);
+            const int32_t from = adjustPassCount_ % 2;
+            adjustRenderer_->setInput(adjustMaps_[from]);
+            adjustRenderer_->setOutput(adjustMaps_[1 - from]);
+            adjustRenderer_->render();
+            ++adjustPassCount_;
+        }
+    }
+    for (const MeshEntry& entry : meshEntries_) {
+        if (entry.batch->distortions.empty()) {
+            continue;
+        }
+        prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
+        const int32_t from = meshPassCount_ % 2;
+        meshRenderer_->setInput(meshMaps_[from]);
+        meshRenderer_->setOutput(meshMaps_[1 - from]);
+        meshRenderer_->render();
+        ++meshPassCount_;
+    }
+    setOwnPassUniforms(mode);
+    fusion::SimpleRenderer::render();
+}
+
+void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
+    setVec4("u_vType", float(mode), 0.0f, 0.0f, 0.0f);
+    setVec4("u_texMapSize", float(kMapSize), float(kMapSize), 0.0f, 0.0f);
+    setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
+    setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
+    setVec4("u_boundFix", boundFix_, 0.0f, 0.0f, 0.0f);
+    const float w = output_ ? float(output_->width()) : 0.0f;
+    const float h = output_ ? float(output_->height()) : 0.0f;
+    const float s = kStepReference / std::max(std::max(w, h), 1.0f);
+    setVec4("u_stepSize", 1.0f / (w * s), 1.0f / (h * s), 0.0f, 0.0f);
+    setTexture("s_texColor1", fusion::TextureRef(adjustMap()->getTexture(0), 0, 0), 1);
+    setTexture("s_texColor2", fusion::TextureRef(meshMap()->getTexture(0), 0, 0), 2);
+}
+
+void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face) {
+    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+    face.getAngles(pitch, yaw, roll);
+    const detector::PointPair* points = face.getLandmarks(detector::SHAPE_95);
+    detector::PointPair shifted[kLandmarks];
+    for (int i = 0; i < kLandmarks; ++i) {
+        shifted[i][0] = points[i][0] - cropRect_[0];
+        shifted[i][1] = points[i][1] - cropRect_[1];
+    }
+    float positions[kPositionEntries] = {};
+    float angles[3] = {};
+    buildPositionTable(shifted, {cropRect_[2], cropRect_[3]}, positions, pitch, yaw, angles);
+    float sliders[kReshapeEntries];
+    buildReshapeTable(sliders, reshapeParams_);
+
+    adjustRenderer_->setVec4("u_param1", adjustPassCount_ == 0 ? 0.0f : 1.0f, 0.0f, 0.0f, 0.0f);
+    adjustRenderer_->setVec4("u_param2", std::sin(angles[2]), std::cos(angles[2]), float(kMapSize), float(kMapSize));
+    adjustRenderer_->setVec4("u_param3", angles[0], angles[1], angles[2], 0.0f);
+    adjustRenderer_->setFloatArray("u_posV", positions, kPositionEntries);
+    adjustRenderer_->setFloatArray("u_paramV", sliders, kReshapeEntries);
+}
+
+void FaceAdjustMeshRenderer::setImageSize(float width, float height) {
+    imageSize_ = {width, height};
+    const float m = std::max(width, height);
+    cropRect_[0] = static_cast<float>((width - m) * 0.5);
+    cropRect_[1] = static_cast<float>((height - m) * 0.5);
+    cropRect_[2] = m;
+    cropRect_[3] = m;
+    buildGrid();
+}
+
+void FaceAdjustMeshRenderer::buildGrid() {
+    const float W = imageSize_.x, H = imageSize_.y;
+    const float m = cropRect_[2];
+    const float margin = m * kGridStep;
+    const float x0 = (cropRect_[0] - margin) / W;
+    const float y0 = (cropRect_[1] - margin) / H;
+    const float sw = (m + 2 * margin) / W;
+    const float sh = (m + 2 * margin) / H;
+    const float stepX = static_cast<float>(2.0 * sw / kGridCells);
+    const float stepY = static_cast<float>(2.0 * sh / kGridCells);
+    // The edge coordinates, accumulated step by step; vertices shared by
+    // neighbouring cells take the same values, so the grid has no cracks.
+    float xs[kGridCells + 1], us[kGridCells + 1], ys[kGridCells + 1], vs[kGridCells + 1];
+    xs[0] = 2 * x0 - 1;
+    ys[0] = 2 * y0 - 1;
+    us[0] = vs[0] = -kGridStep;
+    for (int i = 1; i <= kGridCells; ++i) {
+        xs[i] = xs[i - 1] + stepX;
+        ys[i] = ys[i - 1] + stepY;
+        us[i] = us[i - 1] + kGridStep;
+        vs[i] = vs[i - 1] + kGridStep;
+    }
+    float* out = gridVertices_.data();
+    const auto emit = [&](int column, int row) {
+        *out++ = xs[column];
+        *out++ = ys[row];
+        *out++ = us[column];
+        *out++ = vs[row];
+    };
+    // One zigzag strip: even columns walk down emitting (left, right), odd
+    // columns walk back up emitting (right, left).
+    for (int c = 0; c < kGridCells; ++c) {
+        for (int k = 0; k <= kGridCells; ++k) {
+            const bool down = c % 2 == 0;
+            const int row = down ? k : kGridCells - k;
+            emit(down ? c : c + 1, row);
+            emit(down ? c + 1 : c, row);
+        }
+    }
+    setVertices(gridVertices_.data(), uint32_t(gridVertices_.size() * sizeof(float)), gridLayout_,
+                gridIndices_.data(), uint32_t(gridIndices_.size() * sizeof(uint16_t)), 0, 0);
+}
+
+}  // namespace nuvik

@@ -1,0 +1,30 @@
+// FaceMeshSingleItem: a named list of local face distortions read from a
+// parameter document ({"distortionList": [{...}, ...]}; the README of
+// FilterResource/realtimefaceedit describes the members). Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvik/beauty/src/face/FaceMetaDistortion.h"
+
+namespace nuvik {
+
+class FaceMeshSingleItem {
+public:
+    FaceMeshSingleItem() = default;
+    // Reads the document at path. One that cannot be read or does not parse
+    // logs "parse file err: <path>" and leaves the item empty; one without a
+    // "distortionList" array gives an empty item silently. Elements of the
+    // list that are not objects are skipped.
+    explicit FaceMeshSingleItem(const std::string& path);
+
+    // A copy of the shared pointer; empty when index is not below the count.
+    std::shared_ptr<FaceMetaDistortion> getDistortion(uint64_t index) const;
+
+    std::vector<std::shared_ptr<FaceMetaDistortion>> distortions;
+};
+
+}  // namespace nuvik
