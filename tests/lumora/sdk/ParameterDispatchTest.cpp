@@ -63,21 +63,25 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
         param(0x007, 0.9f, "dropped.png"),     // base id 7: consumed, no effect
         param(0x000, 0.8f, "tables/warm.png"),  // base id 0: the lookup table
         param(0x1005, 0.5f),                    // cosmetic id 5
-        param(0x2000 | 206, 0.3f),              // not a reshape slider
-        param(0x2000 | 403, 0.25f),             // a reshape slider
-        param(0x3002, 0.75f),                   // mesh item 2
         param(0x4001, 1.0f),                    // category 0x4000: ignored
         param(0xF003, 1.0f),                    // category 0xF000: ignored
     });
     EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/warm.png");
     EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.8f);
     EXPECT_EQ(chain().cosmetic()->strengths(), (std::map<uint32_t, float>{{5, 0.5f}}));
+    EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
+    EXPECT_FLOAT_EQ(suite().param3(), 0.0f);
+    // Reshaping switches on and rebuilds the chain, which releases the table
+    // that never loaded: these records come in a frame of their own.
+    frame({
+        param(0x2000 | 206, 0.3f),  // not a reshape slider
+        param(0x2000 | 403, 0.25f), // a reshape slider
+        param(0x3002, 0.75f),       // mesh item 2
+    });
     using Sliders = nuvik::FaceAdjustMeshRenderer::SliderMap;
     EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (Sliders{{403, 0.25f}}));
     const float* items = chain().faceAdjustMesh()->itemStrengths();
     EXPECT_EQ(std::vector<float>(items, items + 3), (std::vector<float>{0.0f, 0.0f, 0.75f}));
-    EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
-    EXPECT_FLOAT_EQ(suite().param3(), 0.0f);
 }
 
 TEST_F(ParameterDispatchTest, SmoothingRecordsLeaveTheListBeforeRouting) {

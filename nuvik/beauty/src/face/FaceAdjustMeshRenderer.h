@@ -72,6 +72,8 @@ public:
     const float* gridVertices() const { return gridVertices_.data(); }
     const ItemList& workingItems() const { return workingItems_; }
     const float* itemUniforms() const { return itemUniforms_; }
+    const fusion::SimpleRenderer& adjustPass() const { return *adjustRenderer_; }
+    const fusion::SimpleRenderer& meshPass() const { return *meshRenderer_; }
 
     // Slider tables of the "adjust" pass. One scaled slider value.
     static float scaledReshapeParam(int32_t type, float factor, const SliderMap& sliders);

@@ -121,9 +121,8 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
 
     for (int j = 0; j < n; ++j) {
         const FaceMetaDistortion& d = *batch.distortions[j];
-        float* record = itemUniforms_ + j * kRecordFloats;
         const int32_t t = d.distortion;
-        float s = (d.secondStrength > -99999.0f ? d.secondStrength : d.currentStrength) * weight;
+        float s = (d.secondStrength > FaceMetaDistortion::kUnset ? d.secondStrength : d.currentStrength) * weight;
         const FilterPoint anchor = landmark(P, d.position);
         DistortionPlacement place;
         place.ax = anchor.x;
@@ -147,22 +146,13 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
             const float g = angleFadeEnabled_ ? angleFadeFactor(d.position, tanA, tanB, yawFadeThreshold_) : 1.0f;
             s = ((g * strengthGain_) * e) * s;
         }
-        std::fill(record, record + kRecordFloats, 0.0f);
-        if (t < 0.1) {
-            continue;
-        }
         const float X = 2 * (place.ax + place.ox) / W - 1;
         const float Y = 2 * (place.ay + place.oy) / H - 1;
         float h = pointLineDistance({X, Y * H / W}, axisA, axisB) * tanA;
         if ((Y - axisB.y) * (axisA.x - axisB.x) - (axisA.y - axisB.y) * (X - axisB.x) > 0) {
             h = -h;
         }
-        const float D = 2.5f + h;
-        if (D == 0.0f) {
-            continue;  // the radius would be infinite: the distortion is left out
-        }
-        const float values[kRecordFloats] = {float(t), s, X, Y, place.r * 2.5f / D, dir, D, 0.0f};
-        std::copy(values, values + kRecordFloats, record);
+        writeItemRecord(itemUniforms_ + j * kRecordFloats, t, s, X, Y, place.r, dir, 2.5f + h);
     }
 
     const float param[8] = {H / W, roll, a, b, meshPassCount_ == 0 ? 0.0f : 1.0f, float(kMapSize), float(kMapSize),

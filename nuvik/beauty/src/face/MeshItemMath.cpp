@@ -7,6 +7,17 @@
 
 namespace nuvik {
 
+void writeItemRecord(float record[8], int32_t kind, float strength, float x, float y, float r, float direction,
+                     float divisor) {
+    const float radius = r * 2.5f / divisor;
+    std::fill(record, record + 8, 0.0f);
+    if (kind < 0.1 || !std::isfinite(radius)) {
+        return;
+    }
+    const float values[8] = {float(kind), strength, x, y, radius, direction, divisor, 0.0f};
+    std::copy(values, values + 8, record);
+}
+
 float basicStrengthCurve(float v) {
     const FilterPoint p0 = {0.0f, 0.0f}, p1 = {0.4f, 0.25f}, p2 = {1.0f, 1.0f};
     if (v >= 0.0f && v <= 0.4f) {

@@ -19,6 +19,12 @@ struct DistortionPlacement {
     float r;
 };
 
+// One record of the "u_item" array: (kind, strength, X, Y, radius shrunk by
+// the turn divisor D, direction, D, 0). Eight zeros for a kind below 0.1 and
+// for a radius that is not finite (D = 0), which would spread the distortion
+// over the whole image.
+void writeItemRecord(float record[8], int32_t kind, float strength, float x, float y, float r, float direction,
+                     float divisor);
 // Piecewise linear through (0, 0), (0.4, 0.25) and (1, 1); v itself outside 0..1.
 float basicStrengthCurve(float v);
 // 1 when the centre lies at least L inside every image edge, falling to 0 at
