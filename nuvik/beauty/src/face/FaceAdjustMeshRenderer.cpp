@@ -170,8 +170,10 @@ void FaceAdjustMeshRenderer::render() {
             meshEntries_.push_back({batch.get(), feature.get(), frameWeights_[i]});
         }
     }
-    const bool hasItems = !meshEntries_.empty();
-    const bool hasSliders = anySliderActive(reshapeParams_);
+    // A map pass whose program did not load draws nothing: its kind of work
+    // then counts as absent, and the maps are never handed on by reference.
+    const bool hasItems = !meshEntries_.empty() && bgfx::isValid(meshRenderer_->getProgram());
+    const bool hasSliders = anySliderActive(reshapeParams_) && bgfx::isValid(adjustRenderer_->getProgram());
     float width = 0.0f, height = 0.0f;
     if (!frameFaces_.empty()) {
         frameFaces_.front()->getImageSize(width, height);
@@ -199,19 +201,19 @@ void FaceAdjustMeshRenderer::render() {
             const int32_t from = adjustPassCount_ % 2;
             adjustRenderer_->setInput(adjustMaps_[from]);
             adjustRenderer_->setOutput(adjustMaps_[1 - from]);
-            adjustRenderer_->render();
+            adjustRenderer_->draw();
             ++adjustPassCount_;
         }
     }
     for (const MeshEntry& entry : meshEntries_) {
-        if (entry.batch->distortions.empty()) {
+        if (!hasItems || entry.batch->distortions.empty()) {
             continue;
         }
         prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
         const int32_t from = meshPassCount_ % 2;
         meshRenderer_->setInput(meshMaps_[from]);
         meshRenderer_->setOutput(meshMaps_[1 - from]);
-        meshRenderer_->render();
+        meshRenderer_->draw();
         ++meshPassCount_;
     }
     setOwnPassUniforms(mode);
