@@ -59,6 +59,14 @@ void main()
 {
     p = mapTexelToCrop(v_texcoord0, u_param2.zw);
     vec2 d = u_param1.x > 0.5 ? decodeDisplacement(texture(s_texColor, v_texcoord0)) : vec2(0.0);
+    float face = posV(52);
+    // Every warp below reaches less than a face width from the face's centre
+    // (between the eyes and the chin): texels beyond keep the map as it is.
+    vec2 centre = mix(0.5 * (posV2(2) + posV2(6)), posV2(22), 0.5);
+    if (length(p - centre) > 1.5 * face) {
+        o_color = encodeDisplacement(d);
+        return;
+    }
 
     // The host's values: 0..1 or -1..1 (the factors of the table undone; mouth
     // size and mouth height reach the table with their sign flipped).
@@ -77,7 +85,6 @@ void main()
     // The face's axes: e along the eye line toward side B, n toward the chin.
     vec2 e = vec2(u_param2.y, u_param2.x);
     vec2 n = vec2(-e.y, e.x);
-    float face = posV(52);
     vec2 eyeA = posV2(2);
     vec2 eyeB = posV2(6);
     vec2 noseLower = posV2(20);

@@ -51,7 +51,11 @@ void main()
             continue;
         }
         vec2 c = 0.5 + a.zw * toCrop;
-        float w = pow(bump(length(p - c) / r), 0.5 * u_param[1].w);
+        float s = length(p - c) / r;
+        if (s >= 1.0) {
+            continue;  // beyond the radius the distortion adds nothing
+        }
+        float w = pow(bump(s), 0.5 * u_param[1].w);
         if (kind == 2 || kind == 3) {
             d += (p - c) * ((kind == 2 ? kScale : -kScale) * a.y * w);
         } else {
