@@ -107,7 +107,7 @@ void main()
     d += shiftAround(vA, 0.28 * face, e * (0.035 * face * vJaw) + up);
     d += shiftAround(vB, 0.28 * face, -e * (0.035 * face * vJaw) + up);
     // Chin length: the chin down (longer) or up.
-    d += shiftAround(chinPoint + n * (0.03 * face), 0.3 * face, n * (0.05 * face * chin));
+    d += shiftAround(chinPoint + n * (0.03 * face), 0.3 * face, n * (0.07 * face * chin));
     // Forehead height: the top of the forehead up (higher) or down.
     d += shiftAround(posV2(70), 0.5 * face, -n * (0.06 * face * forehead));
     // Eye size about each eye's centre, eye distance along the eye line.
