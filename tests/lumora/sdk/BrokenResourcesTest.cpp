@@ -30,6 +30,12 @@ EffectParam effect(uint32_t id, float value, const char* name = "") {
 
 const std::vector<EffectParam> kTable = {effect(0, 1.0f, "FilterResource/lut/warm.png")};
 const std::vector<EffectParam> kSmoothing = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f)};
+// The "dayan" mesh item at full strength (no faces: the member is linked and passes the frame on).
+const std::vector<EffectParam> kMeshItem = {[] {
+    EffectParam p = effect(0, 1.0f);
+    p.code = LUMORA_EFFECT_MESH_ITEM | 2;
+    return p;
+}()};
 
 // The repository's resources as a tree of links, in which single files can be
 // replaced or removed.
@@ -143,6 +149,12 @@ TEST_F(BrokenResourcesTest, EachBrokenResourceIsReportedOnceAndDestroysNoFrame) 
          "cannot load texture \"FilterResource/lut/warm.png\": not an image"},
         {"missing host table", "FilterResource/lut/warm.png", nullptr, kTable, true,
          "cannot load file \"FilterResource/lut/warm.png\": missing"},
+        {"missing mesh item document", "FilterResource/realtimefaceedit/dayan.rzq", nullptr, kMeshItem, true,
+         "cannot load file \"FilterResource/realtimefaceedit/dayan.rzq\": missing"},
+        {"mesh item document that is not JSON", "FilterResource/realtimefaceedit/dayan.rzq", "{", kMeshItem, true,
+         "cannot load document \"FilterResource/realtimefaceedit/dayan.rzq\": not JSON"},
+        {"missing reshape frame shader", "shaders/glsl/vs_face_adjust_total_pass2.bin", nullptr, kMeshItem, true,
+         "cannot load shader \"shaders/glsl/vs_face_adjust_total_pass2.bin\": missing"},
     };
     const std::vector<uint8_t> input = opaquePattern();
     for (const auto& c : cases) {
