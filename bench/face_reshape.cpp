@@ -21,6 +21,7 @@
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -95,8 +96,8 @@ struct Scene {
         input->retain(1);  // the pass consumes its input as in a graph
         pass.render();
         fusion::FrameBuffer* result = pass.getOutput();
-        if (wait) {
-            bgfx::blit(1, probe, 0, 0, result->getTexture(0), 0, 0, 1, 1);
+        if (wait) {  // one pixel through the read-back view, as the engine reads its result
+            bgfx::blit(fusion::kDisplayView, probe, 0, 0, result->getTexture(0), 0, 0, 1, 1);
             bgfx::readTexture(probe, probePixel, 0);
             bgfx::frame(false);
         }

@@ -5,6 +5,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/face/FaceAdjustMeshRenderer"
 
@@ -29,11 +30,12 @@ bool anySliderActive(const FaceAdjustMeshRenderer::SliderMap& sliders) {
 }  // namespace
 
 FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, "vs_face_adjust_total_pass2", "fs_face_adjust_total_pass2", 0),
+    : fusion::SimpleRenderer(engine, name, "vs_face_adjust_total_pass2", "fs_face_adjust_total_pass2",
+                             fusion::kEffectsView),
       adjustRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "adjust", "vs_face_adjust_total_pass1",
-                                                               "fs_face_adjust_total_pass1", 0)),
-      meshRenderer_(
-          std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3", 0)),
+                                                               "fs_face_adjust_total_pass1", fusion::kEffectsView)),
+      meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
+                                                             fusion::kEffectsView)),
       gridVertices_(size_t(kGridVertices) * 4),
       gridIndices_(size_t(kGridTriangles) * 3) {
     gridLayout_.begin(bgfx::RendererType::Noop)
