@@ -1,0 +1,64 @@
+// FaceFeatureRenderer: the teeth of every tracked face, whitened through a
+// colour table inside the lips mask's mouth opening, by how far the mouth is
+// open times the strength. One pass per face over the face-off mesh; the
+// rest of the frame keeps its copy. A texture or document that does not load
+// switches the pass off for the renderer's life. Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
+#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
+#include "nuvik/src/CameraImageRecognizer.h"
+
+namespace nuvik {
+
+class FaceFeatureRenderer : public fusion::FrameBufferFetchRenderer {
+public:
+    // The lips colour table's default path; nothing loads it.
+    static const char* const kDefaultLipsLutPath;
+
+    FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name);
+    ~FaceFeatureRenderer() override;
+
+    // Loads the lips mask, the teeth table and the two template documents;
+    // always answers true, also when loading failed.
+    bool init() override;
+    // Strength at least 0.01.
+    bool needRender() override;
+    void release() override;
+    uint64_t getPassCount() override;
+    void setPassUniforms(uint64_t pass) override;
+
+    // Type 7 sets the strength; other types are ignored.
+    void SetCosmeticStrength(int32_t type, float value);
+    // Empty restores the default.
+    void setLipsLutPath(const std::string& path);
+    void setFaces(const FaceList& faces);
+
+    // The mouth-opening factor 0..1 of a face whose mouth corners lie
+    // cornerDistance apart and inner lip centres lipGap apart: 0 up to a
+    // tenth of the mouth width, 1 from a fifth.
+    static float mouthOpening(float cornerDistance, float lipGap);
+
+    float strength() const { return strength_; }
+    bool loadFailed() const { return loadFailed_; }
+    const std::string& lipsLutPath() const { return lipsLutPath_; }
+    const FaceOffVertices& mesh() const { return mesh_; }
+
+private:
+    void destroyTextures();
+
+    FaceList faces_;
+    bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
+    bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
+    bool loadFailed_ = false;
+    std::string lipsLutPath_;
+    FaceOffVertices mesh_{true};
+    float strength_ = 0.0f;
+};
+
+}  // namespace nuvik
