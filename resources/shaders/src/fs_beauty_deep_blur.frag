@@ -1,25 +1,44 @@
-// Deep-smoothing blur: a low-pass copy of the reduced frame. u_texelOffset.xy
-// is the footprint's radius in texture coordinates (3.4 texels of the reduced
-// copy while deep smoothing is on); thirteen bilinear taps on two rings and
-// the centre, weighted like a Gaussian of that radius. Alpha is averaged
-// like the colour.
+// Deep-smoothing blur: an edge-preserving low-pass copy of the reduced frame.
+// u_texelOffset.xy is the footprint's radius in texture coordinates (3.4
+// texels of the reduced copy while deep smoothing is on). Thirteen bilinear
+// taps on two rings and the centre, weighted like a Gaussian of that radius
+// and by how close each tap's colour is to the centre's: skin averages with
+// skin, while the whites of the eyes, brows, lips and hair do not bleed into
+// it, so the smoothed skin shows no halo beside them. Alpha follows the colour.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform vec4 u_texelOffset;
 
+// Colour difference (weighted |R|, |G|, |B|) at which a tap stops counting.
+const float kRange = 0.12;
+
+vec4 centre;
+vec4 sum;
+float weights;
+
+void addTap(vec2 at, float weight)
+{
+    vec4 s = texture(s_texColor, at);
+    float d = dot(abs(s.rgb - centre.rgb), vec3(0.35, 0.45, 0.20)) / kRange;
+    float w = weight * max(1.0 - d * d, 0.0);
+    sum += s * w;
+    weights += w;
+}
+
 void main()
 {
     vec2 r = u_texelOffset.xy;
-    vec4 sum = texture(s_texColor, v_texcoord0) * 0.16;
-    const float inner = 0.5;
-    sum += texture(s_texColor, v_texcoord0 + r * vec2(inner, inner) * 0.7071) * 0.09;
-    sum += texture(s_texColor, v_texcoord0 + r * vec2(-inner, inner) * 0.7071) * 0.09;
-    sum += texture(s_texColor, v_texcoord0 + r * vec2(inner, -inner) * 0.7071) * 0.09;
-    sum += texture(s_texColor, v_texcoord0 + r * vec2(-inner, -inner) * 0.7071) * 0.09;
+    centre = texture(s_texColor, v_texcoord0);
+    sum = centre * 0.16;
+    weights = 0.16;
+    for (int i = 0; i < 4; ++i) {
+        float a = float(i) * 1.570796 + 0.785398;
+        addTap(v_texcoord0 + r * 0.5 * vec2(cos(a), sin(a)), 0.09);
+    }
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 0.785398 + 0.3927;
-        sum += texture(s_texColor, v_texcoord0 + r * vec2(cos(a), sin(a))) * 0.06;
+        addTap(v_texcoord0 + r * vec2(cos(a), sin(a)), 0.06);
     }
-    o_color = sum;
+    o_color = sum / weights;
 }

@@ -32,9 +32,9 @@ uniform vec4 u_lightenSize;
 #include "skin_likelihood.glsl"
 
 // Share of the smooth surface at full strength.
-const float kMaxSmooth = 0.9;
+const float kMaxSmooth = 0.85;
 // Share of the finest grain kept on smoothed skin.
-const float kGrain = 0.55;
+const float kGrain = 0.65;
 
 vec3 screenLift(vec3 c, float amount)
 {

@@ -9,8 +9,9 @@
 //                       (3.4 / reduced height, 3.4 / reduced width)
 // Inside the mask, a pixel darker than its surroundings (a thin line: the
 // surroundings are read on a ring of the reduced copy, favouring its brighter
-// taps so the line itself does not count) is lifted toward them; broad
-// shading, which is as dark as its surroundings, stays. Alpha passes through.
+// taps so the line itself does not count) is lifted toward them when it is a
+// shallow dip on skin; broad shading, which is as dark as its surroundings,
+// and deep lines stay. Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 out vec4 o_color;
@@ -21,6 +22,11 @@ uniform vec4 u_wrinkleOpacity;
 uniform vec4 u_texelOffset;
 
 #include "face_mesh.glsl"
+#include "skin_likelihood.glsl"
+
+// Share of the way to the surroundings at full strength: lines soften, the
+// face keeps its expression.
+const float kMaxLift = 0.8;
 
 void main()
 {
@@ -46,7 +52,10 @@ void main()
         weights += w;
     }
     surround /= weights;
+    // A wrinkle is a shallow dip on skin: deep dark lines (lashes, hair over
+    // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);
-    float lift = strength * smoothstep(0.004, 0.035, darker);
+    float dip = smoothstep(0.004, 0.03, darker) * (1.0 - smoothstep(0.07, 0.14, darker));
+    float lift = kMaxLift * strength * dip * skinLikelihood(surround);
     o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
 }
