@@ -31,7 +31,10 @@ void FrameBufferFetchRenderer::release() {
 
 void FrameBufferFetchRenderer::render() {
     const uint64_t passes = getPassCount();
-    if (passes == 0 || !copyRenderer_ || inputs_.empty() || output_ == nullptr) {
+    // Without either program the frame goes on unchanged: a copy pass that
+    // passed through would hand back the target this renderer draws into.
+    const bool drawable = copyRenderer_ && bgfx::isValid(copyRenderer_->getProgram()) && bgfx::isValid(getProgram());
+    if (passes == 0 || !drawable || inputs_.empty() || output_ == nullptr) {
         drawEnabled_ = false;
         SimpleRenderer::render();
         return;
