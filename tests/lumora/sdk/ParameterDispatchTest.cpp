@@ -62,7 +62,7 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
     frame({
         param(0x007, 0.9f, "dropped.png"),     // base id 7: consumed, no effect
         param(0x000, 0.8f, "tables/warm.png"),  // base id 0: the lookup table
-        param(0x1001, 0.5f),                    // cosmetic id 1: wrinkles
+        param(0x1001, 0.005f),                  // cosmetic id 1 (wrinkles), too weak to link
         param(0x2000 | 206, 0.3f),              // not a reshape slider
         param(0x2000 | 403, 0.25f),             // a reshape slider
         param(0x3002, 0.75f),                   // mesh item 2
@@ -71,7 +71,7 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
     });
     EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/warm.png");
     EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.8f);
-    EXPECT_FLOAT_EQ(chain().cosmetic()->wrinkleSmoothGraph().wrinkleRenderer().strength(), 0.5f);
+    EXPECT_FLOAT_EQ(chain().cosmetic()->wrinkleSmoothGraph().wrinkleRenderer().strength(), 0.005f);
     EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (std::map<uint32_t, float>{{403, 0.25f}}));
     EXPECT_EQ(chain().faceAdjustMesh()->itemStrengths(), (std::map<uint32_t, float>{{2, 0.75f}}));
     EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
