@@ -8,7 +8,7 @@
 //   u_texelOffset.xy    3.4 texels of the reduced copy, height first:
 //                       (3.4 / reduced height, 3.4 / reduced width)
 // Inside the mask, a pixel darker than its surroundings (a thin line: the
-// surroundings are read on a ring of the reduced copy, favouring its brighter
+// surroundings are read on two rings of the reduced copy, favouring the brighter
 // taps so the line itself does not count) is lifted toward them when it is a
 // shallow dip on skin; broad shading, which is as dark as its surroundings,
 // and deep lines stay. Alpha passes through.
@@ -36,18 +36,20 @@ void main()
         o_color = frame;
         return;
     }
+    // Two rings of the reduced copy, at half the footprint and at the
+    // footprint: thin lines are narrower than the inner ring.
     vec2 r = u_texelOffset.yx;
-    vec3 taps[8];
+    vec3 taps[16];
     float mean = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.785398;
-        taps[i] = texture(s_texColor1, v_texcoord0 + r * vec2(cos(a), sin(a))).rgb;
-        mean += luma(taps[i]) * 0.125;
+    for (int i = 0; i < 16; ++i) {
+        float a = float(i) * 0.785398 + (i < 8 ? 0.0 : 0.3927);
+        taps[i] = texture(s_texColor1, v_texcoord0 + r * (i < 8 ? 0.5 : 1.0) * vec2(cos(a), sin(a))).rgb;
+        mean += luma(taps[i]) / 16.0;
     }
     vec3 surround = vec3(0.0);
     float weights = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float w = 0.05 + smoothstep(-0.01, 0.03, luma(taps[i]) - mean);
+    for (int i = 0; i < 16; ++i) {
+        float w = 0.02 + smoothstep(mean - 0.01, mean + 0.03, luma(taps[i]));
         surround += taps[i] * w;
         weights += w;
     }
@@ -55,7 +57,8 @@ void main()
     // A wrinkle is a shallow dip on skin: deep dark lines (lashes, hair over
     // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);
-    float dip = smoothstep(0.004, 0.03, darker) * (1.0 - smoothstep(0.07, 0.14, darker));
-    float lift = kMaxLift * strength * dip * skinLikelihood(surround);
+    float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
+    float skin = smoothstep(0.05, 0.4, skinLikelihood(surround));
+    float lift = kMaxLift * strength * dip * skin;
     o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
 }
