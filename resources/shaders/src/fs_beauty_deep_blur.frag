@@ -1,7 +1,8 @@
 // Deep-smoothing blur: an edge-preserving low-pass copy of the reduced frame.
 // u_texelOffset.xy is the footprint's radius in texture coordinates (3.4
-// texels of the reduced copy while deep smoothing is on). Thirteen bilinear
-// taps on two rings and the centre, weighted like a Gaussian of that radius
+// texels of the reduced copy while deep smoothing is on). Nine bilinear taps,
+// each averaging four texels: the centre, four on the diagonals at half the
+// radius and four on the axes at the radius, weighted like a Gaussian
 // and by how close each tap's colour is to the centre's: skin averages with
 // skin, while the whites of the eyes, brows, lips and hair do not bleed into
 // it, so the smoothed skin shows no halo beside them. Alpha follows the colour.
@@ -30,15 +31,16 @@ void main()
 {
     vec2 r = u_texelOffset.xy;
     centre = texture(s_texColor, v_texcoord0);
-    sum = centre * 0.16;
-    weights = 0.16;
-    for (int i = 0; i < 4; ++i) {
-        float a = float(i) * 1.570796 + 0.785398;
-        addTap(v_texcoord0 + r * 0.5 * vec2(cos(a), sin(a)), 0.09);
-    }
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.785398 + 0.3927;
-        addTap(v_texcoord0 + r * vec2(cos(a), sin(a)), 0.06);
-    }
+    sum = centre * 0.2;
+    weights = 0.2;
+    const float d = 0.3536;  // half the radius along each diagonal
+    addTap(v_texcoord0 + r * vec2(d, d), 0.12);
+    addTap(v_texcoord0 + r * vec2(-d, d), 0.12);
+    addTap(v_texcoord0 + r * vec2(d, -d), 0.12);
+    addTap(v_texcoord0 + r * vec2(-d, -d), 0.12);
+    addTap(v_texcoord0 + vec2(r.x, 0.0), 0.08);
+    addTap(v_texcoord0 - vec2(r.x, 0.0), 0.08);
+    addTap(v_texcoord0 + vec2(0.0, r.y), 0.08);
+    addTap(v_texcoord0 - vec2(0.0, r.y), 0.08);
     o_color = sum / weights;
 }

@@ -44,18 +44,23 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 frame = texture(s_texColor, v_texcoord0);
+    vec4 features = templateMask(s_texColor4, v_texcoord1);
+    vec4 eyes = templateMask(s_texColor3, v_texcoord1);
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
+    if (region <= 0.0 && maskLevel(eyes.r) <= 0.0 && maskLevel(eyes.g) <= 0.0) {
+        // Most of the mesh (its outer frame) is beyond every mask.
+        o_color = frame;
+        return;
+    }
     vec3 colour = frame.rgb;
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    vec4 features = templateMask(s_texColor4, v_texcoord1);
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     float edge = smoothstep(0.05, 0.14, length(reduced - surface));
     float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinLikelihood(surface) * (1.0 - edge);
     vec3 smoothed = surface + kGrain * (colour - reduced);
     colour = mix(colour, smoothed, skin * kMaxSmooth);
 
-    vec4 eyes = templateMask(s_texColor3, v_texcoord1);
     float bright = clamp(u_eyeParam.x, 0.0, 0.15) * maskLevel(eyes.r);
     if (bright > 0.0) {
         // Lift and a little local contrast, one pixel of the 480 reference around.
