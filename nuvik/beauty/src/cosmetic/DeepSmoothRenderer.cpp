@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
-#include "nuvik/base/src/resutils.h"
-#include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
 
@@ -20,20 +18,18 @@ constexpr double kLightenSide = 480.0;
 }  // namespace
 
 DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::FrameBufferFetchRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", 0) {}
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false) {}
 
 DeepSmoothRenderer::~DeepSmoothRenderer() {
-    destroyMasks();
+    destroyMask(eyeMask_);
+    destroyMask(eyebrowMask_);
 }
 
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    eyeMask_ = loadTexture("FilterResource/faceoff/eyemask.jpg", 0, 0, nullptr, 0);
-    eyebrowMask_ = loadTexture("FilterResource/faceoff/eyebrowmask.jpg", 0, 0, nullptr, 0);
-    if (!bgfx::isValid(eyeMask_) || !bgfx::isValid(eyebrowMask_)) {
-        loadFailed_ = true;
-    }
+    eyeMask_ = loadMask("FilterResource/faceoff/eyemask.jpg");
+    eyebrowMask_ = loadMask("FilterResource/faceoff/eyebrowmask.jpg");
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -47,21 +43,13 @@ bool DeepSmoothRenderer::needRender() {
 
 void DeepSmoothRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 60, "nuvik::DeepSmoothRenderer::release", "DeepSmoothRenderer::release()");
-    destroyMasks();
+    destroyMask(eyeMask_);
+    destroyMask(eyebrowMask_);
     fusion::FrameBufferFetchRenderer::release();
 }
 
-void DeepSmoothRenderer::destroyMasks() {
-    for (bgfx::TextureHandle* mask : {&eyeMask_, &eyebrowMask_}) {
-        if (bgfx::isValid(*mask)) {
-            bgfx::destroy(*mask);
-            *mask = BGFX_INVALID_HANDLE;
-        }
-    }
-}
-
 uint64_t DeepSmoothRenderer::getPassCount() {
-    return loadFailed_ || !needRender() ? 0 : faces_.size();
+    return facePasses(needRender());
 }
 
 void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
@@ -71,11 +59,9 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
             std::round(static_cast<float>(inputHeight_) * scale), 0.0f, 0.0f);
     setTexture("s_texColor3", fusion::TextureRef(eyeMask_, 0, 0), 3);
     setTexture("s_texColor4", fusion::TextureRef(eyebrowMask_, 0, 0), 4);
-    const std::shared_ptr<FaceAnalyzingManager> face = faces_[pass];
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
-    mesh_.updateFromFace(*face);
-    mesh_.lendTo(*this);
+    lendFaceMesh(pass);
 }
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {
@@ -84,12 +70,6 @@ void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {
     case 2: strength2_ = value; break;
     case 4: strength4_ = value; break;
     default: break;
-    }
-}
-
-void DeepSmoothRenderer::setFaces(const FaceList& faces) {
-    if (&faces != &faces_) {
-        faces_ = faces;
     }
 }
 

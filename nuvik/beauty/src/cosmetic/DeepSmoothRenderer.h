@@ -12,13 +12,11 @@
 
 #include <bgfx/bgfx.h>
 
-#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
-#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 namespace nuvik {
 
-class DeepSmoothRenderer : public fusion::FrameBufferFetchRenderer {
+class DeepSmoothRenderer : public FaceOffMeshRenderer {
 public:
     DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name);
     ~DeepSmoothRenderer() override;
@@ -33,19 +31,10 @@ public:
 
     // Types 0 (skin), 2 (eye brightening) and 4 (under-eye lightening); others are ignored.
     void SetCosmeticStrength(int32_t type, float value);
-    void setFaces(const FaceList& faces);
-
-    bool loadFailed() const { return loadFailed_; }
-    const FaceOffVertices& mesh() const { return mesh_; }
 
 private:
-    void destroyMasks();
-
-    FaceList faces_;
     bgfx::TextureHandle eyeMask_ = BGFX_INVALID_HANDLE;
     bgfx::TextureHandle eyebrowMask_ = BGFX_INVALID_HANDLE;
-    bool loadFailed_ = false;
-    FaceOffVertices mesh_{false};
     float strength2_ = 0.0f;
     float strength0_ = 0.0f;
     float strength4_ = 0.0f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "nuvik/base/src/log/Logger.h"
-#include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
 #include "nuvik/detector/src/FaceShape.h"
@@ -27,24 +26,20 @@ constexpr float kTemplateHeight = 1067.0f;
 const char* const FaceFeatureRenderer::kDefaultLipsLutPath = "FilterResource/faceoff/video_wuguanliti/lips_lut.png";
 
 FaceFeatureRenderer::FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::FrameBufferFetchRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", 0) {
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", true) {
     setLipsLutPath(kDefaultLipsLutPath);
 }
 
 FaceFeatureRenderer::~FaceFeatureRenderer() {
-    destroyTextures();
+    destroyMask(lipsMask_);
+    destroyMask(teethLut_);
 }
 
 bool FaceFeatureRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceFeatureRenderer::init", "FaceFeatureRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    lipsMask_ = loadTexture("FilterResource/faceoff/video_wuguanliti/lips_mask.png", 0, 0, nullptr, 0);
-    teethLut_ = loadTexture("FilterResource/faceoff/video_wuguanliti/teeth_lut.png", 0, 0, nullptr, 0);
-    for (const bgfx::TextureHandle texture : {lipsMask_, teethLut_}) {
-        if (!bgfx::isValid(texture)) {
-            loadFailed_ = true;
-        }
-    }
+    lipsMask_ = loadMask("FilterResource/faceoff/video_wuguanliti/lips_mask.png");
+    teethLut_ = loadMask("FilterResource/faceoff/video_wuguanliti/teeth_lut.png");
     mesh_.reset();
     FaceOffParams params;
     FaceOffParams lips;
@@ -69,24 +64,13 @@ bool FaceFeatureRenderer::needRender() {
 
 void FaceFeatureRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 90, "nuvik::FaceFeatureRenderer::release", "FaceFeatureRenderer::release()");
-    destroyTextures();
+    destroyMask(lipsMask_);
+    destroyMask(teethLut_);
     fusion::FrameBufferFetchRenderer::release();
 }
 
-void FaceFeatureRenderer::destroyTextures() {
-    for (bgfx::TextureHandle* texture : {&lipsMask_, &teethLut_}) {
-        if (bgfx::isValid(*texture)) {
-            bgfx::destroy(*texture);
-            *texture = BGFX_INVALID_HANDLE;
-        }
-    }
-}
-
 uint64_t FaceFeatureRenderer::getPassCount() {
-    if (loadFailed_ || faces_.empty() || !needRender()) {
-        return 0;
-    }
-    return faces_.size();
+    return facePasses(needRender());
 }
 
 float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
@@ -101,9 +85,8 @@ float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
 void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor4", fusion::TextureRef(lipsMask_, 0, 0), 4);
     setTexture("s_texColor7", fusion::TextureRef(teethLut_, 0, 0), 7);
-    const std::shared_ptr<FaceAnalyzingManager> face = faces_[pass];
     float opening = 0.0f;
-    if (const detector::PointPair* p = face->getLandmarks(detector::SHAPE_165)) {
+    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
         const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
                                             p[detector::lm::MOUTH_CORNER_B][0], p[detector::lm::MOUTH_CORNER_B][1]);
         const float gap =
@@ -113,8 +96,7 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     }
     const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
     setFloatArray("u_param", values, 5);
-    mesh_.updateFromFace(*face);
-    mesh_.lendTo(*this);
+    lendFaceMesh(pass);
 }
 
 void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {
@@ -128,12 +110,6 @@ void FaceFeatureRenderer::setLipsLutPath(const std::string& path) {
         return;
     }
     lipsLutPath_ = path.empty() ? kDefaultLipsLutPath : path;
-}
-
-void FaceFeatureRenderer::setFaces(const FaceList& faces) {
-    if (&faces != &faces_) {
-        faces_ = faces;
-    }
 }
 
 }  // namespace nuvik

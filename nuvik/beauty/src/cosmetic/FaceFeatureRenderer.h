@@ -10,13 +10,11 @@
 
 #include <bgfx/bgfx.h>
 
-#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
-#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 namespace nuvik {
 
-class FaceFeatureRenderer : public fusion::FrameBufferFetchRenderer {
+class FaceFeatureRenderer : public FaceOffMeshRenderer {
 public:
     // The lips colour table's default path; nothing loads it.
     static const char* const kDefaultLipsLutPath;
@@ -37,7 +35,6 @@ public:
     void SetCosmeticStrength(int32_t type, float value);
     // Empty restores the default.
     void setLipsLutPath(const std::string& path);
-    void setFaces(const FaceList& faces);
 
     // The mouth-opening factor 0..1 of a face whose mouth corners lie
     // cornerDistance apart and inner lip centres lipGap apart: 0 up to a
@@ -45,19 +42,12 @@ public:
     static float mouthOpening(float cornerDistance, float lipGap);
 
     float strength() const { return strength_; }
-    bool loadFailed() const { return loadFailed_; }
     const std::string& lipsLutPath() const { return lipsLutPath_; }
-    const FaceOffVertices& mesh() const { return mesh_; }
 
 private:
-    void destroyTextures();
-
-    FaceList faces_;
     bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
     bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
-    bool loadFailed_ = false;
     std::string lipsLutPath_;
-    FaceOffVertices mesh_{true};
     float strength_ = 0.0f;
 };
 

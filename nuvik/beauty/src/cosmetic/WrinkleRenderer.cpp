@@ -1,8 +1,6 @@
 #include "nuvik/beauty/src/cosmetic/WrinkleRenderer.h"
 
 #include "nuvik/base/src/log/Logger.h"
-#include "nuvik/base/src/resutils.h"
-#include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/wrinkle_renderer"
 
@@ -18,22 +16,17 @@ const std::string kOpacityUniform = "u_wrinkleOpacity";
 }  // namespace
 
 WrinkleRenderer::WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::FrameBufferFetchRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", 0) {}
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", false) {}
 
 WrinkleRenderer::~WrinkleRenderer() {
-    if (bgfx::isValid(wrinkleMask_)) {
-        bgfx::destroy(wrinkleMask_);
-    }
+    destroyMask(wrinkleMask_);
 }
 
 bool WrinkleRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::WrinkleRenderer::init", "WrinkleRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
     loadFailed_ = false;
-    wrinkleMask_ = loadTexture("FilterResource/faceoff/wrinklemask.jpg", 0, 0, nullptr, 0);
-    if (!bgfx::isValid(wrinkleMask_)) {
-        loadFailed_ = true;
-    }
+    wrinkleMask_ = loadMask("FilterResource/faceoff/wrinklemask.jpg");
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -47,24 +40,19 @@ bool WrinkleRenderer::needRender() {
 
 void WrinkleRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 70, "nuvik::WrinkleRenderer::release", "WrinkleRenderer::release()");
-    if (bgfx::isValid(wrinkleMask_)) {
-        bgfx::destroy(wrinkleMask_);
-        wrinkleMask_ = BGFX_INVALID_HANDLE;
-    }
+    destroyMask(wrinkleMask_);
     fusion::FrameBufferFetchRenderer::release();
 }
 
 uint64_t WrinkleRenderer::getPassCount() {
-    return loadFailed_ || !needRender() ? 0 : faces_.size();
+    return facePasses(needRender());
 }
 
 void WrinkleRenderer::setPassUniforms(uint64_t pass) {
-    const std::shared_ptr<FaceAnalyzingManager> face = faces_[pass];
     setTexture("s_texColor2", fusion::TextureRef(wrinkleMask_, 0, 0), 2);
     setVec4(kOpacityUniform, strength_, 0.0f, 0.0f, 0.0f);
     setVec4("u_texelOffset", texelOffsetX_, texelOffsetY_, 0.0f, 0.0f);
-    mesh_.updateFromFace(*face);
-    mesh_.lendTo(*this);
+    lendFaceMesh(pass);
 }
 
 void WrinkleRenderer::SetCosmeticStrength(int32_t type, float value) {
@@ -74,12 +62,6 @@ void WrinkleRenderer::SetCosmeticStrength(int32_t type, float value) {
         return;
     }
     strength_ = value;
-}
-
-void WrinkleRenderer::setFaces(const FaceList& faces) {
-    if (&faces != &faces_) {
-        faces_ = faces;
-    }
 }
 
 }  // namespace nuvik

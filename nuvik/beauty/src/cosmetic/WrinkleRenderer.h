@@ -11,13 +11,11 @@
 
 #include <bgfx/bgfx.h>
 
-#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
-#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 namespace nuvik {
 
-class WrinkleRenderer : public fusion::FrameBufferFetchRenderer {
+class WrinkleRenderer : public FaceOffMeshRenderer {
 public:
     WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name);
     ~WrinkleRenderer() override;
@@ -32,7 +30,6 @@ public:
 
     // Type 1 sets the strength; any other type is logged as an error and ignored.
     void SetCosmeticStrength(int32_t type, float value);
-    void setFaces(const FaceList& faces);
     // "u_texelOffset": the reduced copy's texel, height first (see the graph).
     void setTexelOffset(float x, float y) {
         texelOffsetX_ = x;
@@ -40,18 +37,13 @@ public:
     }
 
     float strength() const { return strength_; }
-    bool loadFailed() const { return loadFailed_; }
     float texelOffsetX() const { return texelOffsetX_; }
     float texelOffsetY() const { return texelOffsetY_; }
-    const FaceOffVertices& mesh() const { return mesh_; }
 
 private:
-    FaceList faces_;
     float texelOffsetX_ = 0.0f;
     float texelOffsetY_ = 0.0f;
     bgfx::TextureHandle wrinkleMask_ = BGFX_INVALID_HANDLE;
-    bool loadFailed_ = false;
-    FaceOffVertices mesh_{false};
     float strength_ = 0.0f;
 };
 
