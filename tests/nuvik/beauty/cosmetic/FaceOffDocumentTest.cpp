@@ -2,31 +2,19 @@
 // hold to be used, and how an oversized, odd or broken point list is read.
 #include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "tests/support/TemporaryResourceRoot.h"
 
 namespace nuvik {
 namespace {
 
 class FaceOffDocumentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lumora-faceoff-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ResourceManager::getInstance().setReadRoot(dir_);
-    }
-    void TearDown() override {
-        ResourceManager::getInstance().setReadRoot("");
-        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
-    std::string dir_;
+    void write(const std::string& name, const std::string& text) { root_.write(name, text); }
+    lumora_test::TemporaryResourceRoot root_;
 };
 
 std::string numbers(int count, int first = 1) {
@@ -86,7 +74,6 @@ TEST_F(FaceOffDocumentTest, FiveValuesAreReadAlsoWithoutPoints) {
 TEST_F(FaceOffDocumentTest, ParamsAreReadUnderTheFaceOffFolder) {
     FaceOffParams params;
     EXPECT_FALSE(readFaceOffParams("video_wuguanliti/params.rzq", params));
-    ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/FilterResource/faceoff/video_wuguanliti'").c_str()), 0);
     write("FilterResource/faceoff/video_wuguanliti/params.rzq", "\xEF\xBB\xBF{\"facePoints\": [120, 80]}");
     EXPECT_TRUE(readFaceOffParams("video_wuguanliti/params.rzq", params));
     EXPECT_EQ(params.facePoints[0][0], 120.0f);
