@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace nuvik {
@@ -13,7 +14,8 @@ namespace nuvik {
 class DeepBlurRenderer : public fusion::SimpleRenderer {
 public:
     DeepBlurRenderer(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::SimpleRenderer(engine, name, "vs_beauty_deep_blur", "fs_beauty_deep_blur", 0) {}
+        : fusion::SimpleRenderer(engine, name, "vs_beauty_deep_blur", "fs_beauty_deep_blur",
+                                 fusion::kEffectsView) {}
 
     // "u_texelOffset" = the footprint over the input size; draws while the
     // footprint exceeds 0.001 texels.

@@ -1,6 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include "nuvik/base/src/resutils.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
@@ -8,7 +9,8 @@ namespace nuvik {
 FaceOffMeshRenderer::FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name,
                                          const std::string& vertexShader, const std::string& fragmentShader,
                                          bool withSecondTemplate)
-    : fusion::FrameBufferFetchRenderer(engine, name, vertexShader, fragmentShader, 0), mesh_(withSecondTemplate) {}
+    : fusion::FrameBufferFetchRenderer(engine, name, vertexShader, fragmentShader, fusion::kEffectsView),
+      mesh_(withSecondTemplate) {}
 
 void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     if (&faces != &faces_) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
+
 namespace nuvik {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr double kSmallSide = 360.0;
 }  // namespace
 
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name) {
-    return std::make_shared<fusion::SimpleRenderer>(engine, name, "vs_simple", "fs_simple", 0);
+    return std::make_shared<fusion::SimpleRenderer>(engine, name, "vs_simple", "fs_simple", fusion::kEffectsView);
 }
 
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active) {

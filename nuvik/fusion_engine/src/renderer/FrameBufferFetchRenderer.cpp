@@ -4,6 +4,7 @@
 
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 namespace fusion {
 
@@ -16,7 +17,7 @@ FrameBufferFetchRenderer::~FrameBufferFetchRenderer() = default;
 
 bool FrameBufferFetchRenderer::init() {
     state_ = kDefaultState;
-    copyRenderer_ = std::make_unique<SimpleRenderer>(engine_, "copy", "vs_simple", "fs_simple", 0);
+    copyRenderer_ = std::make_unique<SimpleRenderer>(engine_, "copy", "vs_simple", "fs_simple", kEffectsView);
     copyRenderer_->init();
     return SimpleRenderer::init();
 }
