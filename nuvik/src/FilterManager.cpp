@@ -305,7 +305,7 @@ void FilterManager::setLutIntensity(float intensity) {
 void FilterManager::setCosmeticStrength(uint32_t id, float value) {
     CosmeticRenderGraph* cosmetic = chain_ ? chain_->cosmetic() : nullptr;
     if (!cosmetic) return;
-    cosmetic->setStrength(id, value);
+    cosmetic->setStrength(static_cast<int32_t>(id), value);
     if (cosmetic->isDirty()) {
         chain_->markDirty();
     }

@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "CosmeticOption.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +78,7 @@ void printHostUsage() {
         "  --faces FILE         tracked faces (JSON, points in image pixels)\n"
         "  --param CODE=VALUE[:NAME]  an effect parameter (code decimal or 0x hex)\n"
         "  --smooth V, --tone V, --sharpen V   the smoothing suite's three values (0..1)\n"
+        "  --cosmetic skin|wrinkles|eyes|dark-circles|teeth=V   a cosmetic value (0..1), once per value\n"
         "  --lut NAME[:V]       colour lookup table image (resource name) and strength (default 1)\n"
         "  --frames N           frames to run (default 1)\n"
         "  --output FILE        output: .png writes an image, anything else the raw frame\n");
@@ -124,6 +127,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
         } else if (flag == "--param") {
             EffectParam param;
             ok = parseParam(value, param);
+            if (ok) options.params.push_back(param);
+        } else if (flag == "--cosmetic") {
+            EffectParam param;
+            ok = parseCosmeticOption(value, param);
             if (ok) options.params.push_back(param);
         } else if (flag == "--lut") {
             const size_t colon = value.rfind(':');

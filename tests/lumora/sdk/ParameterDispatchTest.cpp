@@ -62,13 +62,13 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
     frame({
         param(0x007, 0.9f, "dropped.png"),     // base id 7: consumed, no effect
         param(0x000, 0.8f, "tables/warm.png"),  // base id 0: the lookup table
-        param(0x1005, 0.5f),                    // cosmetic id 5
+        param(0x1001, 0.005f),                  // cosmetic id 1 (wrinkles), too weak to link
         param(0x4001, 1.0f),                    // category 0x4000: ignored
         param(0xF003, 1.0f),                    // category 0xF000: ignored
     });
     EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/warm.png");
     EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.8f);
-    EXPECT_EQ(chain().cosmetic()->strengths(), (std::map<uint32_t, float>{{5, 0.5f}}));
+    EXPECT_FLOAT_EQ(chain().cosmetic()->wrinkleSmoothGraph().wrinkleRenderer().strength(), 0.005f);
     EXPECT_FLOAT_EQ(suite().param1(), 0.0f);
     EXPECT_FLOAT_EQ(suite().param3(), 0.0f);
     // Reshaping switches on and rebuilds the chain, which releases the table

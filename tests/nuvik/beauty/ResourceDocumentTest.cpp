@@ -2,34 +2,21 @@
 // mark in front, and the texts that must be refused.
 #include "nuvik/beauty/src/ResourceDocument.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "tests/support/FailureCapture.h"
+#include "tests/support/TemporaryResourceRoot.h"
 
 namespace {
 
 class ResourceDocumentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lumora-documents-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ResourceManager::getInstance().setReadRoot(dir_);
-    }
-    void TearDown() override {
-        ResourceManager::getInstance().setReadRoot("");
-        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-    }
-    std::string dir_;
+    void write(const std::string& name, const std::string& bytes) { root_.write(name, bytes); }
+    lumora_test::TemporaryResourceRoot root_;
+    const std::string& dir_ = root_.dir();
 };
 
 // Every refusal names the document and why, for the host's log.

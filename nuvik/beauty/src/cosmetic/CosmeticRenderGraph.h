@@ -1,32 +1,56 @@
-// CosmeticRenderGraph: the chain's cosmetic graph (face feature, deep
-// smoothing, wrinkles). It keeps the host's strengths by id and the face list.
-// Its passes are not built yet, so it never has work and is never marked.
+// CosmeticRenderGraph: the chain's cosmetic member, a chain of up to three
+// children in a fixed order: face feature (teeth), deep smoothing (skin and
+// eyes), wrinkle smoothing. Only the children whose strengths make them
+// active are linked; the others are released. It is the single entry for the
+// host's cosmetic values (clamped to 0..1 and routed by type) and hands the
+// face list to every child each frame. Host thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
-#include "nuvik/fusion_engine/src/process/RenderGraph.h"
+#include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
+#include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
+#include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
+#include "nuvik/fusion_engine/src/process/LinkedRenderGraph.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 
 namespace nuvik {
 
-class CosmeticRenderGraph : public fusion::RenderGraph {
-public:
-    CosmeticRenderGraph(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::RenderGraph(engine, name) {
-        dirty_ = false;
-    }
+// The host's cosmetic types (EffectParam ids of category 0x1000).
+enum CosmeticType : int32_t {
+    COSMETIC_SKIN = 0,
+    COSMETIC_WRINKLES = 1,
+    COSMETIC_EYES = 2,
+    COSMETIC_DARK_CIRCLES = 4,
+    COSMETIC_TEETH = 7,
+};
 
-    bool needRender() override { return false; }
-    void setStrength(uint32_t id, float value) { strengths_[id] = value; }
-    void setFaces(const FaceList& faces) { faces_ = faces; }
-    const std::map<uint32_t, float>& strengths() const { return strengths_; }
+class CosmeticRenderGraph : public fusion::LinkedRenderGraph {
+public:
+    CosmeticRenderGraph(fusion::FusionEngine* engine, const std::string& name);
+    ~CosmeticRenderGraph() override;
+
+    // True when any child has work.
+    bool needRender() override;
+    // Only while dirty: the active children linked afresh in their order.
+    void updateGraph() override;
+
+    // Clamps value to 0..1 (NaN becomes 1) and hands it to the child of the
+    // type (teeth at 1.2 times); other types are ignored. Marks the graph
+    // when the child's activity changes.
+    void setStrength(int32_t type, float value);
+    void setFaces(const FaceList& faces);
+
+    FaceFeatureRenderer& faceFeatureRenderer() const { return *faceFeatureRenderer_; }
+    DeepSmoothGraph& deepSmoothGraph() const { return *deepSmoothGraph_; }
+    WrinkleSmoothGraph& wrinkleSmoothGraph() const { return *wrinkleSmoothGraph_; }
 
 private:
-    std::map<uint32_t, float> strengths_;
-    FaceList faces_;
+    std::shared_ptr<FaceFeatureRenderer> faceFeatureRenderer_;
+    std::shared_ptr<DeepSmoothGraph> deepSmoothGraph_;
+    std::shared_ptr<WrinkleSmoothGraph> wrinkleSmoothGraph_;
 };
 
 }  // namespace nuvik

@@ -19,6 +19,7 @@ public:
     bool set(const float* values, uint16_t count);
 
     uint16_t vec4Count() const { return vec4Count_; }
+    const std::vector<float>& values() const { return values_; }
 
 private:
     uint16_t vec4Count_;

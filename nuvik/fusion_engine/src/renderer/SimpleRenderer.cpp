@@ -146,9 +146,12 @@ Parameter* SimpleRenderer::findParameter(const std::string& name) const {
 
 void SimpleRenderer::setVertices(const void* vertices, uint32_t vertexBytes, const bgfx::VertexLayout& layout,
                                  const void* indices, uint32_t indexBytes, uint8_t ownVertices, uint8_t ownIndices) {
-    setParameter("vertex", [&] {
-        return new VertexParameter(vertices, vertexBytes, layout, indices, indexBytes, ownVertices, ownIndices);
-    });
+    updateOrSet<VertexParameter>(
+        "vertex",
+        [&](VertexParameter& p) {
+            return p.set(vertices, vertexBytes, layout, indices, indexBytes, ownVertices, ownIndices), true;
+        },
+        [&] { return new VertexParameter(vertices, vertexBytes, layout, indices, indexBytes, ownVertices, ownIndices); });
 }
 
 void SimpleRenderer::setVertexArray(const void* vertices, uint32_t bytes, const bgfx::VertexLayout& layout,
@@ -156,7 +159,7 @@ void SimpleRenderer::setVertexArray(const void* vertices, uint32_t bytes, const 
     setParameter("vertex", [&] { return new VertexArrayParameter(vertices, bytes, layout, ownVertices); });
 }
 
-// Passes set their textures and uniforms anew every frame: a parameter of the
+// Passes set their textures, uniforms and meshes anew every frame: a parameter of the
 // same kind under the name takes the new values in place, so that steady
 // frames create no parameter and no uniform. Other kinds are replaced.
 template <typename Kind, typename Update, typename Make>

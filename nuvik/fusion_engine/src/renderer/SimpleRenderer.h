@@ -83,6 +83,9 @@ public:
     void draw();
     void passThrough();
 
+    // Off: render passes the first input through instead of drawing.
+    void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+    bool drawEnabled() const { return drawEnabled_; }
     bool isInitialised() const { return initialised_; }
     bgfx::ViewId view() const { return view_; }
 

@@ -18,15 +18,21 @@ public:
                     uint32_t indexBytes, uint8_t ownsVertices, uint8_t ownsIndices);
     ~VertexParameter() override;
     void apply() override;
+    // New geometry in place of the old (whose buffers and owned memory go),
+    // so a mesh rewritten every pass creates no parameter.
+    void set(const void* vertices, uint32_t vertexBytes, const bgfx::VertexLayout& layout, const void* indices,
+             uint32_t indexBytes, uint8_t ownsVertices, uint8_t ownsIndices);
 
     bgfx::VertexBufferHandle vertexBuffer() const { return vertexBuffer_; }
     bgfx::IndexBufferHandle indexBuffer() const { return indexBuffer_; }
 
 private:
-    const void* vertices_;
-    const void* indices_;
-    uint8_t ownsVertices_;
-    uint8_t ownsIndices_;
+    void releaseGeometry();
+
+    const void* vertices_ = nullptr;
+    const void* indices_ = nullptr;
+    uint8_t ownsVertices_ = 0;
+    uint8_t ownsIndices_ = 0;
     bgfx::VertexBufferHandle vertexBuffer_ = BGFX_INVALID_HANDLE;
     bgfx::IndexBufferHandle indexBuffer_ = BGFX_INVALID_HANDLE;
 };

@@ -1,0 +1,155 @@
+// The cosmetic member of the chain at 1280x720 with all five values on, for
+// one face and for four, beside the plain copy pass of the same size in the
+// same iteration (the floor of any full-frame pass). Each side ends with a
+// one-pixel read-back of its result, which waits for the GPU work, so both
+// pay for finished pixels. Targets: at most 6 copy passes for one face and
+// one copy pass more per extra face; steady frames allocate no heap memory
+// and create no frame buffer in the engine.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include <bgfx/bgfx.h>
+#include <rapidjson/document.h>
+
+#include "lumora/sdk/src/EngineHandle.h"
+#include "lumora_engine.h"
+#include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
+#include "nuvik/detector/src/FaceModelParam.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
+#include "nuvik/src/FilterManager.h"
+#include "nuvik/src/RootRenderChain.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The bundled photo's face (512x512 image pixels) moved to x and scaled into
+// the 320x180 detection image a 1280x720 frame is detected in.
+std::shared_ptr<nuvik::FaceAnalyzingManager> faceAt(float x) {
+    std::ifstream in(std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
+    detector::TrackedFaceRecord record{};
+    if (doc.IsObject() && doc.HasMember("faces")) {
+        const rapidjson::Value& points = doc["faces"][0]["points"];
+        for (int i = 0; i < detector::host::COUNT; ++i) {
+            record.points[i][0] = (points[i][0].GetFloat() - 179.0f) * (180.0f / 512.0f) + x;
+            record.points[i][1] = points[i][1].GetFloat() * (180.0f / 512.0f);
+            record.visibilities[i] = 1.0f;
+        }
+    }
+    return std::make_shared<nuvik::FaceAnalyzingManager>(
+        detector::buildFaceShape(record, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, 3.0f), 320.0f, 180.0f);
+}
+
+struct Probe {
+    bgfx::TextureHandle texture =
+        bgfx::createTexture2D(1, 1, false, 1, bgfx::TextureFormat::BGRA8, BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
+    uint8_t pixel[4] = {};
+    ~Probe() { bgfx::destroy(texture); }
+    // Waits for the frame buffer's pixels.
+    void wait(const fusion::FrameBuffer& result) {
+        bgfx::blit(3, texture, 0, 0, 0, 0, result.getTexture(0), 0, 0, 0, 0, 1, 1, 0);
+        bgfx::readTexture(texture, pixel, 0);
+        bgfx::frame();
+    }
+};
+
+void BM_CosmeticMember(benchmark::State& state) {
+    const uint32_t w = 1280, h = 720;
+    const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
+    void* handle = nullptr;
+    if (lumora_engine_create_handle(&handle, &info, LUMORA_RESOURCE_DIR) != LUMORA_OK) {
+        state.SkipWithError("engine creation failed");
+        return;
+    }
+    nuvik::FilterManager& manager =
+        *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
+    nuvik::CosmeticRenderGraph& cosmetic = *manager.chain()->cosmetic();
+    for (int32_t type : {0, 1, 2, 4, 7}) cosmetic.setStrength(type, 1.0f);
+    cosmetic.updateGraph();
+    cosmetic.init();
+    nuvik::FaceList faces;
+    for (int64_t i = 0; i < state.range(0); ++i) faces.push_back(faceAt(10.0f + 80.0f * i));
+    cosmetic.setFaces(faces);
+
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    std::vector<uint8_t> pixels(size_t(w) * h * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+    fusion::FrameBuffer* input = pool.acquire(w, h, {bgfx::TextureFormat::BGRA8, 0, 1, 1}, false);
+    input->setExternal(true);
+    input->upload(pixels.data(), uint32_t(pixels.size()), uint16_t(w), uint16_t(h));
+    fusion::FrameBuffer* target = pool.acquire(w, h, bgfx::TextureFormat::BGRA8);
+    fusion::SimpleRenderer copy(manager.fusionEngine(), "benchCopy", "vs_simple", "fs_simple", 0);
+    copy.init();
+    Probe probe;
+    const auto runCosmetic = [&] {
+        cosmetic.setInputs({input});
+        cosmetic.render();
+        probe.wait(*cosmetic.getOutput());
+    };
+    // The first runs make the targets; steady ones are measured.
+    runCosmetic();
+    runCosmetic();
+
+    double cosmeticTime = 0, copyTime = 0;
+    uint64_t allocations = 0, copyAllocations = 0, created = 0;
+    for (auto _ : state) {
+        const uint64_t allocationsBefore = lumora_bench::allocationCount();
+        const uint64_t createdBefore = pool.createdCount();
+        const auto t0 = Clock::now();
+        runCosmetic();
+        const auto t1 = Clock::now();
+        allocations += lumora_bench::allocationCount() - allocationsBefore;
+        created += pool.createdCount() - createdBefore;
+        const uint64_t copyAllocationsBefore = lumora_bench::allocationCount();
+        copy.setInput(input);
+        copy.setOutput(target);
+        copy.render();
+        probe.wait(*target);
+        const auto t2 = Clock::now();
+        copyAllocations += lumora_bench::allocationCount() - copyAllocationsBefore;
+        cosmeticTime += seconds(t0, t1);
+        copyTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+
+    copy.release();
+    target->release();
+    cosmetic.clear();
+    cosmetic.release();
+    input->destroy();
+    delete input;
+    lumora_engine_destroy_handle(handle);
+
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copyTime / frames * 1e3;
+    state.counters["copy_passes"] = cosmeticTime / copyTime;
+    // Counted around the member alone. The GL driver allocates on its own in
+    // every frame it executes: the copy pass with its read-back, which makes
+    // no allocation in the engine, shows its share for two library frames.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["copy_allocs_per_frame"] = static_cast<double>(copyAllocations) / frames;
+    state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
+}
+
+BENCHMARK(BM_CosmeticMember)->Arg(1)->Arg(4)->ArgName("faces")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

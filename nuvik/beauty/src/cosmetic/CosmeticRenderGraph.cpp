@@ -1,0 +1,89 @@
+#include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
+
+#include <algorithm>
+
+namespace nuvik {
+
+namespace {
+
+// A host value of 1 gives the teeth pass 1.2.
+constexpr float kTeethScale = 1.2f;
+
+}  // namespace
+
+CosmeticRenderGraph::CosmeticRenderGraph(fusion::FusionEngine* engine, const std::string& name)
+    : fusion::LinkedRenderGraph(engine, name),
+      faceFeatureRenderer_(std::make_shared<FaceFeatureRenderer>(engine, prefixedName("faceFeature"))),
+      deepSmoothGraph_(std::make_shared<DeepSmoothGraph>(engine, prefixedName("deepSmooth"))),
+      wrinkleSmoothGraph_(std::make_shared<WrinkleSmoothGraph>(engine, prefixedName("wrinkleSmooth"))) {}
+
+CosmeticRenderGraph::~CosmeticRenderGraph() {
+    // The nodes point at the children: drop them first.
+    clear();
+    wrinkleSmoothGraph_.reset();
+    deepSmoothGraph_.reset();
+    faceFeatureRenderer_.reset();
+}
+
+bool CosmeticRenderGraph::needRender() {
+    return faceFeatureRenderer_->needRender() || deepSmoothGraph_->needRender() || wrinkleSmoothGraph_->needRender();
+}
+
+void CosmeticRenderGraph::setStrength(int32_t type, float value) {
+    // std::min answers its first argument for NaN: the upper bound.
+    const float v = std::max(std::min(1.0f, value), 0.0f);
+    const bool deep = type == COSMETIC_SKIN || type == COSMETIC_EYES || type == COSMETIC_DARK_CIRCLES;
+    fusion::Renderer* receiver = nullptr;
+    if (deep) {
+        receiver = deepSmoothGraph_.get();
+    } else if (type == COSMETIC_WRINKLES) {
+        receiver = wrinkleSmoothGraph_.get();
+    } else if (type == COSMETIC_TEETH) {
+        receiver = faceFeatureRenderer_.get();
+    }
+    if (receiver == nullptr) {
+        return;
+    }
+    const bool before = receiver->needRender();
+    if (deep) {
+        deepSmoothGraph_->setStrength(type, v);
+    } else if (type == COSMETIC_WRINKLES) {
+        wrinkleSmoothGraph_->setStrength(type, v);
+    } else {
+        faceFeatureRenderer_->SetCosmeticStrength(type, v * kTeethScale);
+    }
+    if (receiver->needRender() != before) {
+        dirty_ = true;
+    }
+}
+
+void CosmeticRenderGraph::setFaces(const FaceList& faces) {
+    faceFeatureRenderer_->setFaces(faces);
+    deepSmoothGraph_->setFaces(faces);
+    wrinkleSmoothGraph_->setFaces(faces);
+}
+
+void CosmeticRenderGraph::updateGraph() {
+    if (!dirty_) {
+        return;
+    }
+    clear();
+    if (faceFeatureRenderer_->needRender()) {
+        append(faceFeatureRenderer_.get());
+    } else {
+        faceFeatureRenderer_->release();
+    }
+    const auto linkGraph = [this](fusion::RenderGraph& child) {
+        if (child.needRender()) {
+            append(&child);
+            child.updateGraph();
+        } else {
+            child.release();
+        }
+    };
+    linkGraph(*deepSmoothGraph_);
+    linkGraph(*wrinkleSmoothGraph_);
+    fusion::RenderGraph::updateGraph();
+}
+
+}  // namespace nuvik

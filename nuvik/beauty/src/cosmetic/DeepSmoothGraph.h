@@ -1,0 +1,48 @@
+// DeepSmoothGraph: deep smoothing as a graph of four nodes. "passth" hands
+// the frame on, "small" reduces it (shorter side 360), "deepBlur" blurs the
+// reduced copy and "deepSmooth" draws every face's mesh over the frame,
+// reading the frame, the reduced and the blurred copies in that order. Serves
+// the cosmetic types 0 (skin), 2 and 4 (the eye values). Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvik/beauty/src/cosmetic/DeepBlurRenderer.h"
+#include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
+#include "nuvik/fusion_engine/src/process/RenderGraph.h"
+
+namespace nuvik {
+
+class DeepSmoothGraph : public fusion::RenderGraph {
+public:
+    DeepSmoothGraph(fusion::FusionEngine* engine, const std::string& name);
+    ~DeepSmoothGraph() override;
+
+    bool needRender() override { return deepSmoothRenderer_->needRender(); }
+    // The base, then the reduced copy and the blur sized for this frame.
+    void setInputs(const std::vector<fusion::FrameBuffer*>& inputs) override;
+    // Only while dirty: the four nodes and their links afresh.
+    void updateGraph() override;
+
+    // Types 0, 2 and 4; marks the graph when the pass's activity changes.
+    void setStrength(int32_t type, float value);
+    void setFaces(const FaceList& faces) { deepSmoothRenderer_->setFaces(faces); }
+
+    fusion::SimpleRenderer& smallNode() const { return *smallNode_; }
+    DeepBlurRenderer& deepBlurRenderer() const { return *deepBlurRenderer_; }
+    DeepSmoothRenderer& deepSmoothRenderer() const { return *deepSmoothRenderer_; }
+
+private:
+    float strength0_ = 0.0f;
+    float strength4_ = 0.0f;
+    float strength2_ = 0.0f;
+    std::shared_ptr<fusion::SimpleRenderer> passthNode_;
+    std::shared_ptr<fusion::SimpleRenderer> smallNode_;
+    std::shared_ptr<DeepBlurRenderer> deepBlurRenderer_;
+    std::shared_ptr<DeepSmoothRenderer> deepSmoothRenderer_;
+};
+
+}  // namespace nuvik

@@ -1,0 +1,115 @@
+#include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
+
+#include <algorithm>
+
+#include "nuvik/base/src/log/Logger.h"
+#include "nuvik/beauty/src/FilterUtils.h"
+#include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
+#include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
+
+#define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/FaceFeatureRenderer"
+
+namespace nuvik {
+
+namespace {
+
+constexpr double kActiveStrength = 0.01;
+constexpr int32_t kTeethType = 7;
+// The template image both documents describe.
+constexpr float kTemplateWidth = 800.0f;
+constexpr float kTemplateHeight = 1067.0f;
+
+}  // namespace
+
+const char* const FaceFeatureRenderer::kDefaultLipsLutPath = "FilterResource/faceoff/video_wuguanliti/lips_lut.png";
+
+FaceFeatureRenderer::FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name)
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", true) {
+    setLipsLutPath(kDefaultLipsLutPath);
+}
+
+FaceFeatureRenderer::~FaceFeatureRenderer() {
+    destroyMask(lipsMask_);
+    destroyMask(teethLut_);
+}
+
+bool FaceFeatureRenderer::init() {
+    NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceFeatureRenderer::init", "FaceFeatureRenderer::init()");
+    fusion::FrameBufferFetchRenderer::init();
+    lipsMask_ = loadMask("FilterResource/faceoff/video_wuguanliti/lips_mask.png");
+    teethLut_ = loadMask("FilterResource/faceoff/video_wuguanliti/teeth_lut.png");
+    mesh_.reset();
+    FaceOffParams params;
+    FaceOffParams lips;
+    if (readFaceOffParams("video_wuguanliti/params.rzq", params) &&
+        readFaceOffParams("video_wuguanliti/lips_mask.rzq", lips)) {
+        detector::PointPair points[kFaceOffTemplatePoints];
+        copyFaceOffPoints(params, points);
+        mesh_.setTemplate(FaceOffVertices::TEMPLATE_1, points, kTemplateWidth, kTemplateHeight);
+        copyFaceOffPoints(lips, points);
+        mesh_.setTemplate(FaceOffVertices::TEMPLATE_2, points, kTemplateWidth, kTemplateHeight);
+    } else {
+        NUVIK_LOG(LOG_LEVEL_INFO, 69, "nuvik::FaceFeatureRenderer::init",
+                  "[KVBeautyV5FaceFeatureFilter]: init, empty config data");
+        loadFailed_ = true;
+    }
+    return true;
+}
+
+bool FaceFeatureRenderer::needRender() {
+    return double(strength_) >= kActiveStrength;
+}
+
+void FaceFeatureRenderer::release() {
+    NUVIK_LOG(LOG_LEVEL_INFO, 90, "nuvik::FaceFeatureRenderer::release", "FaceFeatureRenderer::release()");
+    destroyMask(lipsMask_);
+    destroyMask(teethLut_);
+    fusion::FrameBufferFetchRenderer::release();
+}
+
+uint64_t FaceFeatureRenderer::getPassCount() {
+    return facePasses(needRender());
+}
+
+float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
+    if (!(cornerDistance > 0.0f)) {
+        return 0.0f;
+    }
+    const float excess = lipGap - cornerDistance * 0.1f;
+    const double t = double(excess) / (double(cornerDistance) * 0.1);
+    return static_cast<float>(std::max(0.0, std::min(1.0, t)));
+}
+
+void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
+    setTexture("s_texColor4", fusion::TextureRef(lipsMask_, 0, 0), 4);
+    setTexture("s_texColor7", fusion::TextureRef(teethLut_, 0, 0), 7);
+    float opening = 0.0f;
+    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
+        const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
+                                            p[detector::lm::MOUTH_CORNER_B][0], p[detector::lm::MOUTH_CORNER_B][1]);
+        const float gap =
+            pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
+                          p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
+        opening = mouthOpening(corners, gap);
+    }
+    const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
+    setFloatArray("u_param", values, 5);
+    lendFaceMesh(pass);
+}
+
+void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {
+    if (type == kTeethType) {
+        strength_ = value;
+    }
+}
+
+void FaceFeatureRenderer::setLipsLutPath(const std::string& path) {
+    if (path == lipsLutPath_) {
+        return;
+    }
+    lipsLutPath_ = path.empty() ? kDefaultLipsLutPath : path;
+}
+
+}  // namespace nuvik

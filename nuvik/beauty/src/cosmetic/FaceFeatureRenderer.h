@@ -1,0 +1,54 @@
+// FaceFeatureRenderer: the teeth of every tracked face, whitened through a
+// colour table inside the lips mask's mouth opening, by how far the mouth is
+// open times the strength. One pass per face over the face-off mesh; the
+// rest of the frame keeps its copy. A texture or document that does not load
+// switches the pass off for the renderer's life. Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
+
+namespace nuvik {
+
+class FaceFeatureRenderer : public FaceOffMeshRenderer {
+public:
+    // The lips colour table's default path; nothing loads it.
+    static const char* const kDefaultLipsLutPath;
+
+    FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name);
+    ~FaceFeatureRenderer() override;
+
+    // Loads the lips mask, the teeth table and the two template documents;
+    // always answers true, also when loading failed.
+    bool init() override;
+    // Strength at least 0.01.
+    bool needRender() override;
+    void release() override;
+    uint64_t getPassCount() override;
+    void setPassUniforms(uint64_t pass) override;
+
+    // Type 7 sets the strength; other types are ignored.
+    void SetCosmeticStrength(int32_t type, float value);
+    // Empty restores the default.
+    void setLipsLutPath(const std::string& path);
+
+    // The mouth-opening factor 0..1 of a face whose mouth corners lie
+    // cornerDistance apart and inner lip centres lipGap apart: 0 up to a
+    // tenth of the mouth width, 1 from a fifth.
+    static float mouthOpening(float cornerDistance, float lipGap);
+
+    float strength() const { return strength_; }
+    const std::string& lipsLutPath() const { return lipsLutPath_; }
+
+private:
+    bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
+    bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
+    std::string lipsLutPath_;
+    float strength_ = 0.0f;
+};
+
+}  // namespace nuvik

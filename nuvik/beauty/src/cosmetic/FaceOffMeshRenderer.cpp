@@ -1,0 +1,41 @@
+#include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
+
+#include "nuvik/base/src/resutils.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
+
+namespace nuvik {
+
+FaceOffMeshRenderer::FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name,
+                                         const std::string& vertexShader, const std::string& fragmentShader,
+                                         bool withSecondTemplate)
+    : fusion::FrameBufferFetchRenderer(engine, name, vertexShader, fragmentShader, fusion::kEffectsView),
+      mesh_(withSecondTemplate) {}
+
+void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
+    if (&faces != &faces_) {
+        faces_ = faces;
+    }
+}
+
+bgfx::TextureHandle FaceOffMeshRenderer::loadMask(const char* name) {
+    const bgfx::TextureHandle texture = loadTexture(name, 0, 0, nullptr, 0);
+    if (!bgfx::isValid(texture)) {
+        loadFailed_ = true;
+    }
+    return texture;
+}
+
+void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
+    if (bgfx::isValid(texture)) {
+        bgfx::destroy(texture);
+        texture = BGFX_INVALID_HANDLE;
+    }
+}
+
+void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
+    mesh_.updateFromFace(*faces_[pass]);
+    mesh_.lendTo(*this);
+}
+
+}  // namespace nuvik

@@ -1,0 +1,45 @@
+// FaceOffMeshRenderer: what the three cosmetic passes share. A frame-buffer-
+// fetch pass that draws one face's face-off mesh per pass over the face list
+// the cosmetic graph hands it, with mask textures whose failure to load
+// switches the pass off (nothing ever samples a texture that did not load).
+// Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
+#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
+#include "nuvik/src/CameraImageRecognizer.h"
+
+namespace nuvik {
+
+class FaceOffMeshRenderer : public fusion::FrameBufferFetchRenderer {
+public:
+    // withSecondTemplate: the face-feature pass's vertex layout (see FaceOffVertices).
+    FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name, const std::string& vertexShader,
+                        const std::string& fragmentShader, bool withSecondTemplate);
+
+    // A copy of faces (nothing when it is this pass's own list).
+    void setFaces(const FaceList& faces);
+    bool loadFailed() const { return loadFailed_; }
+    const FaceOffVertices& mesh() const { return mesh_; }
+
+protected:
+    // One pass per face while active and everything loaded; none otherwise.
+    uint64_t facePasses(bool active) const { return loadFailed_ || !active ? 0 : faces_.size(); }
+    // The texture of a resource name; a failure sets loadFailed_.
+    bgfx::TextureHandle loadMask(const char* name);
+    // Destroys a texture that loaded and forgets it.
+    static void destroyMask(bgfx::TextureHandle& texture);
+    // Face pass's mesh as this pass's geometry.
+    void lendFaceMesh(uint64_t pass);
+
+    FaceList faces_;
+    bool loadFailed_ = false;
+    FaceOffVertices mesh_;
+};
+
+}  // namespace nuvik

@@ -1,0 +1,82 @@
+#include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
+
+#include <algorithm>
+
+#include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
+#include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
+
+namespace nuvik {
+
+namespace {
+
+constexpr int kVisibility = 8;
+
+}  // namespace
+
+FaceOffVertices::FaceOffVertices(bool withSecondTemplate) : stride_(withSecondTemplate ? 9 : 6) {
+    layout_.begin()
+        .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float)
+        .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float)
+        .add(bgfx::Attrib::TexCoord1, 2, bgfx::AttribType::Float);
+    if (withSecondTemplate) {
+        layout_.add(bgfx::Attrib::TexCoord2, 3, bgfx::AttribType::Float);
+    }
+    layout_.end();
+    reset();
+}
+
+void FaceOffVertices::reset() {
+    std::fill(std::begin(vertices_), std::end(vertices_), 0.0f);
+    copyFaceOffTriangles(indices_);
+}
+
+void FaceOffVertices::setTemplate(Template slot, const detector::PointPair* documentPoints, float width,
+                                  float height) {
+    detector::PointPair mesh[kFaceOffMeshPoints] = {};
+    buildFaceOffMesh(documentPoints, mesh, kFaceOffSpread);
+    for (int j = 0; j < kFaceOffMeshPoints; ++j) {
+        vertices_[j * stride_ + slot] = mesh[j][0] / width;
+        vertices_[j * stride_ + slot + 1] = mesh[j][1] / height;
+    }
+}
+
+bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
+    const detector::PointPair* points = face.getLandmarks(detector::SHAPE_165);
+    const float* visibilities = face.getVisibilities(detector::SHAPE_165);
+    float w = 0.0f, h = 0.0f;
+    face.getImageSize(w, h);
+    const bool usable = points != nullptr && visibilities != nullptr && w > 0.0f && h > 0.0f;
+    for (int j = 0; j < kFaceOffMeshPoints; ++j) {
+        float* v = &vertices_[j * stride_];
+        if (!usable) {
+            v[0] = v[1] = 0.0f;
+            continue;
+        }
+        const float x = points[j][0], y = points[j][1];
+        v[0] = static_cast<float>((double(x) + x) / w - 1.0);
+        v[1] = static_cast<float>(-((double(y) + y) / h - 1.0));
+        v[2] = x / w;
+        v[3] = y / h;
+        if (stride_ > kVisibility) {
+            v[kVisibility] = visibilities[j];
+        }
+    }
+    return usable;
+}
+
+void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {
+    pass.setVertices(vertices_, static_cast<uint32_t>(kFaceOffMeshPoints * stride_ * sizeof(float)), layout_,
+                     indices_, sizeof indices_, 0, 0);
+}
+
+bool setEyeLightenTemplate(FaceOffVertices& mesh) {
+    FaceOffParams params;
+    if (!readFaceOffDocument("FilterResource/faceoff/eyeLighten.json", params)) {
+        return false;
+    }
+    mesh.setTemplate(FaceOffVertices::TEMPLATE_1, params.facePoints, 400.0f, 534.0f);
+    return true;
+}
+
+}  // namespace nuvik

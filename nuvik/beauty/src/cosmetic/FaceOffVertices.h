@@ -1,0 +1,63 @@
+// FaceOffVertices: the face mesh one cosmetic pass draws, as the rendering
+// layer takes it: 165 interleaved vertices, one per point of the 165-point
+// set, and the shared triangle table. Per vertex:
+//   Position   2 floats  the live landmark in clip space, (2x / w - 1, 1 - 2y / h)
+//   TexCoord0  2 floats  the live landmark in frame coordinates, (x / w, y / h)
+//   TexCoord1  2 floats  the template mesh point in template-image coordinates
+//   TexCoord2  3 floats  (face-feature pass only) a second template's point and
+//                        the live landmark's visibility
+// (x, y) is a point of the face's newest 165-point set and (w, h) its
+// detection image size. The template coordinates are set once; the live
+// fields are rewritten per pass, in place, and lent to the layer (which
+// reads them before the pass's library frame ends). Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <bgfx/bgfx.h>
+
+#include "nuvik/beauty/src/cosmetic/FaceOffMesh.h"
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+
+namespace nuvik {
+
+class FaceAnalyzingManager;
+
+class FaceOffVertices {
+public:
+    enum Template { TEMPLATE_1 = 4, TEMPLATE_2 = 6 };  // first float of each template attribute
+
+    // withSecondTemplate: the face-feature layout (9 floats), else 6 floats.
+    explicit FaceOffVertices(bool withSecondTemplate);
+
+    // All vertices zero, the triangle table copied.
+    void reset();
+    // The template mesh of document's 90 points divided by the template image
+    // size, into the attribute starting at float slot.
+    void setTemplate(Template slot, const detector::PointPair* documentPoints, float width, float height);
+    // Position, TexCoord0 (and the visibility) of face. False, with every
+    // position at the origin so that the mesh covers no pixel, when the face
+    // has no 165-point set or no image size.
+    bool updateFromFace(const FaceAnalyzingManager& face);
+    // Hands the mesh to pass as its geometry (referenced, not owned).
+    void lendTo(fusion::SimpleRenderer& pass) const;
+
+    const bgfx::VertexLayout& layout() const { return layout_; }
+    const float* vertex(int index) const { return &vertices_[index * stride_]; }
+    int stride() const { return stride_; }
+    const uint16_t* indices() const { return indices_; }
+
+private:
+    int stride_;
+    bgfx::VertexLayout layout_;
+    float vertices_[kFaceOffMeshPoints * 9] = {};
+    uint16_t indices_[kFaceOffIndices] = {};
+};
+
+// The template of the deep-smoothing and wrinkle masks: the document
+// "FilterResource/faceoff/eyeLighten.json" (a 400 x 534 image) into
+// TexCoord1. False, leaving the mesh as it was, when it does not read.
+bool setEyeLightenTemplate(FaceOffVertices& mesh);
+
+}  // namespace nuvik

@@ -1,0 +1,24 @@
+// Plain pass nodes of the cosmetic smoothing graphs: simple passes that copy,
+// reduce or hand on the graph's input, and the rule that sizes the reduced
+// copy "small" (shorter side 360 pixels, never enlarged). Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+
+namespace nuvik {
+
+// A copy pass ("vs_simple", "fs_simple", view 0) named name: it draws its
+// first input into its target (resized when the target's size differs) while
+// drawing is on, and passes the input through while it is off.
+std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name);
+
+// Sizes the node for a width x height input. Active: the shorter side
+// reduced to 360 (an input of 360 or less keeps its size) and drawing on;
+// otherwise the input's size with drawing off. Answers the size set.
+fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active);
+
+}  // namespace nuvik

@@ -1,0 +1,65 @@
+#include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
+
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
+
+namespace nuvik {
+
+namespace {
+
+constexpr double kActiveStrength = 0.001;
+constexpr float kBlurTexels = 3.4f;
+constexpr int32_t kWrinkleType = 1;
+
+}  // namespace
+
+WrinkleSmoothGraph::WrinkleSmoothGraph(fusion::FusionEngine* engine, const std::string& name)
+    : fusion::RenderGraph(engine, name),
+      passNode_(makePassNode(engine, prefixedName("pass"))),
+      smallNode_(makePassNode(engine, prefixedName("small"))),
+      wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {}
+
+WrinkleSmoothGraph::~WrinkleSmoothGraph() {
+    clear();
+    wrinkleRenderer_.reset();
+    smallNode_.reset();
+    passNode_.reset();
+}
+
+void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
+    if (type != kWrinkleType) {
+        return;
+    }
+    strength_ = value;
+    const bool before = wrinkleRenderer_->needRender();
+    wrinkleRenderer_->SetCosmeticStrength(type, value);
+    if (wrinkleRenderer_->needRender() != before) {
+        dirty_ = true;
+    }
+}
+
+void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
+    fusion::RenderGraph::setInputs(inputs);
+    const bool active = double(strength_) > kActiveStrength;
+    const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
+    if (active) {
+        // Height first: the first component steps across the reduced height.
+        wrinkleRenderer_->setTexelOffset(kBlurTexels / static_cast<float>(reduced.height),
+                                         kBlurTexels / static_cast<float>(reduced.width));
+    }
+}
+
+void WrinkleSmoothGraph::updateGraph() {
+    if (!dirty_) {
+        return;
+    }
+    clear();
+    addRenderer(passNode_.get());
+    addRenderer(smallNode_.get());
+    addRenderer(wrinkleRenderer_.get());
+    link(passNode_->getName(), smallNode_->getName());
+    link(passNode_->getName(), wrinkleRenderer_->getName());
+    link(smallNode_->getName(), wrinkleRenderer_->getName());
+    fusion::RenderGraph::updateGraph();
+}
+
+}  // namespace nuvik

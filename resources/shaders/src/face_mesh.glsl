@@ -1,0 +1,21 @@
+// Shared by the cosmetic passes' fragment stages: a template mask read at a
+// template coordinate. The masks are painted for the template image; a
+// coordinate outside it (the mesh's outer frame can reach beyond a template
+// image) reads 0, so nothing shows where the mask has no say.
+vec4 templateMask(sampler2D mask, vec2 at)
+{
+    vec2 inside = step(vec2(0.0), at) * step(at, vec2(1.0));
+    return texture(mask, at) * (inside.x * inside.y);
+}
+
+// Mask values at or below a JPEG's stray levels count as 0, so a mask's black
+// border stays exactly black after decoding.
+float maskLevel(float value)
+{
+    return clamp((value - 0.02) / 0.98, 0.0, 1.0);
+}
+
+float luma(vec3 rgb)
+{
+    return dot(rgb, vec3(0.299, 0.587, 0.114));
+}

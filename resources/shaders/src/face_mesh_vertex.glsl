@@ -1,0 +1,9 @@
+// Vertex stage of the cosmetic face meshes: each vertex is a landmark of the
+// face, already in clip space (a_position, y up: clip y = 1 is the frame's
+// first row), with its frame coordinate (a_texcoord0, 0..1, v down) and its
+// coordinate in the template image of the pass's masks (a_texcoord1).
+in vec2 a_position;
+in vec2 a_texcoord0;
+in vec2 a_texcoord1;
+out vec2 v_texcoord0;
+out vec2 v_texcoord1;

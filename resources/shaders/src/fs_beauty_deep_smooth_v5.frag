@@ -1,0 +1,83 @@
+// Deep smoothing, drawn over one face's mesh on a copy of the frame.
+//   s_texColor   the frame (or the previous face's result), full size
+//   s_texColor1  the reduced copy of the frame (shorter side 360)
+//   s_texColor2  the blurred reduced copy: the skin's smooth surface
+//   s_texColor3  eye mask (template coordinates): red eye whites and irises,
+//                green the band under the eyes
+//   s_texColor4  eyebrow mask (template coordinates): red the features kept
+//                sharp (brows, eyes, nostrils, lips), green the face's skin
+//   u_skinParam.x  skin smoothing 0..1 (0: untouched)
+//   u_eyeParam.x   eye brightening 0..0.15 (0: untouched)
+//   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
+//   u_lightenSize.xy  the frame scaled so that its shorter side is 480: the
+//                     eye detail is measured in pixels of that size
+// The skin moves toward the blurred surface, which removes blemishes and
+// pores, while the finest grain of the frame (finer than the reduced copy)
+// stays, so skin never looks painted; where the reduced and blurred copies
+// differ much (a real edge nearby) it holds back, so no halo forms. Both
+// masks are black on the mesh boundary. Alpha passes through.
+in vec2 v_texcoord0;
+in vec2 v_texcoord1;
+out vec4 o_color;
+uniform sampler2D s_texColor;
+uniform sampler2D s_texColor1;
+uniform sampler2D s_texColor2;
+uniform sampler2D s_texColor3;
+uniform sampler2D s_texColor4;
+uniform vec4 u_skinParam;
+uniform vec4 u_eyeParam;
+uniform vec4 u_lightenSize;
+
+#include "face_mesh.glsl"
+#include "skin_likelihood.glsl"
+
+// Share of the smooth surface at full strength.
+const float kMaxSmooth = 0.85;
+// Share of the finest grain kept on smoothed skin.
+const float kGrain = 0.65;
+
+vec3 screenLift(vec3 c, float amount)
+{
+    return mix(c, 1.0 - (1.0 - c) * (1.0 - c), amount);
+}
+
+void main()
+{
+    vec4 frame = texture(s_texColor, v_texcoord0);
+    vec4 features = templateMask(s_texColor4, v_texcoord1);
+    vec4 eyes = templateMask(s_texColor3, v_texcoord1);
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
+    if (region <= 0.0 && maskLevel(eyes.r) <= 0.0 && maskLevel(eyes.g) <= 0.0) {
+        // Most of the mesh (its outer frame) is beyond every mask.
+        o_color = frame;
+        return;
+    }
+    vec3 colour = frame.rgb;
+    vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
+    vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
+
+    float edge = smoothstep(0.05, 0.14, length(reduced - surface));
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinLikelihood(surface) * (1.0 - edge);
+    vec3 smoothed = surface + kGrain * (colour - reduced);
+    colour = mix(colour, smoothed, skin * kMaxSmooth);
+
+    float bright = clamp(u_eyeParam.x, 0.0, 0.15) * maskLevel(eyes.r);
+    if (bright > 0.0) {
+        // Lift and a little local contrast, one pixel of the 480 reference around.
+        vec2 px = 1.0 / max(u_lightenSize.xy, vec2(1.0));
+        vec3 around = 0.25 * (texture(s_texColor, v_texcoord0 + vec2(px.x, 0.0)).rgb +
+                              texture(s_texColor, v_texcoord0 - vec2(px.x, 0.0)).rgb +
+                              texture(s_texColor, v_texcoord0 + vec2(0.0, px.y)).rgb +
+                              texture(s_texColor, v_texcoord0 - vec2(0.0, px.y)).rgb);
+        colour = screenLift(colour, bright * 2.5) + (frame.rgb - around) * bright * 3.0;
+    }
+    float under = clamp(u_eyeParam.y, 0.0, 1.0) * maskLevel(eyes.g);
+    if (under > 0.0) {
+        // Darker pixels are lifted more; the bluish cast of dark circles
+        // is warmed a little toward skin.
+        float dark = 1.0 - smoothstep(0.35, 0.75, luma(colour));
+        colour = screenLift(colour, under * (0.25 + 0.35 * dark));
+        colour += under * dark * vec3(0.012, 0.004, -0.01);
+    }
+    o_color = vec4(clamp(colour, 0.0, 1.0), frame.a);
+}

@@ -1,0 +1,41 @@
+// Face feature: teeth whitening, drawn over one face's mesh on a copy of the
+// frame.
+//   s_texColor   the frame (or the previous face's result)
+//   s_texColor4  lips mask (template coordinates): red the mouth opening,
+//                where teeth show; green the lips; black on the mesh boundary
+//   s_texColor7  teeth colour table (512x512, 8x8 tiles): whiter, less yellow
+//   u_param[0].z  strength 0..1.2, already scaled by how far the mouth is open
+//                 (0: untouched)
+//   v_texcoord1   the face's point in the parameter template
+//   v_texcoord2   xy the point in the lips-mask template, z its visibility
+//                 (a hidden part, as on a turned head, fades out)
+// Inside the opening only teeth-like colours (light, not red like lips,
+// tongue or gums) go through the table. Alpha passes through.
+in vec2 v_texcoord0;
+in vec2 v_texcoord1;
+in vec3 v_texcoord2;
+out vec4 o_color;
+uniform sampler2D s_texColor;
+uniform sampler2D s_texColor4;
+uniform sampler2D s_texColor7;
+uniform vec4 u_param[2];
+
+#include "face_mesh.glsl"
+#include "lut_lookup.glsl"
+
+void main()
+{
+    vec4 frame = texture(s_texColor, v_texcoord0);
+    vec2 inside = step(vec2(0.0), v_texcoord1) * step(v_texcoord1, vec2(1.0));
+    float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y;
+    float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
+    float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen;
+    if (strength <= 0.0) {
+        o_color = frame;
+        return;
+    }
+    vec3 c = frame.rgb;
+    float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
+    vec3 white = lutLookup(s_texColor7, c);
+    o_color = vec4(mix(c, white, min(strength * teeth, 1.0)), frame.a);
+}

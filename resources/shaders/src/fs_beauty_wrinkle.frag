@@ -1,0 +1,64 @@
+// Wrinkle smoothing, drawn over one face's mesh on a copy of the frame.
+//   s_texColor   the frame (or the previous face's result), full size
+//   s_texColor1  the reduced copy of the frame (shorter side 360)
+//   s_texColor2  wrinkle mask (template coordinates, grey): forehead, crow's
+//                feet, nasolabial folds, under the eyes; black on the mesh
+//                boundary
+//   u_wrinkleOpacity.x  strength 0..1 (0: untouched)
+//   u_texelOffset.xy    3.4 texels of the reduced copy, height first:
+//                       (3.4 / reduced height, 3.4 / reduced width)
+// Inside the mask, a pixel darker than its surroundings (a thin line: the
+// surroundings are read on two rings of the reduced copy, favouring the brighter
+// taps so the line itself does not count) is lifted toward them when it is a
+// shallow dip on skin; broad shading, which is as dark as its surroundings,
+// and deep lines stay. Alpha passes through.
+in vec2 v_texcoord0;
+in vec2 v_texcoord1;
+out vec4 o_color;
+uniform sampler2D s_texColor;
+uniform sampler2D s_texColor1;
+uniform sampler2D s_texColor2;
+uniform vec4 u_wrinkleOpacity;
+uniform vec4 u_texelOffset;
+
+#include "face_mesh.glsl"
+#include "skin_likelihood.glsl"
+
+// Share of the way to the surroundings at full strength: lines soften, the
+// face keeps its expression.
+const float kMaxLift = 0.8;
+
+void main()
+{
+    vec4 frame = texture(s_texColor, v_texcoord0);
+    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r);
+    if (strength <= 0.0) {
+        o_color = frame;
+        return;
+    }
+    // Two rings of the reduced copy, at half the footprint and at the
+    // footprint: thin lines are narrower than the inner ring.
+    vec2 r = u_texelOffset.yx;
+    vec3 taps[16];
+    float mean = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        float a = float(i) * 0.785398 + (i < 8 ? 0.0 : 0.3927);
+        taps[i] = texture(s_texColor1, v_texcoord0 + r * (i < 8 ? 0.5 : 1.0) * vec2(cos(a), sin(a))).rgb;
+        mean += luma(taps[i]) / 16.0;
+    }
+    vec3 surround = vec3(0.0);
+    float weights = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        float w = 0.02 + smoothstep(mean - 0.01, mean + 0.03, luma(taps[i]));
+        surround += taps[i] * w;
+        weights += w;
+    }
+    surround /= weights;
+    // A wrinkle is a shallow dip on skin: deep dark lines (lashes, hair over
+    // the forehead, the edge of a smile) are not lifted.
+    float darker = luma(surround) - luma(frame.rgb);
+    float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
+    float skin = smoothstep(0.05, 0.4, skinLikelihood(surround));
+    float lift = kMaxLift * strength * dip * skin;
+    o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
+}

@@ -1,0 +1,133 @@
+// The frame-buffer-fetch renderer on GL: pass-through without passes, the
+// ping-pong of targets with one extra pooled one, each pass reading the
+// previous result while further inputs stay bound.
+#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+
+namespace {
+
+using fusion::FrameBuffer;
+using fusion::FrameBufferPool;
+
+class FetchPass : public fusion::FrameBufferFetchRenderer {
+public:
+    explicit FetchPass(const char* fragmentShader = "fs_test_fetch")
+        : fusion::FrameBufferFetchRenderer(nullptr, "fetch", "vs_simple", fragmentShader, 0) {}
+    uint64_t getPassCount() override { return passes; }
+    void setPassUniforms(uint64_t pass) override { seen.push_back(pass); }
+
+    uint64_t passes = 0;
+    std::vector<uint64_t> seen;
+};
+
+class FrameBufferFetchRendererTest : public fusion_test::GlRenderTest {
+protected:
+    void SetUp() override {
+        fusion_test::GlRenderTest::SetUp();
+        const char* dir = std::getenv("LUMORA_TEST_RESOURCE_DIR");
+        ResourceManager::getInstance().setReadRoot(dir != nullptr ? dir : "");
+    }
+    FrameBuffer* frame(uint8_t red, uint8_t green) {
+        FrameBuffer* buffer = FrameBufferPool::getInstance().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+        std::vector<uint8_t> pixels(8 * 4 * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = 30;  // B, G, R, A
+            pixels[i + 1] = green;
+            pixels[i + 2] = red;
+            pixels[i + 3] = 255;
+        }
+        fusion_test::uploadPixels(*buffer, pixels);
+        return buffer;
+    }
+};
+
+TEST_F(FrameBufferFetchRendererTest, PassesPingPongThroughOneExtraTarget) {
+    const struct {
+        uint64_t passes;
+        bool resultIsGivenTarget;
+        uint8_t red;  // 200 inverted once per pass
+    } cases[] = {{1, true, 55}, {2, false, 200}, {3, true, 55}, {4, false, 200}};
+    FetchPass pass;
+    ASSERT_TRUE(pass.init());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passes);
+        FrameBuffer* first = frame(200, 10);
+        FrameBuffer* second = frame(0, 140);
+        FrameBuffer* target = FrameBufferPool::getInstance().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+        const size_t parked = FrameBufferPool::getInstance().parkedCount();
+        const uint64_t created = FrameBufferPool::getInstance().createdCount();
+        pass.passes = c.passes;
+        pass.seen.clear();
+        pass.setInputs({first, second});
+        pass.setOutput(target);
+        pass.render();
+        FrameBuffer* result = pass.getOutput();
+        EXPECT_EQ(result == target, c.resultIsGivenTarget);
+        EXPECT_EQ(result->getRefCount(), 1u);
+        // From two passes on one extra target is taken (parked or new) and the
+        // buffer not holding the result goes back: the pool is as before.
+        EXPECT_EQ(FrameBufferPool::getInstance().parkedCount() - (FrameBufferPool::getInstance().createdCount() - created),
+                  parked);
+        std::vector<uint64_t> expected;
+        for (uint64_t i = 0; i < c.passes; ++i) expected.push_back(i);
+        EXPECT_EQ(pass.seen, expected);
+        const std::vector<uint8_t> pixels = fusion_test::readPixels(*result);
+        EXPECT_NEAR(pixels[2], c.red, 1) << "each pass read the one before";
+        EXPECT_NEAR(pixels[1], 140, 1) << "the second input stays bound";
+        EXPECT_EQ(pixels[0], 30);
+        result->release();
+        first->release();
+        second->release();
+    }
+}
+
+TEST_F(FrameBufferFetchRendererTest, WithoutPassesOrProgramsTheInputPassesThrough) {
+    FetchPass none;
+    FetchPass broken("fs_missing");
+    ASSERT_TRUE(none.init());
+    ASSERT_TRUE(broken.init());
+    broken.passes = 2;
+    for (FetchPass* pass : {&none, &broken}) {
+        FrameBuffer* input = frame(200, 10);
+        FrameBuffer* target = FrameBufferPool::getInstance().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+        const size_t parked = FrameBufferPool::getInstance().parkedCount();
+        pass->setInputs({input});
+        pass->setOutput(target);
+        pass->render();
+        EXPECT_EQ(pass->getOutput(), input);
+        EXPECT_EQ(input->getRefCount(), 2u);
+        EXPECT_EQ(FrameBufferPool::getInstance().parkedCount(), parked + 1) << "the given target is back";
+        EXPECT_TRUE(pass->seen.empty());
+        input->release();
+        input->release();
+    }
+}
+
+TEST_F(FrameBufferFetchRendererTest, AfterSeveralPassesTheInputListHoldsTheFirstInput) {
+    FetchPass pass;
+    ASSERT_TRUE(pass.init());
+    pass.passes = 2;
+    FrameBuffer* first = frame(200, 10);
+    FrameBuffer* second = frame(0, 140);
+    pass.setInputs({first, second});
+    pass.setOutput(FrameBufferPool::getInstance().acquire(8, 4, bgfx::TextureFormat::BGRA8));
+    pass.render();
+    pass.getOutput()->release();
+    // A pass-through now hands on the first input: the list holds it alone.
+    pass.passes = 0;
+    pass.setOutput(nullptr);
+    pass.render();
+    EXPECT_EQ(pass.getOutput(), first);
+    first->release();
+    first->release();
+    second->release();
+    pass.release();
+}
+
+}  // namespace
