@@ -12,8 +12,9 @@ float HandAnalyzing::overlapRatio(const float* a, const float* b) {
     if (!(bx < ax + aw && by < ay + ah && ay < by + bh && ax < bx + bw)) {
         return 0.0f;
     }
-    const bool aInsideB = ax >= bx && ay >= by && ax + aw <= bx + bw && ay + ah <= by + bh;
-    const bool bInsideA = bx >= ax && by >= ay && bx + bw <= ax + aw && by + bh <= ay + ah;
+    // Strict containment: an unmoved box is an overlap of 1, not a containment.
+    const bool aInsideB = ax > bx && ay > by && ax + aw < bx + bw && ay + ah < by + bh;
+    const bool bInsideA = bx > ax && by > ay && bx + bw < ax + aw && by + bh < ay + ah;
     if (aInsideB || bInsideA) {
         return aw * aw / (bw * bh);
     }

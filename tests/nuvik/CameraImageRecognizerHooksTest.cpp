@@ -105,15 +105,18 @@ TEST(HandAnalyzing, OverlapDecidesBetweenKeepingAndReseeding) {
     EXPECT_EQ(hand.getAnchors()[0].x, 50.0f);
     EXPECT_EQ(hand.getAnchors()[8].y, 100.0f);
 
-    struct Case { float box[4]; float ratio; };
+    struct Case { float box[4]; float kept[4]; float ratio; };
     const Case cases[] = {
-        {{0, 0, 100, 100}, 1.0f},     // the same box: contained, width^2 / area
-        {{50, 0, 100, 100}, 0.5f},    // half overlaps
-        {{200, 0, 100, 100}, 0.0f},   // disjoint
-        {{10, 10, 50, 50}, 0.25f},    // inside the kept box
+        {{0, 0, 100, 100}, {0, 0, 100, 100}, 1.0f},  // the same box
+        {{0, 0, 100, 50}, {0, 0, 100, 50}, 1.0f},    // the same oblong box: an unmoved hand
+        {{50, 0, 100, 100}, {0, 0, 100, 100}, 0.5f},   // half overlaps
+        {{200, 0, 100, 100}, {0, 0, 100, 100}, 0.0f},  // disjoint
+        {{10, 10, 50, 50}, {0, 0, 100, 100}, 0.25f},   // inside the kept box: width^2 / kept area
+        {{0, 0, 100, 100}, {10, 10, 50, 25}, 8.0f},    // around the kept box
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(HandAnalyzing::overlapRatio(c.box, box), c.ratio) << c.box[0] << "," << c.box[2];
+        EXPECT_FLOAT_EQ(HandAnalyzing::overlapRatio(c.box, c.kept), c.ratio)
+            << c.box[0] << "," << c.box[2] << " against " << c.kept[2] << "x" << c.kept[3];
     }
     // Within 5 % of a full overlap nothing changes, not even the gesture.
     nuimg::HandGestureResult same = first;
