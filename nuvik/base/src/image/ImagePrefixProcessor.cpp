@@ -5,7 +5,11 @@
 
 #include <libyuv.h>
 
+#include "lumora_engine.h"
 #include "nuvik/base/src/image/ImagePool.h"
+#include "nuvik/base/src/log/Logger.h"
+
+#define NUVIK_LOG_SOURCE "nuvik/base/src/image/ImagePrefixProcessor"
 
 namespace nuimg {
 
@@ -19,6 +23,12 @@ void toNv12(const ImageRecord& src, ImageRecord& dst) {
     const auto convert = src.format == IMAGE_FORMAT_RGBA ? libyuv::ABGRToNV12 : libyuv::ARGBToNV12;
     convert(src.plane0, int(src.width * 4), dst.plane0, int(dst.stride0), dst.plane1, int(dst.stride1),
             int(src.width), int(src.height));
+}
+
+// The minimum-side rule can blow a thin frame up (16384 x 1 would ask for
+// 2949120 x 180); such a request is not prepared.
+bool exceedsFrameSide(const ImageScaleFormat& r) {
+    return r.scaledWidth > LUMORA_MAX_FRAME_SIDE || r.scaledHeight > LUMORA_MAX_FRAME_SIDE;
 }
 
 void scaleFourByte(const ImageRecord& src, ImageRecord& dst) {
@@ -124,6 +134,14 @@ void ImagePrefixProcessor::process() {
                            &r.scaledWidth, &r.scaledHeight, &r.actualScale);
             r.key = std::to_string(r.scaledWidth) + "x" + std::to_string(r.scaledHeight) + "-" +
                     std::to_string(r.format);
+            if (exceedsFrameSide(r)) {
+                NUVIK_LOG(LOG_LEVEL_ERROR, __LINE__, "nuimg::ImagePrefixProcessor::process",
+                          "recognition image %ux%u of type %d exceeds the frame side limit, not prepared",
+                          r.scaledWidth, r.scaledHeight, entry.first);
+            }
+        }
+        if (exceedsFrameSide(r)) {
+            continue;
         }
         const bool yuv = isYuvFormat(int32_t(r.format));
         needFourByte |= !yuv || r.actualScale > 1.000001f;
@@ -162,7 +180,7 @@ void ImagePrefixProcessor::process() {
 
     for (auto& entry : requests_) {
         const ImageScaleFormat& r = *entry.second;
-        if (prepared_.find(r.key) == prepared_.end()) {
+        if (!exceedsFrameSide(r) && prepared_.find(r.key) == prepared_.end()) {
             if (ImageRecord* image = prepare(r, fourByteSource, yuvSource)) {
                 prepared_[r.key] = image;
             }

@@ -5,6 +5,8 @@
 #include "nuvik/base/src/image/ImagePool.h"
 #include "nuvik/base/src/image/ImagePrefixProcessor.h"
 #include "tests/support/Bt601.h"
+#include "nuvik/base/src/log/Logger.h"
+#include "tests/support/FrameworkLogCapture.h"
 
 namespace nuimg {
 namespace {
@@ -44,6 +46,33 @@ TEST_F(ImagePrefixProcessorTest, ScaledSizes) {
         EXPECT_EQ(w, c.outW) << c.w << "x" << c.h << " min " << c.minSide;
         EXPECT_EQ(h, c.outH) << c.w << "x" << c.h << " min " << c.minSide;
         EXPECT_FLOAT_EQ(s, c.outScale);
+    }
+}
+
+TEST_F(ImagePrefixProcessorTest, ThinFramesAreNotBlownUpPastTheFrameSideLimit) {
+    // The minimum side stretches the long side: 9200 x 100 asks for 16560 x 180.
+    struct Case { uint32_t w, h; int32_t type; uint32_t format; bool prepared; };
+    const Case cases[] = {
+        {9200, 100, RECOGNITION_FACE, IMAGE_FORMAT_RGBA, false},
+        {9100, 100, RECOGNITION_FACE, IMAGE_FORMAT_RGBA, true},  // 16380 x 180
+        {4600, 100, RECOGNITION_SEGMENT, IMAGE_FORMAT_NV12, false},
+        {4550, 100, RECOGNITION_SEGMENT, IMAGE_FORMAT_NV12, true},
+    };
+    for (const Case& c : cases) {
+        auto pixels = frame(c.w, c.h, {10, 20, 30});
+        ImagePrefixProcessor processor;
+        lumora_test::FrameworkLogCapture log;
+        for (int frameIndex = 0; frameIndex < 2; ++frameIndex) {
+            processor.setImage(pixels.data(), c.w, c.h, IMAGE_FORMAT_BGRA);
+            processor.addScaleFormat(c.type, c.format, true, 0.0f, 0);
+            processor.process();
+            EXPECT_EQ(processor.getImage(c.type) != nullptr, c.prepared) << c.w << "x" << c.h;
+        }
+        size_t errors = 0;
+        for (const auto& line : log.lines()) {
+            errors += line.level == LOG_LEVEL_ERROR;
+        }
+        EXPECT_EQ(errors, c.prepared ? 0u : 2u) << c.w << "x" << c.h << ": one line per frame";
     }
 }
 
