@@ -31,6 +31,9 @@ extern "C" {
 #define LUMORA_ERROR_NO_HANDLE (-1)
 /* An argument lies outside the contract; nothing was written. The log says which. */
 #define LUMORA_ERROR_INVALID_ARGUMENT (-2)
+/* lumora_engine_run: the frame's working memory could not be allocated; out is
+ * untouched. */
+#define LUMORA_ERROR_OUT_OF_MEMORY (-3)
 /* Creation: the rendering library offers no usable GPU renderer. */
 #define LUMORA_ERROR_NO_RENDERER (-100)
 /* Creation: the framework failed to start, or another engine is alive. */
@@ -194,6 +197,7 @@ LUMORA_API void lumora_engine_destroy_handle(void* handle);
  * handle; LUMORA_ERROR_INVALID_ARGUMENT (null info, in or out, output size other
  * than the input size, a format outside 0-4, NV12 with an odd side, a negative
  * count, null params with a positive count), in which case out is untouched;
+ * LUMORA_ERROR_OUT_OF_MEMORY, in which case out is untouched;
  * LUMORA_ERROR_PROCESSING_OFF, in which case the input bytes were copied to out
  * as they stand (at most as many bytes as out holds). */
 LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const ImageInfo* info,

@@ -28,7 +28,7 @@ int EngineHandle::createAndInit(const EngineCreateInfo& createInfo) {
     return holder_->createAndInit(createInfo);
 }
 
-void EngineHandle::run(void* out, const void* in, const ImageInfo& info, const EffectParam* params,
+int EngineHandle::run(void* out, const void* in, const ImageInfo& info, const EffectParam* params,
                        size_t count) {
     params_.clear();
     for (size_t i = 0; i < count; ++i) {
@@ -41,9 +41,8 @@ void EngineHandle::run(void* out, const void* in, const ImageInfo& info, const E
         }
         params_.push_back(params[i]);
     }
-    if (NuvikEngine* engine = holder_->engine()) {
-        engine->run(out, in, info, params_);
-    }
+    NuvikEngine* engine = holder_->engine();
+    return engine ? engine->run(out, in, info, params_) : LUMORA_OK;
 }
 
 }  // namespace lumora

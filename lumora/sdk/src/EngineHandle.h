@@ -37,8 +37,8 @@ public:
     EngineHandle& operator=(const EngineHandle&) = delete;
 
     int createAndInit(const EngineCreateInfo& createInfo);
-    // Runs one frame with `count` records copied from `params`.
-    void run(void* out, const void* in, const ImageInfo& info, const EffectParam* params, size_t count);
+    // Runs one frame with `count` records copied from `params`; the engine's result.
+    int run(void* out, const void* in, const ImageInfo& info, const EffectParam* params, size_t count);
     EngineHolder& holder() { return *holder_; }
 
 private:

@@ -3,10 +3,13 @@
 #include <bgfx/bgfx.h>
 #include <cstring>
 
+#include "lumora/sdk/src/EngineLogger.h"
 #include "lumora/sdk/src/FailureToHostLog.h"
 #include "lumora/sdk/src/FrameConversion.h"
 #include "lumora/sdk/src/ResourceDirectory.h"
 #include "nuvik/base/src/image/ImagePool.h"
+
+#define LUMORA_LOG_SOURCE "lumora/sdk/src/NuvikEngine"
 
 namespace lumora {
 
@@ -71,7 +74,7 @@ int NuvikEngine::init() {
     return LUMORA_OK;
 }
 
-void NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
+int NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
                       const std::vector<EffectParam>& params) {
     ++frameCount_;
     info_ = info;
@@ -82,7 +85,10 @@ void NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
 
     image_ = nuimg::acquireImage(info.in_width, info.in_height, nuimg::IMAGE_FORMAT_BGRA, 0);
     if (!image_) {
-        return;  // out of memory: the output stays as it was
+        LUMORA_LOG_ERROR(__LINE__, "lumora::NuvikEngine::run",
+                         "out of memory: no %ux%u working image, frame not processed\n", info.in_width,
+                         info.in_height);
+        return LUMORA_ERROR_OUT_OF_MEMORY;
     }
     convertToWorkingImage(in, info.in_format, nv12Layout, *image_);
 
@@ -100,6 +106,7 @@ void NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
                             chromaScratch_, out);
     nuimg::releaseImage(image_);
     image_ = nullptr;
+    return LUMORA_OK;
 }
 
 void NuvikEngine::applySmoothParams(std::vector<EffectParam>& params) {

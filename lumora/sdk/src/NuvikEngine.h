@@ -22,8 +22,9 @@ public:
     // 0, LUMORA_ERROR_NO_RENDERER or LUMORA_ERROR_INIT_FAILED.
     int init() override;
     // Sizes and formats were checked by the C interface. Before a successful
-    // init the frame is only converted through the working image.
-    void run(void* out, const void* in, const ImageInfo& info,
+    // init the frame is only converted through the working image. Returns
+    // LUMORA_OK, or LUMORA_ERROR_OUT_OF_MEMORY with out untouched.
+    int run(void* out, const void* in, const ImageInfo& info,
              const std::vector<EffectParam>& params) override;
 
     bool isDirect3D11Supported() const;

@@ -21,7 +21,8 @@ public:
 
     virtual int init() = 0;
     // One frame: in and out are the host's buffers, borrowed for the call.
-    virtual void run(void* out, const void* in, const ImageInfo& info,
+    // Returns a LUMORA_* result code.
+    virtual int run(void* out, const void* in, const ImageInfo& info,
                      const std::vector<EffectParam>& params) = 0;
 
 protected:

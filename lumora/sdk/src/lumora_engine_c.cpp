@@ -127,8 +127,7 @@ LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const 
         LUMORA_LOG_ERROR(__LINE__, "lumora_engine_run", "invalid argument: %s\n", problem);
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
-    static_cast<lumora::EngineHandle*>(handle)->run(out, in, *info, params, static_cast<size_t>(count));
-    return LUMORA_OK;
+    return static_cast<lumora::EngineHandle*>(handle)->run(out, in, *info, params, static_cast<size_t>(count));
 }
 
 LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line)) {

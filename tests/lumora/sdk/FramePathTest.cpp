@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "lumora_engine.h"
+#include "nuvik/base/src/image/ImagePool.h"
 #include "support/HostFrames.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -44,6 +46,26 @@ TEST(FramePathTest, InPlaceFrame) {
     const std::vector<uint8_t> original = frame;
     EXPECT_EQ(lumora_engine_run(handle, frame.data(), frame.data(), &info, nullptr, 0), LUMORA_OK);
     EXPECT_EQ(frame, original);
+    lumora_engine_destroy_handle(handle);
+}
+
+// A working image that cannot be had fails the frame: the output stays as it was.
+TEST(FramePathTest, NoWorkingImageIsReportedAndLeavesTheOutput) {
+    const ImageInfo info{W, W, H, H, LUMORA_FORMAT_RGBA, LUMORA_FORMAT_RGBA};
+    void* handle = nullptr;
+    ASSERT_EQ(lumora_engine_create_handle(&handle, &info, ""), LUMORA_OK);
+    const std::vector<uint8_t> in = encodeFrame(blockImage(W, H), LUMORA_FORMAT_RGBA, kAlpha, W, H);
+    std::vector<uint8_t> out(in.size(), 0x5A);
+    lumora_test::LogCapture log;
+    nuimg::purgeImagePool();
+    nuimg::setImageBlockLimitForTest(size_t(W) * H * 4 - 1);
+    EXPECT_EQ(lumora_engine_run(handle, out.data(), in.data(), &info, nullptr, 0), LUMORA_ERROR_OUT_OF_MEMORY);
+    nuimg::setImageBlockLimitForTest(SIZE_MAX);
+    EXPECT_EQ(out, std::vector<uint8_t>(in.size(), 0x5A));
+    EXPECT_EQ(log.count("[ERROR]"), 1u);
+    EXPECT_EQ(log.count("out of memory"), 1u);
+    EXPECT_EQ(lumora_engine_run(handle, out.data(), in.data(), &info, nullptr, 0), LUMORA_OK);
+    EXPECT_EQ(out, in);
     lumora_engine_destroy_handle(handle);
 }
 

@@ -1,6 +1,7 @@
 #include "nuvik/base/src/image/ImagePool.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -10,10 +11,12 @@ namespace {
 
 int64_t roundUp32(int64_t n) { return (n + 31) & ~int64_t(31); }
 
+size_t blockLimit = SIZE_MAX;
+
 ImageRecord* newRecord(uint32_t width, uint32_t height, uint32_t format, uint32_t poolTag,
                        size_t blockSize) {
     auto* record = new (std::nothrow) ImageRecord{};
-    uint8_t* block = record ? static_cast<uint8_t*>(std::malloc(blockSize)) : nullptr;
+    uint8_t* block = record && blockSize <= blockLimit ? static_cast<uint8_t*>(std::malloc(blockSize)) : nullptr;
     if (!block) {
         delete record;
         return nullptr;
@@ -114,5 +117,7 @@ bool releaseImage(ImageRecord* record) {
 }
 
 void purgeImagePool() { ImagePool::getInstance().purge(); }
+
+void setImageBlockLimitForTest(size_t bytes) { blockLimit = bytes; }
 
 }  // namespace nuimg

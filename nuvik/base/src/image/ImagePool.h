@@ -44,5 +44,8 @@ ImageRecord* acquireNv12Image(uint32_t width, uint32_t height, uint32_t poolTag)
 // Returns a record to the pool, pixels kept; null is ignored. Always false.
 bool releaseImage(ImageRecord* record);
 void purgeImagePool();
+// Test-only: blocks larger than `bytes` fail as an exhausted allocator would
+// (SIZE_MAX, the default, lifts the limit).
+void setImageBlockLimitForTest(size_t bytes);
 
 }  // namespace nuimg
