@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
 
 namespace lumora_test {
@@ -20,7 +21,8 @@ detector::TrackedFaceRecord astronautFace() {
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
+    const std::string json = text.str();
+    parseJsonText(doc, json.data(), json.size());
     detector::TrackedFaceRecord face{};
     EXPECT_TRUE(doc.IsObject()) << path;
     if (!doc.IsObject()) {

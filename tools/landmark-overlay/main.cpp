@@ -18,6 +18,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "libs/json/src/JsonText.h"
 #include "nuvik/detector/src/FaceModelParam.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
 #include "nuvik/detector/src/LandmarkIndex.h"
@@ -61,7 +62,8 @@ bool readFaces(const std::string& path, std::vector<detector::TrackedFaceRecord>
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
+    const std::string json = text.str();
+    parseJsonText(doc, json.data(), json.size());
     if (!doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray()) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
 
 namespace {
@@ -94,8 +95,7 @@ int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t fram
         return -1;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
+    if (!parseJsonText(doc, text.data(), text.size())) {
         error = path + ": bad JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
                 rapidjson::GetParseError_En(doc.GetParseError());
         return -1;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "libs/json/src/JsonText.h"
+
 namespace jsonutil {
 
 namespace {
@@ -54,8 +56,7 @@ bool parse(const std::string& text, rapidjson::Document& document) {
     if (text.empty()) {
         return false;
     }
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    return !document.HasParseError();
+    return parseJsonText(document, text.data(), text.size());
 }
 
 bool isArray(const rapidjson::Value& object, const char* key) {

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FacesFile.h"
+
+namespace {
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Nesting depth costs heap, not stack: two million brackets are a parse error
+// (or a wrong shape), never a crash.
+TEST(FacesFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    const size_t depth = 2000000;
+    struct Case { const char* what; std::string text; const char* error; };
+    const Case cases[] = {
+        {"unclosed", std::string(depth, '['), "bad JSON"},
+        {"balanced", std::string(depth, '[') + std::string(depth, ']'), "expected an object"},
+        {"inside faces", "{\"faces\": " + std::string(depth, '[') + std::string(depth, ']') + "}", "face 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeTemp("deep-faces.json", c.text);
+        std::vector<uint8_t> records;
+        std::string error;
+        EXPECT_EQ(loadTrackedFaces(path, 512, 512, records, error), -1) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        std::remove(path.c_str());
+    }
+}
+
+}  // namespace
