@@ -117,6 +117,10 @@ void Nuvik::updateFrameSize(uint32_t width, uint32_t height) {
         // reset the back buffer without the start-up reset flag.
         if (width_ != 0) {
             bgfx::reset(width, height, BGFX_RESET_NONE, bgfx::TextureFormat::Count);
+            // Memory follows the current size: what is parked was made for an
+            // earlier size and would otherwise stay for the engine's life.
+            fusion::FrameBufferPool::getInstance().clear();
+            nuimg::purgeImagePool();
         }
         performanceMonitor_->setSize(width, height);
     }

@@ -130,6 +130,16 @@ RendererType::Enum getRendererType()
     return sContext ? sContext->getRendererType() : RendererType::Noop;
 }
 
+const Stats* getStats()
+{
+    static Stats sStats;
+    sStats = Stats{};
+    if (sContext) {
+        sContext->fillStats(sStats);
+    }
+    return &sStats;
+}
+
 const Caps* getCaps()
 {
     if (sCaps.limits.maxDrawCalls == 0) {

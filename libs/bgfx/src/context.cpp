@@ -51,6 +51,12 @@ void Context::fillCaps(Caps& caps) const
     caps.limits.maxFrameBuffers = mFrameBufferHandles.capacity();
 }
 
+void Context::fillStats(Stats& stats) const
+{
+    stats.numTextures = mTextureHandles.used();
+    stats.numFrameBuffers = mFrameBufferHandles.used();
+}
+
 void Context::reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat::Enum format)
 {
     mResolution.width = width;

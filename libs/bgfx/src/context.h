@@ -29,6 +29,7 @@ public:
 
     RendererType::Enum getRendererType() const { return mRenderer->getRendererType(); }
     void fillCaps(Caps& caps) const;
+    void fillStats(Stats& stats) const;
     void reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat::Enum format);
     uint32_t frame();
 

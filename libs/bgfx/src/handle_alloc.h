@@ -39,6 +39,8 @@ public:
 
     bool isValid(uint16_t handle) const { return handle < mUsed.size() && mUsed[handle]; }
     uint16_t capacity() const { return static_cast<uint16_t>(mUsed.size()); }
+    // Handles handed out and not yet freed.
+    uint16_t used() const { return static_cast<uint16_t>(mUsed.size() - mFree.size()); }
 
 private:
     std::vector<bool> mUsed;

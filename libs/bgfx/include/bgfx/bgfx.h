@@ -172,6 +172,12 @@ struct Init {
     bx::AllocatorI* allocator = nullptr;
 };
 
+// The live-object counts of bgfx's statistics.
+struct Stats {
+    uint16_t numTextures;
+    uint16_t numFrameBuffers;
+};
+
 struct Caps {
     RendererType::Enum rendererType;
     uint64_t supported;
@@ -287,6 +293,9 @@ uint32_t frame(bool capture = false);
 RendererType::Enum getRendererType();
 // Valid until shutdown.
 const Caps* getCaps();
+// Objects alive now (all zero when the layer is not running); valid until the
+// next call.
+const Stats* getStats();
 
 // ---- Memory ---------------------------------------------------------------
 

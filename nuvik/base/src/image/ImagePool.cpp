@@ -67,6 +67,14 @@ void ImagePool::purge() {
     lists_.clear();
 }
 
+size_t ImagePool::parkedCount() const {
+    size_t count = 0;
+    for (const auto& entry : lists_) {
+        count += entry.second.size();
+    }
+    return count;
+}
+
 ImageRecord* acquireImage(uint32_t width, uint32_t height, uint32_t format, uint32_t poolTag) {
     if (ImageRecord* record = ImagePool::getInstance().take(width, height, format, poolTag)) {
         return record;

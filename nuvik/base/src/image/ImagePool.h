@@ -26,6 +26,8 @@ public:
     void park(ImageRecord* record);
     // Frees every parked record and its block; records that are out stay valid.
     void purge();
+    // Records parked on all lists.
+    size_t parkedCount() const;
 
 private:
     ImagePool() = default;
