@@ -1,6 +1,9 @@
 // The engine's frame path with no effect linked, beside the bare conversions
 // that the path is made of: the engine may add at most half as much again, and
-// steady frames allocate nothing.
+// steady frames allocate nothing of the engine's own. What every entry pays for
+// any-thread calls (the busy flag, making the GL context current and releasing
+// it) is shown apart: entry_ms, and entry_share of the run; the driver's two
+// allocations in that pair are the two that allocs_per_frame counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +12,8 @@
 
 #include <libyuv.h>
 
+#include "lumora/sdk/src/EntryGuard.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "support/AllocationCounter.h"
 
@@ -52,7 +57,7 @@ void BM_FramePath(benchmark::State& state) {
     // The first frame of a size fills the pools; steady frames are measured.
     lumora_engine_run(engine, out.data(), in.data(), &info, nullptr, 0);
 
-    double engineSeconds = 0, bareSeconds = 0, copySeconds = 0;
+    double engineSeconds = 0, bareSeconds = 0, copySeconds = 0, entrySeconds = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = lumora_bench::allocationCount();
@@ -64,12 +69,18 @@ void BM_FramePath(benchmark::State& state) {
         const auto t2 = Clock::now();
         std::memcpy(copy.data(), in.data(), bytes);
         const auto t3 = Clock::now();
+        {
+            const lumora::EntryGuard entry;
+            const lumora::GpuContextScope gpu;
+        }
+        const auto t4 = Clock::now();
         benchmark::DoNotOptimize(out.data());
         benchmark::DoNotOptimize(copy.data());
         const double run = std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += run;
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
         copySeconds += std::chrono::duration<double>(t3 - t2).count();
+        entrySeconds += std::chrono::duration<double>(t4 - t3).count();
         state.SetIterationTime(run);
     }
     lumora_engine_destroy_handle(engine);
@@ -78,6 +89,8 @@ void BM_FramePath(benchmark::State& state) {
     state.counters["bare_ms"] = bareSeconds / frames * 1e3;
     state.counters["memcpy_ms"] = copySeconds / frames * 1e3;
     state.counters["run_over_bare"] = engineSeconds / bareSeconds;
+    state.counters["entry_ms"] = entrySeconds / frames * 1e3;
+    state.counters["entry_share"] = entrySeconds / engineSeconds;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }
 

@@ -2,8 +2,12 @@
  * lumora engine: real-time face beautification behind a C interface.
  *
  * Threads: every function runs on the caller's thread and the engine starts no
- * thread of its own. The host serialises its calls: at most one call into the
- * library at any time, and one engine handle alive at a time.
+ * thread of its own. Any thread may call, one call at a time: the host
+ * serialises its calls, and one engine handle is alive at a time. A call that
+ * overlaps another (from a second thread, or from the log callback) does
+ * nothing: lumora_engine_create_handle and lumora_engine_run return
+ * LUMORA_ERROR_BUSY, lumora_engine_destroy_handle and
+ * lumora_engine_set_tracked_faces return at once; each logs one error line.
  *
  * Errors: functions return the LUMORA_* result codes below; their values never
  * change. Nothing is thrown across this interface.
@@ -34,6 +38,8 @@ extern "C" {
 /* lumora_engine_run: the frame's working memory could not be allocated; out is
  * untouched. */
 #define LUMORA_ERROR_OUT_OF_MEMORY (-3)
+/* Another call into the library was in progress; this one did nothing. */
+#define LUMORA_ERROR_BUSY (-4)
 /* Creation: the rendering library offers no usable GPU renderer. */
 #define LUMORA_ERROR_NO_RENDERER (-100)
 /* Creation: the framework failed to start, or another engine is alive. */
@@ -182,8 +188,8 @@ static inline void lumora_tracked_face_set_angles(void* record, float pitch, flo
  * where it is left as it was. Returns LUMORA_OK, LUMORA_ERROR_INVALID_ARGUMENT
  * (null handle or info, a frame side of 0 or above LUMORA_MAX_FRAME_SIDE, a
  * resource directory that is not an existing directory),
- * LUMORA_ERROR_NO_RENDERER, LUMORA_ERROR_INIT_FAILED or
- * LUMORA_ERROR_PROCESSING_OFF. */
+ * LUMORA_ERROR_NO_RENDERER, LUMORA_ERROR_INIT_FAILED, LUMORA_ERROR_PROCESSING_OFF
+ * or LUMORA_ERROR_BUSY (the handle variable left as it was). */
 LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
                                            const char* resource_dir);
 
@@ -197,7 +203,7 @@ LUMORA_API void lumora_engine_destroy_handle(void* handle);
  * handle; LUMORA_ERROR_INVALID_ARGUMENT (null info, in or out, output size other
  * than the input size, a format outside 0-4, NV12 with an odd side, a negative
  * count, null params with a positive count), in which case out is untouched;
- * LUMORA_ERROR_OUT_OF_MEMORY, in which case out is untouched;
+ * LUMORA_ERROR_OUT_OF_MEMORY or LUMORA_ERROR_BUSY, in which case out is untouched;
  * LUMORA_ERROR_PROCESSING_OFF, in which case the input bytes were copied to out
  * as they stand (at most as many bytes as out holds). */
 LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const ImageInfo* info,

@@ -106,11 +106,27 @@ bool init(const Init& settings)
 
 void shutdown()
 {
+    // The back end frees its objects through the context, wherever it was last current.
+    if (sContext) {
+        sContext->makeCurrent();
+    }
     delete sContext;
     sContext = nullptr;
     freeSpareMemory();
     setTraceCallback(nullptr);
     fillCaps();
+}
+
+bool makeCurrent()
+{
+    return sContext ? sContext->makeCurrent() : true;
+}
+
+void releaseCurrent()
+{
+    if (sContext) {
+        sContext->releaseCurrent();
+    }
 }
 
 void reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat::Enum format)

@@ -30,6 +30,8 @@ public:
     RendererType::Enum getRendererType() const { return mRenderer->getRendererType(); }
     void fillCaps(Caps& caps) const;
     void fillStats(Stats& stats) const;
+    bool makeCurrent() { return mRenderer->makeCurrent(); }
+    void releaseCurrent() { mRenderer->releaseCurrent(); }
     void reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat::Enum format);
     uint32_t frame();
 

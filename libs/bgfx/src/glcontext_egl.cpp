@@ -112,6 +112,28 @@ bool GlContextEgl::create()
     return true;
 }
 
+bool GlContextEgl::makeCurrent()
+{
+    if (mContext == nullptr) {
+        return false;
+    }
+    if (eglGetCurrentContext() == static_cast<EGLContext>(mContext)) {
+        return true;
+    }
+    if (!eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(mContext))) {
+        BGFX_TRACE("EGL: the context cannot be made current on this thread (error 0x%x)\n", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+void GlContextEgl::releaseCurrent()
+{
+    if (mContext != nullptr && eglGetCurrentContext() == static_cast<EGLContext>(mContext)) {
+        eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
 bool GlContextEgl::isAvailable()
 {
     static const bool sAvailable = [] {

@@ -15,6 +15,11 @@ public:
 
     // Creates the context and makes it current on the calling thread.
     bool create();
+    // Makes the context current on the calling thread; nothing when it already
+    // is. False when EGL refuses (it is current on another thread).
+    bool makeCurrent();
+    // Releases the context from the calling thread when it is current there.
+    void releaseCurrent();
 
     // Whether a display and a core context can be made in this process (tried
     // once, then remembered).

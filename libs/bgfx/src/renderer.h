@@ -52,6 +52,11 @@ public:
 
     virtual void reset(uint32_t width, uint32_t height, TextureFormat::Enum format) = 0;
     virtual void submit(const Frame& frame) = 0;
+
+    // A back end with a context of its own binds it to the calling thread and
+    // releases it again; the others have nothing to bind.
+    virtual bool makeCurrent() { return true; }
+    virtual void releaseCurrent() {}
 };
 
 // Null when the back end cannot start (the reason goes to the trace).

@@ -69,6 +69,8 @@ public:
 
     void reset(uint32_t width, uint32_t height, TextureFormat::Enum format) override;
     void submit(const Frame& frame) override;
+    bool makeCurrent() override { return mContext.makeCurrent(); }
+    void releaseCurrent() override { mContext.releaseCurrent(); }
 
 private:
     // Matrices the layer provides to every program that declares them.

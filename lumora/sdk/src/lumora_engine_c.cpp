@@ -4,6 +4,8 @@
 #include "lumora/sdk/src/CpuInfo.h"
 #include "lumora/sdk/src/EngineHandle.h"
 #include "lumora/sdk/src/EngineLogger.h"
+#include "lumora/sdk/src/EntryGuard.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora/sdk/src/ProcessingSwitch.h"
 #include "lumora_engine.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
@@ -54,6 +56,11 @@ const char* frameProblem(const void* out, const void* in, const ImageInfo* info,
     return nullptr;
 }
 
+// The line of a call that overlapped another; it did nothing.
+void logBusy(const char* function) {
+    LUMORA_LOG_ERROR(__LINE__, function, "busy: another call into the engine is in progress, this call did nothing\n");
+}
+
 void destroyHandle(lumora::EngineHandle* handle) {
     delete handle;
     --gLiveEngines;
@@ -64,6 +71,11 @@ void destroyHandle(lumora::EngineHandle* handle) {
 extern "C" {
 
 LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info, const char* resource_dir) {
+    const lumora::EntryGuard entry;
+    if (!entry.entered()) {
+        logBusy("lumora_engine_create_handle");
+        return LUMORA_ERROR_BUSY;
+    }
     if (!CpuInfo::hasAvx2()) {
         lumora::disableBeauty();
     }
@@ -82,6 +94,7 @@ LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
                          resource_dir);
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
+    const lumora::GpuContextScope gpu;
     int result = LUMORA_OK;
     lumora::EngineHandle* created = nullptr;
     if (gLiveEngines > 0) {
@@ -105,13 +118,24 @@ LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
 }
 
 LUMORA_API void lumora_engine_destroy_handle(void* handle) {
+    const lumora::EntryGuard entry;
+    if (!entry.entered()) {
+        logBusy("lumora_engine_destroy_handle");
+        return;
+    }
     if (handle) {
+        const lumora::GpuContextScope gpu;
         destroyHandle(static_cast<lumora::EngineHandle*>(handle));
     }
 }
 
 LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const ImageInfo* info,
                                  const EffectParam* params, int count) {
+    const lumora::EntryGuard entry;
+    if (!entry.entered()) {
+        logBusy("lumora_engine_run");
+        return LUMORA_ERROR_BUSY;
+    }
     if (!lumora::beautyEnabled()) {
         if (!info || !in || !out) {
             LUMORA_LOG_ERROR(__LINE__, "lumora_engine_run", "invalid argument: null info, input or output\n");
@@ -127,6 +151,7 @@ LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const 
         LUMORA_LOG_ERROR(__LINE__, "lumora_engine_run", "invalid argument: %s\n", problem);
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
+    const lumora::GpuContextScope gpu;
     return static_cast<lumora::EngineHandle*>(handle)->run(out, in, *info, params, static_cast<size_t>(count));
 }
 
@@ -139,6 +164,11 @@ LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line
 }
 
 LUMORA_API void lumora_engine_set_tracked_faces(const void* faces, int count) {
+    const lumora::EntryGuard entry;
+    if (!entry.entered()) {
+        logBusy("lumora_engine_set_tracked_faces");
+        return;
+    }
     detector::setTrackedFaces(faces, count);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumora/sdk/src/EngineHandle.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
@@ -27,7 +28,8 @@ std::string testResources() {
 }
 
 // An engine on the tests' resources whose chain holds one inverting pass, so
-// that every frame goes upload, draw, blit, read-back.
+// that every frame goes upload, draw, blit, read-back. The engine releases the
+// GL context when a call returns, so the test's own GPU work takes it too.
 class InvertingEngine {
 public:
     InvertingEngine(uint32_t width, uint32_t height) {
@@ -35,16 +37,21 @@ public:
         EXPECT_EQ(lumora_engine_create_handle(&handle, &info, testResources().c_str()), LUMORA_OK);
         if (!handle) return;
         manager = static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
+        const lumora::GpuContextScope gpu;
         invert = std::make_unique<fusion::SimpleRenderer>(manager->fusionEngine(), "testInvert", "vs_simple",
                                                           "fs_test_invert", 0);
     }
     ~InvertingEngine() {
         if (!handle) return;
-        unlink();
-        invert->release();
+        {
+            const lumora::GpuContextScope gpu;
+            unlink();
+            invert->release();
+        }
         lumora_engine_destroy_handle(handle);
     }
     void link() {
+        const lumora::GpuContextScope gpu;
         RootRenderChain& chain = *manager->chain();
         chain.clear();
         chain.append(invert.get());

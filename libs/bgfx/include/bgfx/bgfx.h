@@ -1,12 +1,14 @@
 // The bgfx subset: a deferred, single-threaded rendering layer with an OpenGL
 // back end (headless EGL) and a Noop back end.
 //
-// Threads: every function runs on the thread that called init (the GL context
-// is current there). Calls record; frame() executes: for views in ascending
-// order the blits, the view's clear (when the view was touched or drawn), its
-// draws in submission order; then the readTexture copies; then the release
-// callbacks of consumed memory and the deferred destroys. Creating objects and
-// updating textures happen at the call.
+// Threads: one thread at a time, the one on which the GL context is current
+// (the thread that called init, or the last one that called makeCurrent).
+//
+// Calls record; frame() executes: for views in ascending order the blits, the
+// view's clear (when the view was touched or drawn), its draws in submission
+// order; then the readTexture copies; then the release callbacks of consumed
+// memory and the deferred destroys. Creating objects and updating textures
+// happen at the call.
 //
 // Render targets are top-row-first: clip y = +1 is memory row 0 and texture
 // v = 0 is memory row 0, so uploads and read-backs need no flip.
@@ -282,6 +284,14 @@ bool init(const Init& init = {});
 // Ends the layer: destroys every object and the GL context. A later init
 // starts afresh.
 void shutdown();
+// Threads (an addition of this layer): the GL context is current on one thread
+// at a time, and init makes it current on the thread that starts the layer. A
+// caller that may be entered from any thread calls makeCurrent before its first
+// call of the layer and releaseCurrent before it returns, so that the next
+// caller's thread can take the context. makeCurrent is false when the context
+// is current on another thread; both do nothing without a running GL back end.
+bool makeCurrent();
+void releaseCurrent();
 // Resizes the internal back buffer; format Count keeps the current one.
 void reset(uint32_t width, uint32_t height, uint32_t flags = BGFX_RESET_NONE,
            TextureFormat::Enum format = TextureFormat::Count);
