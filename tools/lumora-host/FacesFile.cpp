@@ -1,25 +1,19 @@
 #include "FacesFile.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "HostFile.h"
 #include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
 
 namespace {
 
-bool readFile(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    std::fclose(file);
-    return true;
-}
+// A faces file holds a few faces; anything near this size is not one.
+constexpr uint64_t kMaxFacesFileBytes = 64ull << 20;
 
 bool isNumberArray(const rapidjson::Value& v, rapidjson::SizeType size) {
     if (!v.IsArray() || v.Size() != size) return false;
@@ -89,13 +83,13 @@ void detectionImageSize(uint32_t width, uint32_t height, uint32_t& detWidth, uin
 
 int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t frameHeight,
                      std::vector<uint8_t>& records, std::string& error) {
-    std::string text;
-    if (!readFile(path, text)) {
-        error = "cannot open faces file " + path;
+    std::vector<uint8_t> text;
+    if (!readRegularFile(path, kMaxFacesFileBytes, text, error)) {
+        error = "cannot read faces file: " + error;
         return -1;
     }
     rapidjson::Document doc;
-    if (!parseJsonText(doc, text.data(), text.size())) {
+    if (!parseJsonText(doc, reinterpret_cast<const char*>(text.data()), text.size())) {
         error = path + ": bad JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
                 rapidjson::GetParseError_En(doc.GetParseError());
         return -1;

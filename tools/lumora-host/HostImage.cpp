@@ -1,5 +1,6 @@
 #include "HostImage.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -7,9 +8,13 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "HostFile.h"
 #include "lumora_engine.h"
 
 namespace {
+
+// The decoder takes the file's length as an int.
+constexpr uint64_t kMaxImageFileBytes = INT32_MAX;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -64,8 +69,22 @@ bool fromRgba(const uint8_t* rgba, HostFrame& to) {
 }  // namespace
 
 bool loadImage(const std::string& path, HostFrame& rgba, std::string& error) {
+    std::vector<uint8_t> file;
+    if (!readRegularFile(path, kMaxImageFileBytes, file, error)) {
+        error = "cannot read image: " + error;
+        return false;
+    }
+    const auto* bytes = file.data();
+    const int length = static_cast<int>(file.size());
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    // The header's size is checked before the decoder allocates the pixels.
+    if (stbi_info_from_memory(bytes, length, &w, &h, &channels) &&
+        (w < 1 || h < 1 || uint32_t(w) > LUMORA_MAX_FRAME_SIDE || uint32_t(h) > LUMORA_MAX_FRAME_SIDE)) {
+        error = "cannot read image " + path + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                " is beyond the engine's largest side of 16384";
+        return false;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
     if (!pixels) {
         error = "cannot read image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return false;
@@ -80,22 +99,18 @@ bool loadImage(const std::string& path, HostFrame& rgba, std::string& error) {
 
 bool loadRaw(const std::string& path, uint32_t format, uint32_t width, uint32_t height, HostFrame& frame,
              std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + path;
+    const size_t expected = lumora_frame_byte_count(format, width, height);
+    bool tooLarge = false;
+    if (!readRegularFile(path, expected, frame.bytes, error, &tooLarge) && !tooLarge) {
+        return false;
+    }
+    if (tooLarge || frame.bytes.size() != expected) {
+        error = path + " does not hold exactly one frame of that size and format";
         return false;
     }
     frame.width = width;
     frame.height = height;
     frame.format = format;
-    frame.bytes.resize(lumora_frame_byte_count(format, width, height));
-    const size_t got = std::fread(frame.bytes.data(), 1, frame.bytes.size(), file);
-    const bool longer = std::fgetc(file) != EOF;
-    std::fclose(file);
-    if (got != frame.bytes.size() || longer) {
-        error = path + " does not hold exactly one frame of that size and format";
-        return false;
-    }
     return true;
 }
 

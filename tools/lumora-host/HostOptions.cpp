@@ -1,11 +1,12 @@
 #include "HostOptions.h"
 
-#include "CosmeticOption.h"
-
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "CosmeticOption.h"
 #include "ReshapeOptions.h"
 
 namespace {
@@ -16,10 +17,13 @@ bool parseFloat(const std::string& text, float& value) {
     return !text.empty() && end && *end == '\0';
 }
 
-bool parseInt(const std::string& text, long& value, int base = 10) {
+// A whole decimal (or, with base 0, 0x-prefixed) number from min to max.
+bool parseNumber(const std::string& text, long long min, long long max, long long& value, int base = 10) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
     char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, base);
-    return !text.empty() && end && *end == '\0';
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, base);
+    return errno == 0 && end && *end == '\0' && value >= min && value <= max;
 }
 
 EffectParam makeParam(uint32_t code, float value, const std::string& name = "") {
@@ -35,27 +39,127 @@ bool parseParam(const std::string& text, EffectParam& param) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos) return false;
     const size_t colon = text.find(':', eq);
-    long code = 0;
+    long long code = 0;
     float value = 0;
     const std::string valueText = text.substr(eq + 1, colon == std::string::npos ? std::string::npos : colon - eq - 1);
     const std::string name = colon == std::string::npos ? "" : text.substr(colon + 1);
-    if (!parseInt(text.substr(0, eq), code, 0) || code < 0 || !parseFloat(valueText, value) ||
+    if (!parseNumber(text.substr(0, eq), 0, UINT32_MAX, code, 0) || !parseFloat(valueText, value) ||
         name.size() >= sizeof param.name)
         return false;
     param = makeParam(static_cast<uint32_t>(code), value, name);
     return true;
 }
 
-// The shorthands for the common effects: name and effect code.
-struct Shorthand {
-    const char* flag;
-    uint32_t code;
+// WxH, each side from 1 to the engine's largest, checked before anything is
+// allocated for the frame.
+bool parseSize(const std::string& text, uint32_t& width, uint32_t& height) {
+    const size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), 1, LUMORA_MAX_FRAME_SIDE, w) ||
+        !parseNumber(text.substr(x + 1), 1, LUMORA_MAX_FRAME_SIDE, h))
+        return false;
+    width = static_cast<uint32_t>(w);
+    height = static_cast<uint32_t>(h);
+    return true;
+}
+
+// --reshape and --item: a slider or mesh item by its readable name.
+template <const char* Flag>
+bool addReshape(const std::string& value, HostOptions& options) {
+    EffectParam param{};
+    bool ok = false;
+    parseReshapeOption(Flag, value, param, ok);
+    if (ok) options.params.push_back(param);
+    return ok;
+}
+constexpr char kReshapeFlag[] = "--reshape";
+constexpr char kItemFlag[] = "--item";
+
+template <uint32_t Code>
+bool addStrength(const std::string& value, HostOptions& options) {
+    float strength = 0;
+    if (!parseFloat(value, strength)) return false;
+    options.params.push_back(makeParam(Code, strength));
+    return true;
+}
+
+// The options the host knows: add one by adding its row.
+struct HostOption {
+    const char* name;
+    const char* value;  // the value in the usage text
+    const char* help;
+    // Applies the value; false for a bad one.
+    bool (*apply)(const std::string& value, HostOptions& options);
 };
-constexpr Shorthand kShorthands[] = {
-    {"--smooth", LUMORA_EFFECT_BASE | 1},
-    {"--tone", LUMORA_EFFECT_BASE | 2},
-    {"--sharpen", LUMORA_EFFECT_BASE | 3},
+
+const HostOption kOptions[] = {
+    {"--input", "FILE", "PNG or JPEG image, or a raw frame with --size and --input-format",
+     [](const std::string& v, HostOptions& o) { o.input = v; return !v.empty(); }},
+    {"--size", "WxH", "size of a raw input frame (each side 1 to 16384)",
+     [](const std::string& v, HostOptions& o) { return parseSize(v, o.rawWidth, o.rawHeight); }},
+    {"--input-format", "F", "format of a raw input frame: nv12, bgr, rgba, bgra",
+     [](const std::string& v, HostOptions& o) { return (o.rawFormat = formatFromName(v)) >= 0; }},
+    {"--format", "F", "the engine's input and output format (default bgra)",
+     [](const std::string& v, HostOptions& o) {
+         const int format = formatFromName(v);
+         o.format = static_cast<uint32_t>(format);
+         return format >= 0;
+     }},
+    {"--resources", "DIR", "resource directory (default: the build tree's, or PREFIX/share/lumora/resources)",
+     [](const std::string& v, HostOptions& o) { o.resources = v; return true; }},
+    {"--faces", "FILE", "tracked faces (JSON, points in image pixels; at most 64 MiB)",
+     [](const std::string& v, HostOptions& o) { o.faces = v; return !v.empty(); }},
+    {"--param", "CODE=VALUE[:NAME]", "an effect parameter (code decimal or 0x hex)",
+     [](const std::string& v, HostOptions& o) {
+         EffectParam param;
+         if (!parseParam(v, param)) return false;
+         o.params.push_back(param);
+         return true;
+     }},
+    {"--smooth", "V", "the smoothing suite's smoothing (0..1)", addStrength<LUMORA_EFFECT_BASE | 1>},
+    {"--tone", "V", "the smoothing suite's skin tone (0..1)", addStrength<LUMORA_EFFECT_BASE | 2>},
+    {"--sharpen", "V", "the smoothing suite's sharpening (0..1)", addStrength<LUMORA_EFFECT_BASE | 3>},
+    {"--cosmetic", "NAME=V", "a cosmetic value (0..1), once per value: skin, wrinkles, eyes, dark-circles, teeth",
+     [](const std::string& v, HostOptions& o) {
+         EffectParam param;
+         if (!parseCosmeticOption(v, param)) return false;
+         o.params.push_back(param);
+         return true;
+     }},
+    {"--lut", "NAME[:V]", "colour lookup table image (resource name) and strength (default 1)",
+     [](const std::string& v, HostOptions& o) {
+         const size_t colon = v.rfind(':');
+         const std::string name = v.substr(0, colon);
+         float strength = 1.0f;
+         if (name.empty() || name.size() >= sizeof(EffectParam::name) ||
+             (colon != std::string::npos && !parseFloat(v.substr(colon + 1), strength)))
+             return false;
+         o.params.push_back(makeParam(LUMORA_EFFECT_BASE, strength, name));
+         return true;
+     }},
+    {kReshapeFlag, "NAME=V",
+     "a reshape slider (repeatable): slim, vjaw (0..1), chin, forehead,\n"
+     "                             eye-size, eye-distance (-1..1), nose-width (0..1), nose-length,\n"
+     "                             nose-tip, mouth-size, mouth-height (-1..1)",
+     addReshape<kReshapeFlag>},
+    {kItemFlag, "NAME=V", "a mesh item (repeatable): basic3, duanlian, dayan (0..1)", addReshape<kItemFlag>},
+    {"--frames", "N", "frames to run (default 1)",
+     [](const std::string& v, HostOptions& o) {
+         long long frames = 0;
+         if (!parseNumber(v, 1, 1000000, frames)) return false;
+         o.frames = static_cast<int>(frames);
+         return true;
+     }},
+    {"--output", "FILE", "output: .png writes an image, anything else the raw frame",
+     [](const std::string& v, HostOptions& o) { o.output = v; return !v.empty(); }},
 };
+
+const HostOption* findOption(const std::string& name) {
+    for (const HostOption& option : kOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -68,21 +172,12 @@ int formatFromName(const std::string& name) {
 }
 
 void printHostUsage() {
-    std::printf(
-        "usage: lumora-host --input FILE [options]\n"
-        "  --input FILE         PNG or JPEG image, or a raw frame with --size and --input-format\n"
-        "  --size WxH           size of a raw input frame\n"
-        "  --input-format F     format of a raw input frame: nv12, bgr, rgba, bgra\n"
-        "  --format F           the engine's input and output format (default bgra)\n"
-        "  --resources DIR      resource directory (default: the build tree's, or PREFIX/share/lumora/resources)\n"
-        "  --faces FILE         tracked faces (JSON, points in image pixels)\n"
-        "  --param CODE=VALUE[:NAME]  an effect parameter (code decimal or 0x hex)\n"
-        "  --smooth V, --tone V, --sharpen V   the smoothing suite's three values (0..1)\n"
-        "  --cosmetic skin|wrinkles|eyes|dark-circles|teeth=V   a cosmetic value (0..1), once per value\n"
-        "  --lut NAME[:V]       colour lookup table image (resource name) and strength (default 1)\n"
-        "  --frames N           frames to run (default 1)\n"
-        "  --output FILE        output: .png writes an image, anything else the raw frame\n");
-    std::printf("%s", reshapeUsage());
+    std::printf("usage: lumora-host --input FILE [options]\n");
+    for (const HostOption& option : kOptions) {
+        const std::string flag = std::string(option.name) + " " + option.value;
+        std::printf("  %-26s %s\n", flag.c_str(), option.help);
+    }
+    std::printf("  %-26s %s\n", "--help", "this text");
 }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
@@ -92,68 +187,17 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             error.clear();
             return false;
         }
+        const HostOption* option = findOption(flag);
+        if (!option) {
+            error = "unknown option: " + flag;
+            return false;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + flag;
             return false;
         }
         const std::string value = argv[++i];
-        bool ok = true;
-        long number = 0;
-        float strength = 0;
-        if (flag == "--input") {
-            options.input = value;
-        } else if (flag == "--output") {
-            options.output = value;
-        } else if (flag == "--faces") {
-            options.faces = value;
-        } else if (flag == "--resources") {
-            options.resources = value;
-        } else if (flag == "--size") {
-            unsigned w = 0, h = 0;
-            char tail = 0;
-            ok = std::sscanf(value.c_str(), "%ux%u%c", &w, &h, &tail) == 2 && w > 0 && h > 0;
-            options.rawWidth = w;
-            options.rawHeight = h;
-        } else if (flag == "--input-format") {
-            options.rawFormat = formatFromName(value);
-            ok = options.rawFormat >= 0;
-        } else if (flag == "--format") {
-            const int format = formatFromName(value);
-            ok = format >= 0;
-            options.format = static_cast<uint32_t>(format);
-        } else if (flag == "--frames") {
-            ok = parseInt(value, number) && number >= 1 && number <= 1000000;
-            options.frames = static_cast<int>(number);
-        } else if (flag == "--param") {
-            EffectParam param;
-            ok = parseParam(value, param);
-            if (ok) options.params.push_back(param);
-        } else if (flag == "--cosmetic") {
-            EffectParam param;
-            ok = parseCosmeticOption(value, param);
-            if (ok) options.params.push_back(param);
-        } else if (flag == "--lut") {
-            const size_t colon = value.rfind(':');
-            const std::string name = value.substr(0, colon);
-            ok = !name.empty() && name.size() < sizeof(EffectParam::name) &&
-                 (colon == std::string::npos ? (strength = 1.0f, true) : parseFloat(value.substr(colon + 1), strength));
-            if (ok) options.params.push_back(makeParam(LUMORA_EFFECT_BASE, strength, name));
-        } else if (EffectParam reshape{}; parseReshapeOption(flag, value, reshape, ok)) {
-            if (ok) options.params.push_back(reshape);
-        } else {
-            ok = false;
-            for (const Shorthand& s : kShorthands) {
-                if (flag == s.flag && parseFloat(value, strength)) {
-                    options.params.push_back(makeParam(s.code, strength));
-                    ok = true;
-                }
-            }
-            if (!ok) {
-                error = "unknown option or bad value: " + flag + " " + value;
-                return false;
-            }
-        }
-        if (!ok) {
+        if (!option->apply(value, options)) {
             error = "bad value for " + flag + ": " + value;
             return false;
         }

@@ -50,10 +50,3 @@ bool parseReshapeOption(const std::string& flag, const std::string& value, Effec
     param.value = strength;
     return true;
 }
-
-const char* reshapeUsage() {
-    return "  --reshape NAME=V     a reshape slider (repeatable): slim, vjaw (0..1), chin, forehead,\n"
-           "                       eye-size, eye-distance (-1..1), nose-width (0..1), nose-length,\n"
-           "                       nose-tip, mouth-size, mouth-height (-1..1)\n"
-           "  --item NAME=V        a mesh item (repeatable): basic3, duanlian, dayan (0..1)\n";
-}

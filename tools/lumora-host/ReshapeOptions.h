@@ -9,5 +9,3 @@
 // True when flag is --reshape or --item; ok then tells whether the value
 // named a known slider or item with a number, and param holds its record.
 bool parseReshapeOption(const std::string& flag, const std::string& value, EffectParam& param, bool& ok);
-// The usage lines of the two options.
-const char* reshapeUsage();

@@ -1,17 +1,23 @@
 // lumora-host: the sample host. Reads an image (or raw frames), hands the engine
 // its tracked faces and effect parameters, runs N frames and writes the result.
+// Every failure ends the program with exit code 1 and one message; nothing is
+// thrown out of main.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "FacesFile.h"
 #include "HostImage.h"
 #include "HostOptions.h"
+#include "ParamWarnings.h"
 #include "ResourceLookup.h"
 #include "lumora_engine.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "lumora-host: %s\n", message.c_str());
@@ -35,9 +41,24 @@ bool readInput(const HostOptions& options, HostFrame& frame, std::string& error)
     return convertFrame(source, options.format, frame, error);
 }
 
-}  // namespace
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
-int main(int argc, char** argv) {
+// The first frame carries the start-up work (programs, tables, pools), so the
+// rate is taken over the frames after it.
+void printTiming(const HostFrame& frame, int frames, double firstMs, double restMs) {
+    std::printf("lumora-host %s: %d frame(s) of %ux%u, first frame %.1f ms", lumora_engine_get_version(), frames,
+                frame.width, frame.height, firstMs);
+    if (frames > 1) {
+        std::printf(", %.1f frames per second over the %d after it\n", restMs > 0 ? (frames - 1) * 1e3 / restMs : 0.0,
+                    frames - 1);
+    } else {
+        std::printf(" (run more frames for a rate)\n");
+    }
+}
+
+int runHost(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!parseHostOptions(argc, argv, options, error)) {
@@ -46,6 +67,9 @@ int main(int argc, char** argv) {
     }
     if (options.resources.empty() && !findResourceDirectory(runningExecutable(), options.resources, error))
         return fail(error);
+    for (const std::string& warning : paramWarnings(options.params)) {
+        std::fprintf(stderr, "lumora-host: warning: %s\n", warning.c_str());
+    }
     HostFrame in;
     if (!readInput(options, in, error)) return fail(error);
 
@@ -62,21 +86,34 @@ int main(int argc, char** argv) {
     if (result != LUMORA_OK) return fail("engine creation failed with result " + std::to_string(result));
 
     HostFrame out = in;
-    const auto start = std::chrono::steady_clock::now();
+    double firstMs = 0;
+    const auto start = Clock::now();
     for (int i = 0; i < options.frames && result == LUMORA_OK; ++i) {
         result = lumora_engine_run(engine, out.bytes.data(), in.bytes.data(), &info, options.params.data(),
                                    static_cast<int>(options.params.size()));
+        if (i == 0) firstMs = millisecondsSince(start);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double restMs = millisecondsSince(start) - firstMs;
     lumora_engine_destroy_handle(engine);
     lumora_engine_set_tracked_faces(nullptr, 0);
     if (result != LUMORA_OK) return fail("frame failed with result " + std::to_string(result));
 
-    std::printf("lumora-host %s: %d frame(s) of %ux%u, %.1f frames per second\n", lumora_engine_get_version(),
-                options.frames, in.width, in.height, seconds > 0 ? options.frames / seconds : 0.0);
+    printTiming(in, options.frames, firstMs, restMs);
     if (!options.output.empty()) {
         if (!saveFrame(options.output, out, error)) return fail(error);
         std::printf("wrote %s\n", options.output.c_str());
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runHost(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    } catch (...) {
+        return fail("unexpected error");
+    }
 }
