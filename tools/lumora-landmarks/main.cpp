@@ -13,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include "libs/json/src/JsonText.h"
 #include "nuvik/detector/src/FaceModelParam.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
 #include "nuvik/detector/src/LandmarkIndex.h"
@@ -27,9 +28,9 @@ bool readFace(const std::string& path, detector::TrackedFaceRecord& face, std::s
     }
     std::stringstream text;
     text << in.rdbuf();
+    const std::string json = text.str();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray() ||
+    if (!parseJsonText(doc, json.data(), json.size()) || !doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray() ||
         doc["faces"].Empty() || !doc["faces"][0].IsObject()) {
         error = "no faces in " + path;
         return false;
