@@ -17,7 +17,9 @@
 #include <bgfx/bgfx.h>
 #include <rapidjson/document.h>
 
+#include "libs/json/src/JsonText.h"
 #include "lumora/sdk/src/EngineHandle.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 #include "nuvik/detector/src/FaceModelParam.h"
@@ -42,10 +44,10 @@ std::shared_ptr<nuvik::FaceAnalyzingManager> faceAt(float x) {
     std::ifstream in(std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json");
     std::stringstream text;
     text << in.rdbuf();
+    const std::string json = text.str();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
     detector::TrackedFaceRecord record{};
-    if (doc.IsObject() && doc.HasMember("faces")) {
+    if (parseJsonText(doc, json.data(), json.size()) && doc.IsObject() && doc.HasMember("faces")) {
         const rapidjson::Value& points = doc["faces"][0]["points"];
         for (int i = 0; i < detector::host::COUNT; ++i) {
             record.points[i][0] = (points[i][0].GetFloat() - 179.0f) * (180.0f / 512.0f) + x;
@@ -78,6 +80,9 @@ void BM_CosmeticMember(benchmark::State& state) {
         state.SkipWithError("engine creation failed");
         return;
     }
+    // The engine releases the GL context when a call returns; the member is
+    // driven here directly, so the benchmark takes the context itself.
+    auto gpu = std::make_unique<lumora::GpuContextScope>();
     nuvik::FilterManager& manager =
         *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
     nuvik::CosmeticRenderGraph& cosmetic = *manager.chain()->cosmetic();
@@ -135,6 +140,7 @@ void BM_CosmeticMember(benchmark::State& state) {
     cosmetic.release();
     input->destroy();
     delete input;
+    gpu.reset();
     lumora_engine_destroy_handle(handle);
 
     const double frames = static_cast<double>(state.iterations());

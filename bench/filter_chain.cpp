@@ -3,6 +3,8 @@
 // conversions, one upload, one copy pass and one blit with read-back through
 // the rendering layer. Targets: the frame at most 1.15 times the sum of its
 // parts, and steady frames allocate no heap memory and create no frame buffer.
+// The engine releases the GL context when a call returns, so the parts take it
+// for their own work as the engine does for each call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "lumora/sdk/src/EngineHandle.h"
 #include "lumora/sdk/src/FrameConversion.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "nuvik/base/src/image/ImagePool.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
@@ -43,15 +46,19 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
     nuvik::RootRenderChain& chain = *manager.chain();
     auto copy = std::make_unique<fusion::SimpleRenderer>(manager.fusionEngine(), "copy", "vs_simple", "fs_simple", 0);
-    chain.clear();
-    chain.append(copy.get());
-    chain.fusion::RenderGraph::updateGraph();
-    chain.init();
+    {
+        const lumora::GpuContextScope gpu;
+        chain.clear();
+        chain.append(copy.get());
+        chain.fusion::RenderGraph::updateGraph();
+        chain.init();
+    }
     // The first frame of a size makes the input frame buffer, the targets and
     // the read-back texture; steady frames are measured.
     lumora_engine_run(handle, out.data(), in.data(), &info, nullptr, 0);
 
     // The parts, on objects of their own in the same layer.
+    auto gpu = std::make_unique<lumora::GpuContextScope>();
     nuimg::ImageRecord* work = nuimg::acquireImage(w, h, nuimg::IMAGE_FORMAT_BGRA, 0);
     nuimg::ImageRecord nv12Layout{};
     nuimg::wrapNv12Buffer(&nv12Layout, nullptr, w, h);
@@ -64,6 +71,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
                                                                BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
     fusion::SimpleRenderer pass(manager.fusionEngine(), "partCopy", "vs_simple", "fs_simple", 0);
     pass.init();
+    gpu.reset();
 
     double frameTime = 0, partsTime = 0;
     uint64_t allocations = 0, partsAllocations = 0, created = 0;
@@ -77,6 +85,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         created += pool.createdCount() - createdBefore;
 
         const uint64_t partsAllocationsBefore = lumora_bench::allocationCount();
+        gpu = std::make_unique<lumora::GpuContextScope>();
         lumora::convertToWorkingImage(in.data(), LUMORA_FORMAT_NV12, nv12Layout, *work);
         input->upload(work->plane0, w * h * 4, uint16_t(w), uint16_t(h));
         bgfx::frame();
@@ -87,6 +96,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         bgfx::readTexture(readBack, work->plane0, 0);
         bgfx::frame();
         lumora::convertFromWorkingImage(*work, LUMORA_FORMAT_NV12, nv12Layout, w, h, chroma, out.data());
+        gpu.reset();
         const auto t2 = Clock::now();
         partsAllocations += lumora_bench::allocationCount() - partsAllocationsBefore;
         frameTime += seconds(t0, t1);
@@ -94,6 +104,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
         state.SetIterationTime(seconds(t0, t1));
     }
 
+    gpu = std::make_unique<lumora::GpuContextScope>();
     pass.release();
     bgfx::destroy(readBack);
     target->release();
@@ -101,6 +112,7 @@ void BM_FrameWithOneCopyPass(benchmark::State& state) {
     nuimg::releaseImage(work);
     chain.clear();
     copy->release();
+    gpu.reset();
     lumora_engine_destroy_handle(handle);
 
     const double frames = static_cast<double>(state.iterations());
