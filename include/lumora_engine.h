@@ -8,6 +8,8 @@
  * nothing: lumora_engine_create_handle and lumora_engine_run return
  * LUMORA_ERROR_BUSY, lumora_engine_destroy_handle and
  * lumora_engine_set_tracked_faces return at once; each logs one error line.
+ * lumora_engine_set_log_callback and lumora_engine_get_version touch no engine
+ * state and may be called at any time.
  *
  * Errors: functions return the LUMORA_* result codes below; their values never
  * change. Nothing is thrown across this interface.
@@ -211,8 +213,9 @@ LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const 
 
 /* Installs the host's log callback: every later log line, formatted and
  * NUL-terminated, goes to it instead of standard output. The text is borrowed
- * for the call. The callback must not call into the engine (such lines are
- * dropped). Null is ignored: the installed callback stays. */
+ * for the call. The callback must not call into the engine: such a call does
+ * nothing (see Threads above) and its lines are dropped. Null is ignored: the
+ * installed callback stays. */
 LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line));
 
 /* Hands over the host's tracked faces: count records of
