@@ -1,0 +1,52 @@
+// The GL context moves between threads: current on one at a time, taken with
+// makeCurrent and given up with releaseCurrent; objects made on one thread
+// serve on the next, and shutdown works from a thread that holds nothing.
+#include "libs/bgfx/LayerTestSupport.h"
+
+#include <future>
+#include <thread>
+
+namespace layertest {
+namespace {
+
+using ContextThreadsTest = GlLayerTest;
+
+TEST_F(ContextThreadsTest, TheContextServesOneThreadAtATime)
+{
+    const uint16_t w = 8, h = 4;
+    const std::vector<uint8_t> pixels = patternBytes(size_t(w) * h * 4, 5);
+    const bgfx::TextureHandle texture = bgfx::createTexture2D(
+        w, h, false, 1, bgfx::TextureFormat::BGRA8, 0, bgfx::copy(pixels.data(), uint32_t(pixels.size())));
+    bgfx::frame();
+    bgfx::releaseCurrent();
+
+    std::promise<void> taken, checked;
+    std::vector<uint8_t> read;
+    bool tookIt = false;
+    std::thread other([&] {
+        tookIt = bgfx::makeCurrent();
+        taken.set_value();
+        checked.get_future().wait();
+        if (tookIt) {
+            read = readBack(texture, w, h, bgfx::TextureFormat::BGRA8);
+        }
+        bgfx::releaseCurrent();
+    });
+    taken.get_future().wait();
+    EXPECT_FALSE(bgfx::makeCurrent()) << "current on the other thread";
+    checked.set_value();
+    other.join();
+    EXPECT_TRUE(tookIt);
+    EXPECT_EQ(read, pixels) << "the texture made here is read there";
+
+    ASSERT_TRUE(bgfx::makeCurrent());
+    EXPECT_TRUE(bgfx::makeCurrent()) << "already current: nothing to do";
+    EXPECT_EQ(readBack(texture, w, h, bgfx::TextureFormat::BGRA8), pixels);
+    bgfx::destroy(texture);
+    bgfx::frame();
+    // Shutdown (in TearDown) takes the context back for the objects it frees.
+    bgfx::releaseCurrent();
+}
+
+} // namespace
+} // namespace layertest
