@@ -64,16 +64,25 @@ bool parseSize(const std::string& text, uint32_t& width, uint32_t& height) {
 }
 
 // --reshape and --item: a slider or mesh item by its readable name.
-template <const char* Flag>
-bool addReshape(const std::string& value, HostOptions& options) {
-    EffectParam param{};
+bool parseSlider(const std::string& value, EffectParam& param) {
     bool ok = false;
-    parseReshapeOption(Flag, value, param, ok);
-    if (ok) options.params.push_back(param);
+    parseReshapeOption("--reshape", value, param, ok);
     return ok;
 }
-constexpr char kReshapeFlag[] = "--reshape";
-constexpr char kItemFlag[] = "--item";
+bool parseItem(const std::string& value, EffectParam& param) {
+    bool ok = false;
+    parseReshapeOption("--item", value, param, ok);
+    return ok;
+}
+
+// An option whose value parses into one effect parameter.
+template <bool (*Parse)(const std::string&, EffectParam&)>
+bool addParam(const std::string& value, HostOptions& options) {
+    EffectParam param{};
+    if (!Parse(value, param)) return false;
+    options.params.push_back(param);
+    return true;
+}
 
 template <uint32_t Code>
 bool addStrength(const std::string& value, HostOptions& options) {
@@ -109,23 +118,12 @@ const HostOption kOptions[] = {
      [](const std::string& v, HostOptions& o) { o.resources = v; return true; }},
     {"--faces", "FILE", "tracked faces (JSON, points in image pixels; at most 64 MiB)",
      [](const std::string& v, HostOptions& o) { o.faces = v; return !v.empty(); }},
-    {"--param", "CODE=VALUE[:NAME]", "an effect parameter (code decimal or 0x hex)",
-     [](const std::string& v, HostOptions& o) {
-         EffectParam param;
-         if (!parseParam(v, param)) return false;
-         o.params.push_back(param);
-         return true;
-     }},
+    {"--param", "CODE=VALUE[:NAME]", "an effect parameter (code decimal or 0x hex)", addParam<parseParam>},
     {"--smooth", "V", "the smoothing suite's smoothing (0..1)", addStrength<LUMORA_EFFECT_BASE | 1>},
     {"--tone", "V", "the smoothing suite's skin tone (0..1)", addStrength<LUMORA_EFFECT_BASE | 2>},
     {"--sharpen", "V", "the smoothing suite's sharpening (0..1)", addStrength<LUMORA_EFFECT_BASE | 3>},
     {"--cosmetic", "NAME=V", "a cosmetic value (0..1), once per value: skin, wrinkles, eyes, dark-circles, teeth",
-     [](const std::string& v, HostOptions& o) {
-         EffectParam param;
-         if (!parseCosmeticOption(v, param)) return false;
-         o.params.push_back(param);
-         return true;
-     }},
+     addParam<parseCosmeticOption>},
     {"--lut", "NAME[:V]", "colour lookup table image (resource name) and strength (default 1)",
      [](const std::string& v, HostOptions& o) {
          const size_t colon = v.rfind(':');
@@ -137,12 +135,12 @@ const HostOption kOptions[] = {
          o.params.push_back(makeParam(LUMORA_EFFECT_BASE, strength, name));
          return true;
      }},
-    {kReshapeFlag, "NAME=V",
+    {"--reshape", "NAME=V",
      "a reshape slider (repeatable): slim, vjaw (0..1), chin, forehead,\n"
      "                             eye-size, eye-distance (-1..1), nose-width (0..1), nose-length,\n"
      "                             nose-tip, mouth-size, mouth-height (-1..1)",
-     addReshape<kReshapeFlag>},
-    {kItemFlag, "NAME=V", "a mesh item (repeatable): basic3, duanlian, dayan (0..1)", addReshape<kItemFlag>},
+     addParam<parseSlider>},
+    {"--item", "NAME=V", "a mesh item (repeatable): basic3, duanlian, dayan (0..1)", addParam<parseItem>},
     {"--frames", "N", "frames to run (default 1)",
      [](const std::string& v, HostOptions& o) {
          long long frames = 0;
