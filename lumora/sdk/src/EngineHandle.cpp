@@ -29,7 +29,7 @@ int EngineHandle::createAndInit(const EngineCreateInfo& createInfo) {
 }
 
 int EngineHandle::run(void* out, const void* in, const ImageInfo& info, const EffectParam* params,
-                       size_t count) {
+                      size_t count) {
     params_.clear();
     for (size_t i = 0; i < count; ++i) {
         // A name must end within its field; an unterminated one would be read past the record.

@@ -75,7 +75,7 @@ int NuvikEngine::init() {
 }
 
 int NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
-                      const std::vector<EffectParam>& params) {
+                     const std::vector<EffectParam>& params) {
     ++frameCount_;
     info_ = info;
     frameParams_.assign(params.begin(), params.end());

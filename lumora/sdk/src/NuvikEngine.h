@@ -25,7 +25,7 @@ public:
     // init the frame is only converted through the working image. Returns
     // LUMORA_OK, or LUMORA_ERROR_OUT_OF_MEMORY with out untouched.
     int run(void* out, const void* in, const ImageInfo& info,
-             const std::vector<EffectParam>& params) override;
+            const std::vector<EffectParam>& params) override;
 
     bool isDirect3D11Supported() const;
     // Consumes the base-category records with a non-zero id and hands the

@@ -23,7 +23,7 @@ public:
     // One frame: in and out are the host's buffers, borrowed for the call.
     // Returns a LUMORA_* result code.
     virtual int run(void* out, const void* in, const ImageInfo& info,
-                     const std::vector<EffectParam>& params) = 0;
+                    const std::vector<EffectParam>& params) = 0;
 
 protected:
     ImageInfo info_;
