@@ -87,8 +87,10 @@ GlContextEgl::~GlContextEgl()
         EGLDisplay display = processDisplay();
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(mContext));
-        // Frees the per-thread state that EGL keeps for the current thread.
-        eglReleaseThread();
+        if (!restoreCallerBinding()) {
+            // Frees the per-thread state that EGL keeps for the current thread.
+            eglReleaseThread();
+        }
     }
 }
 
@@ -103,6 +105,7 @@ bool GlContextEgl::create()
         BGFX_TRACE("EGL: no OpenGL 3.3 core context (error 0x%x)\n", eglGetError());
         return false;
     }
+    rememberCallerBinding();
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         BGFX_TRACE("EGL: the context cannot be made current (error 0x%x)\n", eglGetError());
         eglDestroyContext(display, context);
@@ -120,6 +123,7 @@ bool GlContextEgl::makeCurrent()
     if (eglGetCurrentContext() == static_cast<EGLContext>(mContext)) {
         return true;
     }
+    rememberCallerBinding();
     if (!eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(mContext))) {
         BGFX_TRACE("EGL: the context cannot be made current on this thread (error 0x%x)\n", eglGetError());
         return false;
@@ -127,11 +131,34 @@ bool GlContextEgl::makeCurrent()
     return true;
 }
 
+void GlContextEgl::rememberCallerBinding()
+{
+    mCaller = {};
+    EGLContext context = eglGetCurrentContext();
+    if (context != EGL_NO_CONTEXT) {
+        mCaller = {eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), eglGetCurrentSurface(EGL_READ), context};
+    }
+}
+
 void GlContextEgl::releaseCurrent()
 {
-    if (mContext != nullptr && eglGetCurrentContext() == static_cast<EGLContext>(mContext)) {
+    if (mContext == nullptr || eglGetCurrentContext() != static_cast<EGLContext>(mContext)) {
+        return;
+    }
+    // A host that renders with its own context finds it current again, as it
+    // was before the call; a host without one is left with none.
+    if (!restoreCallerBinding()) {
         eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
+}
+
+bool GlContextEgl::restoreCallerBinding()
+{
+    const Binding caller = mCaller;
+    mCaller = {};
+    return caller.context != nullptr &&
+           eglMakeCurrent(static_cast<EGLDisplay>(caller.display), static_cast<EGLSurface>(caller.draw),
+                          static_cast<EGLSurface>(caller.read), static_cast<EGLContext>(caller.context));
 }
 
 bool GlContextEgl::isAvailable()

@@ -16,9 +16,11 @@ public:
     // Creates the context and makes it current on the calling thread.
     bool create();
     // Makes the context current on the calling thread; nothing when it already
-    // is. False when EGL refuses (it is current on another thread).
+    // is. False when EGL refuses (it is current on another thread). The EGL
+    // binding the caller had (a host's own context) is remembered.
     bool makeCurrent();
-    // Releases the context from the calling thread when it is current there.
+    // Releases the context from the calling thread when it is current there,
+    // and gives the thread back the binding it had before makeCurrent/create.
     void releaseCurrent();
 
     // Whether a display and a core context can be made in this process (tried
@@ -26,7 +28,19 @@ public:
     static bool isAvailable();
 
 private:
+    // The calling thread's EGL binding before ours replaced it (EGL types).
+    struct Binding {
+        void* display = nullptr;
+        void* draw = nullptr;
+        void* read = nullptr;
+        void* context = nullptr;
+    };
+    void rememberCallerBinding();
+    // Makes the remembered binding current again; false when there was none.
+    bool restoreCallerBinding();
+
     void* mContext = nullptr; // EGLContext
+    Binding mCaller;
 };
 
 } // namespace bgfx

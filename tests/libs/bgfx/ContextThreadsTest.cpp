@@ -3,6 +3,8 @@
 // serve on the next, and shutdown works from a thread that holds nothing.
 #include "libs/bgfx/LayerTestSupport.h"
 
+#include <epoxy/egl.h>
+
 #include <future>
 #include <thread>
 
@@ -46,6 +48,32 @@ TEST_F(ContextThreadsTest, TheContextServesOneThreadAtATime)
     bgfx::frame();
     // Shutdown (in TearDown) takes the context back for the objects it frees.
     bgfx::releaseCurrent();
+}
+
+// A host that renders with a context of its own finds it current again after
+// every call that took the layer's, shutdown included.
+TEST_F(ContextThreadsTest, TheHostsOwnContextIsGivenBack)
+{
+    bgfx::releaseCurrent();
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_NONE};
+    EGLContext host = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    ASSERT_NE(host, EGL_NO_CONTEXT);
+    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, host));
+
+    ASSERT_TRUE(bgfx::makeCurrent());
+    EXPECT_NE(eglGetCurrentContext(), host);
+    bgfx::frame();
+    bgfx::releaseCurrent();
+    EXPECT_EQ(eglGetCurrentContext(), host) << "given back after a call";
+
+    ASSERT_TRUE(bgfx::makeCurrent());
+    bgfx::shutdown();
+    EXPECT_EQ(eglGetCurrentContext(), host) << "given back after shutdown";
+
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, host);
 }
 
 } // namespace
