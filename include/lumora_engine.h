@@ -9,7 +9,9 @@
  * LUMORA_ERROR_BUSY, lumora_engine_destroy_handle and
  * lumora_engine_set_tracked_faces return at once; each logs one error line.
  * lumora_engine_set_log_callback and lumora_engine_get_version touch no engine
- * state and may be called at any time.
+ * state and may be called at any time. The engine renders with an OpenGL
+ * context of its own, current only during a call: an EGL context the host had
+ * current on the calling thread is current again when the call returns.
  *
  * Errors: functions return the LUMORA_* result codes below; their values never
  * change. Nothing is thrown across this interface.

@@ -288,8 +288,10 @@ void shutdown();
 // at a time, and init makes it current on the thread that starts the layer. A
 // caller that may be entered from any thread calls makeCurrent before its first
 // call of the layer and releaseCurrent before it returns, so that the next
-// caller's thread can take the context. makeCurrent is false when the context
-// is current on another thread; both do nothing without a running GL back end.
+// caller's thread can take the context; releaseCurrent gives the thread back
+// the EGL context it had before (a host's own). makeCurrent is false when the
+// context is current on another thread; both do nothing without a running GL
+// back end.
 bool makeCurrent();
 void releaseCurrent();
 // Resizes the internal back buffer; format Count keeps the current one.
