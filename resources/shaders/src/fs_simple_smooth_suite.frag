@@ -1,9 +1,9 @@
 // Smoothing suite: edge-preserving skin smoothing (u_adjustParams.x), skin
 // toning through the colour table on s_texColor1 (.y) and sharpening of fine
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
-// exactly as it is and costs nothing. Radii are measured in pixels of the
-// reference resolution u_size (its shorter side against the frame's), so the
-// look stays the same whatever the frame size. Alpha passes through.
+// exactly as it is. Radii are measured in pixels of the reference resolution
+// u_size (its shorter side against the frame's), so the look stays the same
+// whatever the frame size. Alpha passes through.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;
@@ -47,7 +47,8 @@ void main()
     vec4 centre = texelFetch(s_texColor, at, 0);
     vec3 colour = centre.rgb;
     vec3 result = colour;
-    // A strength at 0 costs nothing: its block is skipped for the whole frame.
+    // A strength at 0 skips its block: a branch on uniforms, which a GPU skips
+    // for the whole frame (llvmpipe runs both sides under a mask).
     bool filtering = strength.x + strength.z > 0.0;
     float skin = 0.0;
 
