@@ -3,7 +3,8 @@
 // the same iteration (the floor of any full-frame pass), at 1280x720 and
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
-// Targets: suite at most 4x the copy pass, table at most 1.5x.
+// Targets: the suite at most 2.3x the copy pass at 1280x720 and 2.6x at
+// 1920x1080, the table at most 1.15x.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 

@@ -14,90 +14,112 @@ uniform vec4 u_size;
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
 
-// Smoothing radius, pixels of the reference resolution.
-const float kRadius = 6.0;
-// Colour difference (weighted sum of |R|, |G|, |B|, 0..1) at which a
-// neighbour stops counting: blemishes and pores lie well below it, the edges
-// of eyes, brows, lips and hair above it.
-const float kRange = 0.16;
+// Radius of the outer ring of taps, pixels of the reference resolution.
+const float kRadius = 4.5;
+// Weight of the red difference (BT.601 Cr) beside luma in every colour
+// difference: lips and lid rims part from the skin around them more in
+// redness than in brightness.
+const float kChroma = 3.0;
+// Colour difference (luma and weighted red, 0..1) at which a tap stops
+// counting: pores and freckles lie well below it, the edges of eyes, brows,
+// lips and hair above it.
+const float kRange = 0.145;
+// Spread of the neighbourhood's colour differences (same units) over which
+// smoothing fades out: a pore keeps it low, a lash line, lid crease or lip
+// edge anywhere in reach raises it. Full strength lets the fade end
+// kEdgeWiden later.
+const float kEdgeLow = 0.06;
+const float kEdgeHigh = 0.11;
+const float kEdgeWiden = 0.07;
 // Share of the smoothed colour at full strength: a little of the skin's own
 // texture stays, so it never looks painted.
-const float kMaxSmooth = 0.85;
+const float kMaxSmooth = 0.95;
 // Gain on the fine detail at full sharpening.
 const float kSharpen = 0.8;
-
-vec3 fine;
-vec3 weightedSum;
-float weightSum;
-
-// Adds a neighbour, weighted by how close its colour is to the 3x3 blur of the
-// centre (a noisy centre pixel would otherwise keep itself): a smooth fall from
-// 1 at no difference to 0 at kRange, so nothing crosses an edge and no halo
-// forms.
-void addNeighbour(vec3 s)
-{
-    float d = dot(abs(s - fine), vec3(0.35, 0.45, 0.20)) * (1.0 / kRange);
-    float w = max(1.0 - d * d, 0.0);
-    w *= w;
-    weightedSum += s * w;
-    weightSum += w;
-}
 
 void main()
 {
     vec3 strength = clamp(u_adjustParams.xyz, 0.0, 1.0);
     ivec2 size = textureSize(s_texColor, 0);
     vec2 frameSize = vec2(size);
-    vec2 texel = 1.0 / frameSize;
-    float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
-
     // The target has the frame's size: the centre is read unfiltered.
     ivec2 at = ivec2(v_texcoord0 * frameSize);
     vec4 centre = texelFetch(s_texColor, at, 0);
     vec3 colour = centre.rgb;
+    vec3 result = colour;
+    // A strength at 0 skips its block: a branch on uniforms, which a GPU skips
+    // for the whole frame (llvmpipe runs both sides under a mask).
+    bool filtering = strength.x + strength.z > 0.0;
+    float skin = 0.0;
 
-    // Four bilinear taps half a texel off diagonally (wider on frames larger
-    // than the reference) average to a 3x3 binomial blur: the reference of the
-    // neighbours' weights and the base that sharpening lifts the detail from.
-    // Coordinates are clamped to the image, whose sampler repeats.
-    vec2 lo = 0.5 * texel;
-    vec2 hi = 1.0 - lo;
-    vec2 fineStep = texel * 0.5 * max(scale, 1.0);
-    vec3 n0 = texture(s_texColor, clamp(v_texcoord0 + fineStep, lo, hi)).rgb;
-    vec3 n1 = texture(s_texColor, clamp(v_texcoord0 - fineStep, lo, hi)).rgb;
-    vec3 n2 = texture(s_texColor, clamp(v_texcoord0 + vec2(fineStep.x, -fineStep.y), lo, hi)).rgb;
-    vec3 n3 = texture(s_texColor, clamp(v_texcoord0 + vec2(-fineStep.x, fineStep.y), lo, hi)).rgb;
-    fine = 0.25 * (n0 + n1 + n2 + n3);
+    if (filtering) {
+        float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
+        // Eight taps read unfiltered at whole pixels in two pinwheels around
+        // the centre, the inner one within two pixels, the outer one at the
+        // ring's radius; never nearer than the next pixel (tiny frames), and
+        // clamped to the image.
+        ivec2 last = size - 1;
+        ivec2 inA = max(ivec2(vec2(2.0, 1.0) * scale + 0.5), ivec2(1, 0));
+        ivec2 outA = max(ivec2(vec2(kRadius, kRadius * 0.4) * scale + 0.5), ivec2(2, 1));
+        ivec2 inB = ivec2(-inA.y, inA.x);
+        ivec2 outB = ivec2(-outA.y, outA.x);
+        vec3 i0 = texelFetch(s_texColor, clamp(at + inA, ivec2(0), last), 0).rgb;
+        vec3 i1 = texelFetch(s_texColor, clamp(at - inA, ivec2(0), last), 0).rgb;
+        vec3 i2 = texelFetch(s_texColor, clamp(at + inB, ivec2(0), last), 0).rgb;
+        vec3 i3 = texelFetch(s_texColor, clamp(at - inB, ivec2(0), last), 0).rgb;
+        vec3 o0 = texelFetch(s_texColor, clamp(at + outA, ivec2(0), last), 0).rgb;
+        vec3 o1 = texelFetch(s_texColor, clamp(at - outA, ivec2(0), last), 0).rgb;
+        vec3 o2 = texelFetch(s_texColor, clamp(at + outB, ivec2(0), last), 0).rgb;
+        vec3 o3 = texelFetch(s_texColor, clamp(at - outB, ivec2(0), last), 0).rgb;
+        // The inner pinwheel's mean: the reference of every difference (a
+        // noisy centre would otherwise keep itself) and the base that
+        // sharpening lifts the detail from.
+        vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
 
-    weightedSum = colour;
-    weightSum = 1.0;
+        // Squared differences to the reference, in units of kRange.
+        const vec3 kLuma = vec3(0.299, 0.587, 0.114) * (1.0 / kRange);
+        const vec3 kRed = vec3(0.5, -0.419, -0.081) * (kChroma / kRange);
+        vec2 ref = vec2(dot(inner, kLuma), dot(inner, kRed));
+        vec4 li = vec4(dot(i0, kLuma), dot(i1, kLuma), dot(i2, kLuma), dot(i3, kLuma)) - ref.x;
+        vec4 lo = vec4(dot(o0, kLuma), dot(o1, kLuma), dot(o2, kLuma), dot(o3, kLuma)) - ref.x;
+        vec4 ri = vec4(dot(i0, kRed), dot(i1, kRed), dot(i2, kRed), dot(i3, kRed)) - ref.y;
+        vec4 ro = vec4(dot(o0, kRed), dot(o1, kRed), dot(o2, kRed), dot(o3, kRed)) - ref.y;
+        vec4 ei = li * li + ri * ri;
+        vec4 eo = lo * lo + ro * ro;
+        float lc = dot(colour, kLuma) - ref.x;
 
-    // The ring: four taps on the axes at the full radius and four on the
-    // diagonals at 0.6 of it, read unfiltered at whole pixels, never nearer
-    // than the next pixel (tiny frames).
-    ivec2 last = size - 1;
-    int r = max(int(kRadius * scale + 0.5), 1);
-    int q = max(int(kRadius * 0.6 * scale + 0.5), 1);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(r, 0), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(-r, 0), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(0, r), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(0, -r), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(q, q), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(-q, q), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(q, -q), ivec2(0), last), 0).rgb);
-    addNeighbour(texelFetch(s_texColor, clamp(at + ivec2(-q, -q), ivec2(0), last), 0).rgb);
-    vec3 smoothed = weightedSum / weightSum;
+        // Each tap counts by a smooth fall from 1 at no difference to 0 at
+        // kRange, so nothing crosses an edge; the centre counts half.
+        vec4 wi = max(1.0 - ei, 0.0);
+        vec4 wo = max(1.0 - eo, 0.0);
+        wi *= wi;
+        wo *= wo;
+        float wc = max(1.0 - lc * lc, 0.0);
+        wc *= 0.5 * wc;
+        float weight = wc + dot(wi + wo, vec4(1.0));
+        vec3 mean = (colour * wc + i0 * wi.x + i1 * wi.y + i2 * wi.z + i3 * wi.w
+                     + o0 * wo.x + o1 * wo.y + o2 * wo.z + o3 * wo.w) / max(weight, 1e-4);
 
-    float skin = skinLikelihood(smoothed);
-    // Few like-coloured neighbours mark an edge (eyelids, lashes, lip lines):
-    // it is left nearly as it is, so edges stay crisp.
-    float like = smoothstep(0.5, 2.5, weightSum - 1.0);
-    float amount = strength.x * skin * like * kMaxSmooth;
-    vec3 result = mix(colour, smoothed, amount);
+        // Smoothing acts where the neighbourhood is even (its differences
+        // spread little and enough taps are alike) and the colour is skin;
+        // everything else stays as it is. Low strengths already act clearly,
+        // higher ones keep a little texture.
+        float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;
+        float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
+                     * smoothstep(1.0, 4.0, weight);
+        skin = skinLikelihood(mean);
+        float amount = strength.x * (2.0 - strength.x) * skin * even * kMaxSmooth;
+        result = mix(colour, mean, amount);
 
-    // Sharpening lifts the fine detail, least where the skin was smoothed.
-    result += (colour - fine) * (strength.z * kSharpen * (1.0 - amount));
+        // Sharpening lifts the fine detail, least where the skin was smoothed.
+        result += (colour - inner) * (strength.z * kSharpen * (1.0 - amount));
+    }
 
-    result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
+    if (strength.y > 0.0) {
+        if (!filtering) {
+            skin = skinLikelihood(colour);
+        }
+        result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
+    }
     o_color = vec4(clamp(result, 0.0, 1.0), centre.a);
 }
