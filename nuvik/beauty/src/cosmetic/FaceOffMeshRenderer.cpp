@@ -1,6 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include "nuvik/base/src/resutils.h"
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
@@ -36,6 +37,10 @@ void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
 void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
     mesh_.updateFromFace(*faces_[pass]);
     mesh_.lendTo(*this);
+}
+
+fusion::FrameBufferFetchRenderer::Region FaceOffMeshRenderer::drawnRegion() {
+    return mesh_.pixelBounds(output_->width(), output_->height());
 }
 
 }  // namespace nuvik

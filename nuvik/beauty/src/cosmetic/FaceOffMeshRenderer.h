@@ -26,6 +26,8 @@ public:
     void setFaces(const FaceList& faces);
     bool loadFailed() const { return loadFailed_; }
     const FaceOffVertices& mesh() const { return mesh_; }
+    // The face mesh's bounds: later passes copy only what it changed.
+    Region drawnRegion() override;
 
 protected:
     // One pass per face while active and everything loaded; none otherwise.

@@ -1,6 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
 #include "nuvik/detector/src/FaceShape.h"
@@ -68,6 +69,25 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
 void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {
     pass.setVertices(vertices_, static_cast<uint32_t>(kFaceOffMeshPoints * stride_ * sizeof(float)), layout_,
                      indices_, sizeof indices_, 0, 0);
+}
+
+fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {
+    float left = 1.0f, right = -1.0f, top = -1.0f, bottom = 1.0f;
+    for (const uint16_t index : indices_) {
+        const float* v = vertex(index);
+        left = std::min(left, v[0]);
+        right = std::max(right, v[0]);
+        bottom = std::min(bottom, v[1]);
+        top = std::max(top, v[1]);
+    }
+    // Clip space to pixels, rows from the top; the margin absorbs rounding.
+    const auto pixel = [](float clip, uint16_t size, float margin) {
+        const float at = (clip + 1.0f) * 0.5f * size + margin;
+        return static_cast<uint16_t>(std::clamp(margin < 0.0f ? std::floor(at) : std::ceil(at), 0.0f, float(size)));
+    };
+    const uint16_t x0 = pixel(left, width, -1.0f), x1 = pixel(right, width, 1.0f);
+    const uint16_t y0 = pixel(-top, height, -1.0f), y1 = pixel(-bottom, height, 1.0f);
+    return {x0, y0, static_cast<uint16_t>(std::max(x0, x1) - x0), static_cast<uint16_t>(std::max(y0, y1) - y0)};
 }
 
 bool setEyeLightenTemplate(FaceOffVertices& mesh) {

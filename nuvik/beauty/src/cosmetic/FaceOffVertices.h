@@ -18,7 +18,7 @@
 #include <bgfx/bgfx.h>
 
 #include "nuvik/beauty/src/cosmetic/FaceOffMesh.h"
-#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
 namespace nuvik {
 
@@ -42,6 +42,9 @@ public:
     bool updateFromFace(const FaceAnalyzingManager& face);
     // Hands the mesh to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;
+    // The pixels of a width x height target that the triangles can cover:
+    // their bounding box, one pixel wider on every side, inside the target.
+    fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height) const;
 
     const bgfx::VertexLayout& layout() const { return layout_; }
     const float* vertex(int index) const { return &vertices_[index * stride_]; }

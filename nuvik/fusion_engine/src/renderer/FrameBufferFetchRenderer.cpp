@@ -42,9 +42,7 @@ void FrameBufferFetchRenderer::render() {
     }
     drawEnabled_ = true;
     FrameBuffer* source = inputs_.front();
-    copyRenderer_->setInput(source);
-    copyRenderer_->setOutput(output_);
-    copyRenderer_->render();
+    copy(source, output_, Region{0, 0, output_->width(), output_->height()});
     setPassUniforms(0);
     SimpleRenderer::render();
     if (passes == 1) {
@@ -53,22 +51,39 @@ void FrameBufferFetchRenderer::render() {
     FrameBuffer* current = output_;
     FrameBuffer* other = FrameBufferPool::getInstance().acquire(source->width(), source->height(),
                                                                 bgfx::TextureFormat::BGRA8);
+    // Pass 1 finds nothing in the extra target; later ones find the result of
+    // two passes back there.
+    Region changed{0, 0, other->width(), other->height()};
     for (uint64_t pass = 1; pass < passes; ++pass) {
-        copyRenderer_->setInput(current);
-        copyRenderer_->setOutput(other);
-        copyRenderer_->render();
+        copy(current, other, changed);
         setInput(current);
         setOutput(other);
         setPassUniforms(pass);
+        changed = drawnRegion();
         SimpleRenderer::render();
         if (pass + 1 < passes) {
             std::swap(current, other);
         }
     }
-    copyRenderer_->setOutput(nullptr);
     setInput(source);
     setOutput(other);
     current->release();
+}
+
+FrameBufferFetchRenderer::Region FrameBufferFetchRenderer::drawnRegion() {
+    return Region{0, 0, output_->width(), output_->height()};
+}
+
+void FrameBufferFetchRenderer::copy(FrameBuffer* from, FrameBuffer* to, const Region& region) {
+    if (!to->isDifferent(from->width(), from->height(), from->options().format)) {
+        bgfx::blit(view_, to->getTexture(0), region.x, region.y, from->getTexture(0), region.x, region.y,
+                   region.width, region.height);
+        return;
+    }
+    copyRenderer_->setInput(from);
+    copyRenderer_->setOutput(to);
+    copyRenderer_->render();
+    copyRenderer_->setOutput(nullptr);
 }
 
 void FrameBufferFetchRenderer::bindOutput() {

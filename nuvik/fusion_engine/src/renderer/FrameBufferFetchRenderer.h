@@ -5,8 +5,14 @@
 // the number of passes per frame; with none the first input is passed
 // through. Passes after the first alternate between the graph's target and
 // one extra pooled target, which is back in the pool (or is the result) when
-// render returns. Every draw, copies included, ends its own library frame.
-// Host thread only.
+// render returns. Each pass ends its own library frame.
+//
+// The copies cost little: between a source and a target of the same size and
+// format a copy is a raw blit, carried out in the pass's own library frame
+// before its draw (else the inner copy pass draws it). From the third pass on
+// the target still holds the result of two passes back, which differs from
+// the current image only where the last pass drew, so only that region is
+// copied. Host thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +25,11 @@ namespace fusion {
 
 class FrameBufferFetchRenderer : public SimpleRenderer {
 public:
+    // A rectangle of target pixels, from the top-left corner.
+    struct Region {
+        uint16_t x, y, width, height;
+    };
+
     FrameBufferFetchRenderer(FusionEngine* engine, const std::string& name, const std::string& vertexShader,
                              const std::string& fragmentShader, bgfx::ViewId view);
     ~FrameBufferFetchRenderer() override;
@@ -37,9 +48,17 @@ public:
     // further inputs); later passes read the previous result as "s_texColor",
     // while the further inputs stay bound as pass 0 left them.
     virtual void setPassUniforms(uint64_t pass) = 0;
+    // The target pixels that the pass set up by the last setPassUniforms can
+    // change: every pixel its draw may cover must lie inside. The whole
+    // target unless the subclass knows its geometry.
+    virtual Region drawnRegion();
 
 protected:
     std::unique_ptr<SimpleRenderer> copyRenderer_;
+
+private:
+    // Makes to hold what from holds inside region (or everywhere).
+    void copy(FrameBuffer* from, FrameBuffer* to, const Region& region);
 };
 
 }  // namespace fusion
