@@ -1,19 +1,23 @@
 // The frame-buffer-fetch renderer on GL: pass-through without passes, the
 // ping-pong of targets with one extra pooled one, each pass reading the
-// previous result while further inputs stay bound.
+// previous result while further inputs stay bound, and passes that draw part
+// of the frame, whose copies carry only what the last pass changed.
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/Geometry.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
 namespace {
 
 using fusion::FrameBuffer;
 using fusion::FrameBufferPool;
+using Region = fusion::FrameBufferFetchRenderer::Region;
 
 class FetchPass : public fusion::FrameBufferFetchRenderer {
 public:
@@ -26,6 +30,31 @@ public:
     std::vector<uint64_t> seen;
 };
 
+// Pass i draws the rectangle rects[i] alone and says so.
+class RectanglePass : public FetchPass {
+public:
+    explicit RectanglePass(std::vector<Region> rectangles) : rects(std::move(rectangles)) {
+        passes = rects.size();
+        corners.resize(rects.size());
+    }
+    void setPassUniforms(uint64_t pass) override {
+        const Region& r = rects[pass];
+        const float w = float(inputWidth_), h = float(inputHeight_);
+        const float x0 = r.x / w, x1 = (r.x + r.width) / w, y0 = r.y / h, y1 = (r.y + r.height) / h;
+        // x, y, z, u, v of the four corners, rows from the top.
+        corners[pass] = {2 * x0 - 1, 1 - 2 * y0, 0, x0, y0, 2 * x1 - 1, 1 - 2 * y0, 0, x1, y0,
+                         2 * x0 - 1, 1 - 2 * y1, 0, x0, y1, 2 * x1 - 1, 1 - 2 * y1, 0, x1, y1};
+        setVertices(corners[pass].data(), sizeof(float) * 20, fusion::makePosTexcoordLayout(), fusion::quadIndices,
+                    sizeof fusion::quadIndices, 0, 0);
+        current = pass;
+    }
+    Region drawnRegion() override { return rects[current]; }
+
+    std::vector<Region> rects;
+    std::vector<std::array<float, 20>> corners;
+    uint64_t current = 0;
+};
+
 class FrameBufferFetchRendererTest : public fusion_test::GlRenderTest {
 protected:
     void SetUp() override {
@@ -33,9 +62,9 @@ protected:
         const char* dir = std::getenv("LUMORA_TEST_RESOURCE_DIR");
         ResourceManager::getInstance().setReadRoot(dir != nullptr ? dir : "");
     }
-    FrameBuffer* frame(uint8_t red, uint8_t green) {
-        FrameBuffer* buffer = FrameBufferPool::getInstance().acquire(8, 4, bgfx::TextureFormat::BGRA8);
-        std::vector<uint8_t> pixels(8 * 4 * 4);
+    FrameBuffer* frame(uint8_t red, uint8_t green, uint16_t width = 8, uint16_t height = 4) {
+        FrameBuffer* buffer = FrameBufferPool::getInstance().acquire(width, height, bgfx::TextureFormat::BGRA8);
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
         for (size_t i = 0; i < pixels.size(); i += 4) {
             pixels[i] = 30;  // B, G, R, A
             pixels[i + 1] = green;
@@ -84,6 +113,42 @@ TEST_F(FrameBufferFetchRendererTest, PassesPingPongThroughOneExtraTarget) {
         result->release();
         first->release();
         second->release();
+    }
+}
+
+// Every pixel ends as if each pass had copied the whole frame: red inverted
+// once per rectangle over it, green from the second input wherever a pass drew.
+TEST_F(FrameBufferFetchRendererTest, PassesOverPartsOfTheFrameReadEveryEarlierPass) {
+    const std::vector<std::vector<Region>> cases = {
+        {{0, 0, 6, 4}, {4, 2, 6, 4}, {10, 0, 4, 8}},
+        {{0, 0, 6, 4}, {4, 2, 6, 4}, {2, 4, 4, 4}, {3, 1, 10, 5}},
+        {{1, 1, 3, 3}, {12, 4, 3, 3}, {1, 1, 3, 3}, {0, 0, 16, 8}, {5, 5, 2, 2}},
+    };
+    for (const std::vector<Region>& rects : cases) {
+        SCOPED_TRACE(rects.size());
+        RectanglePass pass(rects);
+        ASSERT_TRUE(pass.init());
+        FrameBuffer* first = frame(200, 10, 16, 8);
+        FrameBuffer* second = frame(0, 140, 16, 8);
+        pass.setInputs({first, second});
+        pass.setOutput(FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8));
+        pass.render();
+        const std::vector<uint8_t> pixels = fusion_test::readPixels(*pass.getOutput());
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                int covering = 0;
+                for (const Region& r : rects) {
+                    covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                }
+                const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
+                EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
+                EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
+            }
+        }
+        pass.getOutput()->release();
+        first->release();
+        second->release();
+        pass.release();
     }
 }
 
