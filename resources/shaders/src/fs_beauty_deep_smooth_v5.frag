@@ -43,15 +43,15 @@ vec3 screenLift(vec3 c, float amount)
 
 void main()
 {
-    vec4 frame = texture(s_texColor, v_texcoord0);
     vec4 features = templateMask(s_texColor4, v_texcoord1);
     vec4 eyes = templateMask(s_texColor3, v_texcoord1);
     float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     if (region <= 0.0 && maskLevel(eyes.r) <= 0.0 && maskLevel(eyes.g) <= 0.0) {
-        // Most of the mesh (its outer frame) is beyond every mask.
-        o_color = frame;
-        return;
+        // Most of the mesh (its outer frame) is beyond every mask, and the
+        // target already holds the frame there (see face_mesh.glsl).
+        discard;
     }
+    vec4 frame = texture(s_texColor, v_texcoord0);
     vec3 colour = frame.rgb;
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;

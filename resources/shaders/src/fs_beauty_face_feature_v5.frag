@@ -25,15 +25,15 @@ uniform vec4 u_param[2];
 
 void main()
 {
-    vec4 frame = texture(s_texColor, v_texcoord0);
     vec2 inside = step(vec2(0.0), v_texcoord1) * step(v_texcoord1, vec2(1.0));
     float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y;
     float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
     float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen;
     if (strength <= 0.0) {
-        o_color = frame;
-        return;
+        // The target already holds the frame here (see face_mesh.glsl).
+        discard;
     }
+    vec4 frame = texture(s_texColor, v_texcoord0);
     vec3 c = frame.rgb;
     float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
     vec3 white = lutLookup(s_texColor7, c);

@@ -30,12 +30,12 @@ const float kMaxLift = 0.8;
 
 void main()
 {
-    vec4 frame = texture(s_texColor, v_texcoord0);
     float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r);
     if (strength <= 0.0) {
-        o_color = frame;
-        return;
+        // The target already holds the frame here (see face_mesh.glsl).
+        discard;
     }
+    vec4 frame = texture(s_texColor, v_texcoord0);
     // Two rings of the reduced copy, at half the footprint and at the
     // footprint: thin lines are narrower than the inner ring.
     vec2 r = u_texelOffset.yx;
