@@ -4,7 +4,9 @@
 // one-pixel read-back of its result, which waits for the GPU work, so both
 // pay for finished pixels. Targets: at most 6 copy passes for one face and
 // one copy pass more per extra face; steady frames allocate no heap memory
-// and create no frame buffer in the engine.
+// and create no frame buffer in the engine. A second benchmark runs the
+// member on the Noop layer, where no driver allocates, and counts what our
+// code allocates alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,7 +32,9 @@
 #include "nuvik/src/FaceAnalyzingManager.h"
 #include "nuvik/src/FilterManager.h"
 #include "nuvik/src/RootRenderChain.h"
+#include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "support/AllocationCounter.h"
+#include "support/NoopResourceRoot.h"
 
 namespace {
 
@@ -72,6 +76,16 @@ struct Probe {
     }
 };
 
+// The member with all five values on for count faces side by side.
+void startCosmetic(nuvik::CosmeticRenderGraph& cosmetic, int64_t count) {
+    for (int32_t type : {0, 1, 2, 4, 7}) cosmetic.setStrength(type, 1.0f);
+    cosmetic.updateGraph();
+    cosmetic.init();
+    nuvik::FaceList faces;
+    for (int64_t i = 0; i < count; ++i) faces.push_back(faceAt(10.0f + 80.0f * i));
+    cosmetic.setFaces(faces);
+}
+
 void BM_CosmeticMember(benchmark::State& state) {
     const uint32_t w = 1280, h = 720;
     const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
@@ -86,12 +100,7 @@ void BM_CosmeticMember(benchmark::State& state) {
     nuvik::FilterManager& manager =
         *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
     nuvik::CosmeticRenderGraph& cosmetic = *manager.chain()->cosmetic();
-    for (int32_t type : {0, 1, 2, 4, 7}) cosmetic.setStrength(type, 1.0f);
-    cosmetic.updateGraph();
-    cosmetic.init();
-    nuvik::FaceList faces;
-    for (int64_t i = 0; i < state.range(0); ++i) faces.push_back(faceAt(10.0f + 80.0f * i));
-    cosmetic.setFaces(faces);
+    startCosmetic(cosmetic, state.range(0));
 
     fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
     std::vector<uint8_t> pixels(size_t(w) * h * 4);
@@ -103,8 +112,9 @@ void BM_CosmeticMember(benchmark::State& state) {
     fusion::SimpleRenderer copy(manager.fusionEngine(), "benchCopy", "vs_simple", "fs_simple", 0);
     copy.init();
     Probe probe;
+    const std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
     const auto runCosmetic = [&] {
-        cosmetic.setInputs({input});
+        cosmetic.setInputs(inputs);
         cosmetic.render();
         probe.wait(*cosmetic.getOutput());
     };
@@ -154,7 +164,53 @@ void BM_CosmeticMember(benchmark::State& state) {
     state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
 }
 
+void BM_CosmeticAllocations(benchmark::State& state) {
+    bgfx::Init init;
+    init.type = bgfx::RendererType::Noop;
+    init.resolution.width = 64;
+    init.resolution.height = 64;
+    const lumora_bench::NoopResourceRoot root(LUMORA_RESOURCE_DIR);
+    if (!bgfx::init(init) || bgfx::getRendererType() != bgfx::RendererType::Noop || root.path().empty()) {
+        state.SkipWithError("no Noop renderer or no scratch resource root");
+        bgfx::shutdown();
+        return;
+    }
+    ResourceManager::getInstance().setReadRoot(root.path());
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    {
+        nuvik::CosmeticRenderGraph cosmetic(nullptr, "cosmetic");
+        startCosmetic(cosmetic, state.range(0));
+        fusion::FrameBuffer* input = pool.acquire(1280, 720, bgfx::TextureFormat::BGRA8);
+        const std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
+        const auto run = [&] {
+            cosmetic.setInputs(inputs);
+            cosmetic.render();
+        };
+        run();
+        run();
+        uint64_t allocations = 0, created = 0;
+        for (auto _ : state) {
+            const uint64_t before = lumora_bench::allocationCount();
+            const uint64_t createdBefore = pool.createdCount();
+            run();
+            allocations += lumora_bench::allocationCount() - before;
+            created += pool.createdCount() - createdBefore;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+        state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
+        cosmetic.clear();
+        cosmetic.release();
+        input->release();
+    }
+    pool.clear();
+    ResourceManager::getInstance().setReadRoot("");
+    bgfx::frame();
+    bgfx::shutdown();
+}
+
 BENCHMARK(BM_CosmeticMember)->Arg(1)->Arg(4)->ArgName("faces")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CosmeticAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

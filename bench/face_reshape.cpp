@@ -13,9 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/beauty/src/ResourceDocument.h"
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
@@ -23,6 +20,7 @@
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "support/AllocationCounter.h"
+#include "support/NoopResourceRoot.h"
 
 namespace {
 
@@ -162,20 +160,11 @@ void BM_FaceReshapeAllocations(benchmark::State& state) {
         bgfx::shutdown();
         return;
     }
-    // Noop reads its shaders from "shaders/dx9": a scratch root links that
-    // folder to the packed shaders and the rest to the resource directory, so
-    // that every pass really runs.
-    char pattern[] = "/tmp/lumora-bench-XXXXXX";
-    const std::string root = mkdtemp(pattern) ? pattern : "";
-    const std::string resources = LUMORA_RESOURCE_DIR;
-    const bool linked = !root.empty() && mkdir((root + "/shaders").c_str(), 0755) == 0 &&
-                        symlink((resources + "/shaders/glsl").c_str(), (root + "/shaders/dx9").c_str()) == 0 &&
-                        symlink((resources + "/FilterResource").c_str(), (root + "/FilterResource").c_str()) == 0 &&
-                        symlink((resources + "/samples").c_str(), (root + "/samples").c_str()) == 0;
-    if (!linked) {
+    const lumora_bench::NoopResourceRoot root(LUMORA_RESOURCE_DIR);
+    if (root.path().empty()) {
         state.SkipWithError("cannot make the scratch resource root");
     } else {
-        Scene scene(static_cast<int>(state.range(0)), root);
+        Scene scene(static_cast<int>(state.range(0)), root.path());
         scene.run(scene.reshape, false);
         scene.run(scene.reshape, false);
         auto& pool = fusion::FrameBufferPool::getInstance();
@@ -192,11 +181,6 @@ void BM_FaceReshapeAllocations(benchmark::State& state) {
         state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
         state.counters["adjust_passes"] = scene.reshape.adjustPassCount();
         state.counters["mesh_passes"] = scene.reshape.meshPassCount();
-    }
-    if (!root.empty()) {
-        for (const char* link : {"/shaders/dx9", "/FilterResource", "/samples"}) unlink((root + link).c_str());
-        rmdir((root + "/shaders").c_str());
-        rmdir(root.c_str());
     }
     bgfx::frame();
     bgfx::shutdown();
