@@ -241,6 +241,13 @@ uint32_t readTexture(TextureHandle handle, void* data, uint8_t mip)
     return sContext ? sContext->readTexture(handle, data, mip) : 0;
 }
 
+void requestScreenShot(FrameBufferHandle handle, const char* filePath)
+{
+    if (sContext) {
+        sContext->requestScreenShot(handle, filePath);
+    }
+}
+
 uintptr_t overrideInternal(TextureHandle handle, uintptr_t ptr)
 {
     return sContext ? sContext->overrideInternal(handle, ptr) : 0;

@@ -318,4 +318,13 @@ uint32_t Context::readTexture(TextureHandle handle, void* data, uint8_t mip)
     return mFrameNumber + 1;
 }
 
+void Context::requestScreenShot(FrameBufferHandle handle, const char* filePath)
+{
+    if ((isValid(handle) && !isFrameBuffer(handle)) || filePath == nullptr) {
+        BGFX_TRACE("requestScreenShot: frame buffer %u cannot be read\n", handle.idx);
+        return;
+    }
+    mFrame.screenShots.push_back(ScreenShotItem{handle.idx, filePath});
+}
+
 } // namespace bgfx

@@ -50,6 +50,7 @@ public:
     void updateTexture2D(TextureHandle handle, uint8_t mip, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
                          const Memory* mem, uint16_t pitch);
     uint32_t readTexture(TextureHandle handle, void* data, uint8_t mip);
+    void requestScreenShot(FrameBufferHandle handle, const char* filePath);
     uintptr_t overrideInternal(TextureHandle handle, uintptr_t ptr);
     FrameBufferHandle createFrameBuffer(uint16_t width, uint16_t height, TextureFormat::Enum format, uint64_t flags);
     FrameBufferHandle createFrameBuffer(uint8_t num, const Attachment* attachments, bool destroyTextures);

@@ -5,6 +5,7 @@
 #include <bgfx/bgfx.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bgfx {
@@ -68,12 +69,18 @@ struct ReadItem {
     uint8_t mip;
 };
 
+struct ScreenShotItem {
+    uint16_t frameBuffer; // invalid: the back buffer
+    std::string filePath;
+};
+
 struct Frame {
     const ViewState* views = nullptr;    // kMaxViews entries
     std::vector<bool> viewUsed;          // touched or drawn this frame
     std::vector<RenderDraw> draws;       // sorted by view, stable, before execution
     std::vector<BlitItem> blits;         // sorted by view, stable
     std::vector<ReadItem> reads;
+    std::vector<ScreenShotItem> screenShots;
     std::vector<UniformValue> uniforms;
     std::vector<float> uniformData;
 
@@ -83,6 +90,7 @@ struct Frame {
         draws.clear();
         blits.clear();
         reads.clear();
+        screenShots.clear();
         uniforms.clear();
         uniformData.clear();
     }

@@ -135,6 +135,7 @@ private:
     // instead of the blit, where the bytes are the same; false when it cannot.
     bool serveReadsFromSource(const Frame& frame, const BlitItem& blit);
     void executeRead(const ReadItem& read);
+    void executeScreenShot(const ScreenShotItem& shot);
     // Binds the view's target and returns its size.
     void bindTarget(uint16_t frameBuffer, uint16_t& width, uint16_t& height);
     void executeClear(const ViewState& view, uint16_t x, uint16_t y, uint16_t width, uint16_t height);

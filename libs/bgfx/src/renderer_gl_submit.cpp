@@ -96,6 +96,9 @@ void RendererGL::submit(const Frame& frame)
             executeRead(frame.reads[i]);
         }
     }
+    for (const ScreenShotItem& shot : frame.screenShots) {
+        executeScreenShot(shot);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // One check per frame: cheap, and it points at the frame that went wrong.
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -175,6 +178,21 @@ void RendererGL::executeRead(const ReadItem& read)
     const GLsizei width = std::max(1, texture.width >> read.mip);
     const GLsizei height = std::max(1, texture.height >> read.mip);
     glReadPixels(0, 0, width, height, format.format, format.type, read.data);
+}
+
+void RendererGL::executeScreenShot(const ScreenShotItem& shot)
+{
+    CallbackI* callback = traceCallback();
+    if (callback == nullptr) {
+        BGFX_TRACE("requestScreenShot: no callback to receive %s\n", shot.filePath.c_str());
+        return;
+    }
+    uint16_t width = 0, height = 0;
+    bindTarget(shot.frameBuffer, width, height);
+    const uint32_t pitch = uint32_t(width) * 4;
+    std::vector<uint8_t> pixels(size_t(pitch) * height);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    callback->screenShot(shot.filePath.c_str(), width, height, pitch, pixels.data(), uint32_t(pixels.size()), false);
 }
 
 void RendererGL::bindTarget(uint16_t frameBuffer, uint16_t& width, uint16_t& height)

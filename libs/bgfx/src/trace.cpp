@@ -17,6 +17,11 @@ void setTraceCallback(CallbackI* callback)
     sCallback = callback;
 }
 
+CallbackI* traceCallback()
+{
+    return sCallback;
+}
+
 void trace(const char* filePath, uint16_t line, const char* format, ...)
 {
     va_list args;

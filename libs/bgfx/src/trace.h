@@ -8,6 +8,8 @@
 namespace bgfx {
 
 void setTraceCallback(CallbackI* callback);
+// The callback given to init, or null.
+CallbackI* traceCallback();
 void trace(const char* filePath, uint16_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // A failure report; the layer goes on afterwards.
 void reportFatal(const char* filePath, uint16_t line, Fatal::Enum code, const char* format, ...)

@@ -22,7 +22,7 @@ bool supports(bgfx::RendererType::Enum type) {
 
 }  // namespace
 
-void RenderTest::start(bgfx::RendererType::Enum type) {
+void RenderTest::start(bgfx::RendererType::Enum type, bgfx::CallbackI* callback) {
     if (!supports(type)) {
         GTEST_SKIP() << "renderer " << bgfx::getRendererName(type) << " is not available";
     }
@@ -32,6 +32,7 @@ void RenderTest::start(bgfx::RendererType::Enum type) {
     init.type = type;
     init.resolution.width = 64;
     init.resolution.height = 32;
+    init.callback = callback;
     ASSERT_TRUE(bgfx::init(init));
     ASSERT_EQ(bgfx::getRendererType(), type);
     started_ = true;
@@ -44,6 +45,24 @@ void RenderTest::TearDown() {
         bgfx::shutdown();
     }
     ResourceManager::getInstance().setReadRoot("");
+}
+
+void ScreenShotCallback::screenShot(const char*, uint32_t shotWidth, uint32_t shotHeight, uint32_t pitch,
+                                    const void* data, uint32_t size, bool) {
+    width = shotWidth;
+    height = shotHeight;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    pixels_.clear();
+    for (uint32_t row = 0; row < shotHeight && size_t(row + 1) * pitch <= size; ++row) {
+        pixels_.insert(pixels_.end(), bytes + size_t(row) * pitch, bytes + size_t(row) * pitch + size_t(shotWidth) * 4);
+    }
+}
+
+std::vector<uint8_t> ScreenShotCallback::readBackBuffer() {
+    pixels_.clear();
+    bgfx::requestScreenShot(BGFX_INVALID_HANDLE, "back buffer");
+    bgfx::frame();
+    return pixels_;
 }
 
 std::vector<uint8_t> patternPixels(uint16_t width, uint16_t height, uint32_t seed) {

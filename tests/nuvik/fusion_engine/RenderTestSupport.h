@@ -5,6 +5,7 @@
 // every test may run in one process with the others.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace fusion_test {
 
 class RenderTest : public testing::Test {
 protected:
-    // Starts the layer on type (OpenGL skips the test when EGL is missing).
-    void start(bgfx::RendererType::Enum type);
+    // Starts the layer on type (OpenGL skips the test when EGL is missing),
+    // reporting to callback when given.
+    void start(bgfx::RendererType::Enum type, bgfx::CallbackI* callback = nullptr);
     void TearDown() override;
 
     bool started_ = false;
@@ -32,6 +34,32 @@ protected:
 class GlRenderTest : public RenderTest {
 protected:
     void SetUp() override { start(bgfx::RendererType::OpenGL); }
+};
+
+// Receives the layer's screenshots (nothing else); start the layer with it.
+class ScreenShotCallback : public bgfx::CallbackI {
+public:
+    void fatal(const char*, uint16_t, bgfx::Fatal::Enum, const char*) override {}
+    void traceVargs(const char*, uint16_t, const char*, va_list) override {}
+    void profilerBegin(const char*, uint32_t, const char*, uint16_t) override {}
+    void profilerBeginLiteral(const char*, uint32_t, const char*, uint16_t) override {}
+    void profilerEnd() override {}
+    uint32_t cacheReadSize(uint64_t) override { return 0; }
+    bool cacheRead(uint64_t, void*, uint32_t) override { return false; }
+    void cacheWrite(uint64_t, const void*, uint32_t) override {}
+    void screenShot(const char*, uint32_t width, uint32_t height, uint32_t pitch, const void* data, uint32_t size,
+                    bool) override;
+    void captureBegin(uint32_t, uint32_t, uint32_t, bgfx::TextureFormat::Enum, bool) override {}
+    void captureEnd() override {}
+    void captureFrame(const void*, uint32_t) override {}
+
+    // The back buffer's B,G,R,A bytes (top row first) at the end of a frame.
+    std::vector<uint8_t> readBackBuffer();
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+private:
+    std::vector<uint8_t> pixels_;
 };
 
 // Tightly packed B,G,R,A bytes of a deterministic pattern.

@@ -371,6 +371,11 @@ void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t
 // must stay valid until then. Returns the frame number at which the data is
 // there (the next frame's). Also allowed without BGFX_TEXTURE_READ_BACK.
 uint32_t readTexture(TextureHandle handle, void* data, uint8_t mip = 0);
+// At the next frame(), after the readTexture copies, hands the pixels of the
+// frame buffer's colour attachment (invalid handle: the back buffer) to the
+// init callback's screenShot with filePath: B,G,R,A bytes, tightly packed, top
+// row first (yflip false). Without a callback, or on Noop, nothing is read.
+void requestScreenShot(FrameBufferHandle handle, const char* filePath);
 // Replaces the GL texture object behind handle by ptr (a GLuint the host owns).
 // Returns ptr, or 0 when the back end has no native objects.
 uintptr_t overrideInternal(TextureHandle handle, uintptr_t ptr);

@@ -1,7 +1,9 @@
-// MVPRenderer: the optional input conversion at the head of the chain
-// (rotation, mirroring, planar input). The chain links it only with the MVP
-// chain flag, which the engine does not set; until its transform pass is built
-// it keeps its viewport and asks for the rotated output size.
+// MVPRenderer: the optional input conversion at the head of the chain. It
+// draws its inputs (one image, or the Y, U, V planes of a planar frame) into
+// the working image through a model, view and projection transform: the model
+// turns the image by the viewport's rotation, the projection flips x for a
+// mirrored viewport. A quarter turn swaps the output's width and height. The
+// chain links it only with the MVP chain flag, which the engine does not set.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +15,27 @@ namespace fusion {
 
 class MVPRenderer : public SimpleRenderer {
 public:
-    using SimpleRenderer::SimpleRenderer;
+    MVPRenderer(FusionEngine* engine, const std::string& name, const std::string& vertexShader,
+                const std::string& fragmentShader, bgfx::ViewId view);
 
-    void setViewport(uint32_t width, uint32_t height, int32_t rotation, bool mirror) {
-        rotation_ = rotation;
-        mirror_ = mirror;
-        const bool quarterTurn = rotation == 90 || rotation == 270;
-        setOutputSize(quarterTurn ? height : width, quarterTurn ? width : height);
-    }
+    // The base init, then identity transforms; true whatever the base answered.
+    bool init() override;
+    // Rotation in degrees, clockwise in the output image; mirror then flips
+    // left and right. Asks for a height x width output at 90 and 270 degrees.
+    void setViewport(uint32_t width, uint32_t height, int32_t rotation, bool mirror);
+    void render() override;
+
+    int32_t rotation() const { return rotation_; }
+    bool mirror() const { return mirror_; }
 
 private:
     int32_t rotation_ = 0;
     bool mirror_ = false;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    float viewMatrix_[16] = {};
+    float projection_[16] = {};
+    float model_[16] = {};
 };
 
 }  // namespace fusion
