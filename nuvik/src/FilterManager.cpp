@@ -6,6 +6,7 @@
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 #include "nuvik/beauty/src/lut/LookupLutRenderer.h"
+#include "nuvik/beauty/src/roi/ROIRenderGraph.h"
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
 #include "nuvik/detector/src/DetectorConfig.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
@@ -330,6 +331,9 @@ void FilterManager::deliverFaces() {
     }
     if (CosmeticRenderGraph* cosmetic = chain_->cosmetic()) {
         cosmetic->setFaces(recognizer_->faces());
+    }
+    if (ROIRenderGraph* roi = chain_->roiGraph()) {
+        roi->setFaces(recognizer_->faces());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 #include "nuvik/beauty/src/face/WaitAlignRenderer.h"
 #include "nuvik/beauty/src/lut/LookupLutRenderer.h"
+#include "nuvik/beauty/src/roi/ROIRenderGraph.h"
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
 #include "nuvik/fusion_engine/src/FusionEngine.h"
 #include "nuvik/fusion_engine/src/renderer/DisplayRenderer.h"
@@ -38,6 +39,7 @@ RootRenderChain::~RootRenderChain() {
     // The linked graph's nodes point at the members: drop the nodes first.
     clear();
     display_.reset();
+    roiGraph_.reset();
     faceAdjustMesh_.reset();
     cosmetic_.reset();
     waitAlign_.reset();

@@ -22,6 +22,7 @@ class CosmeticRenderGraph;
 class FaceAdjustMeshRenderer;
 class FilterManager;
 class LookupLutRenderer;
+class ROIRenderGraph;
 class SmoothSuiteGraph;
 class WaitAlignRenderer;
 struct NuvikUserData;
@@ -48,6 +49,8 @@ public:
     WaitAlignRenderer* waitAlign() const { return waitAlign_.get(); }
     CosmeticRenderGraph* cosmetic() const { return cosmetic_.get(); }
     FaceAdjustMeshRenderer* faceAdjustMesh() const { return faceAdjustMesh_.get(); }
+    // The region-blur graph: never made, so always null.
+    ROIRenderGraph* roiGraph() const { return roiGraph_.get(); }
     fusion::DisplayRenderer* display() const { return display_.get(); }
 
 private:
@@ -60,6 +63,7 @@ private:
     std::shared_ptr<WaitAlignRenderer> waitAlign_;
     std::shared_ptr<CosmeticRenderGraph> cosmetic_;
     std::shared_ptr<FaceAdjustMeshRenderer> faceAdjustMesh_;
+    std::shared_ptr<ROIRenderGraph> roiGraph_;
     std::shared_ptr<fusion::DisplayRenderer> display_;
     NuvikUserData* config_ = nullptr;         // not owned
     FilterManager* filterManager_ = nullptr;  // not owned
