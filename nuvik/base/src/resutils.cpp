@@ -4,9 +4,13 @@
 #include <bx/debug.h>
 #include <bx/filepath.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "nuvik/base/src/encrypt/EncrContainer.h"
+#include "nuvik/base/src/encrypt/ResourceCipher.h"
+#include "nuvik/base/src/encrypt/ResourceKeys.h"
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/log/FailureLog.h"
 
@@ -79,6 +83,30 @@ const bgfx::Memory* loadMemBlock(bx::FileReaderI* reader, const char* path, cons
         return nullptr;
     }
     return bgfx::makeRef(block.data, block.size + 1, releaseFileBlock, nullptr);
+}
+
+// Deciphered bytes come from malloc.
+void releasePlainBytes(void* data, void*) {
+    std::free(data);
+}
+
+// readEncryptedShader, with the reason of a failure in *failure. The reader's
+// own open failure is the only message of a missing container.
+const bgfx::Memory* decipherShader(bx::FileReaderI* reader, const char* path, const char** failure) {
+    const FileBlock block = readWhole(reader, getAllocator(), path, 0);
+    *failure = block.failure;
+    if (block.failure != nullptr) {
+        return nullptr;
+    }
+    uint32_t plainSize = 0;
+    uint8_t* plain = decodeResource(block.data, block.size, resourceKey(), &plainSize);
+    unloadFile(block.data);
+    if (plain == nullptr || plainSize == 0) {
+        std::free(plain);
+        *failure = "not a sound .rzq container";
+        return nullptr;
+    }
+    return bgfx::makeRef(plain, plainSize, releasePlainBytes, nullptr);
 }
 
 const char* shaderFolder(bgfx::RendererType::Enum type) {
@@ -175,12 +203,12 @@ int64_t getFileSize(bx::FileReaderI* reader) {
 }
 
 bool readEncryptedShader(bx::FileReaderI* reader, const char* path, const bgfx::Memory** out) {
-    bx::Error err;
-    if (out == nullptr || !reader->open(bx::FilePath(path), &err)) {
+    if (out == nullptr) {
         return false;
     }
-    reader->close();
-    return false;
+    const char* failure = nullptr;
+    *out = decipherShader(reader, path, &failure);
+    return *out != nullptr;
 }
 
 bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name) {
@@ -188,9 +216,17 @@ bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name) {
     const std::string binary = base + ".bin";
     const char* failure = nullptr;
     const bgfx::Memory* memory = loadMemBlock(reader, binary.c_str(), &failure);
-    if (memory == nullptr && !readEncryptedShader(reader, (base + ".rzq").c_str(), &memory)) {
-        FailureLog::instance().report("cannot load shader", binary, failure);
-        return BGFX_INVALID_HANDLE;
+    if (memory == nullptr) {
+        const std::string container = base + ".rzq";
+        const char* containerFailure = nullptr;
+        memory = decipherShader(reader, container.c_str(), &containerFailure);
+        if (memory == nullptr) {
+            // A container that is there but broken is the news; else the binary's reason.
+            const bool broken = std::strcmp(containerFailure, "missing") != 0;
+            FailureLog::instance().report("cannot load shader", broken ? container : binary,
+                                          broken ? containerFailure : failure);
+            return BGFX_INVALID_HANDLE;
+        }
     }
     const bgfx::ShaderHandle shader = bgfx::createShader(memory);
     if (!bgfx::isValid(shader)) {
@@ -228,7 +264,34 @@ bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName) {
 }
 
 void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size) {
-    return loadFile(reader, getAllocator(), path, size);
+    uint32_t length = 0;
+    auto* data = static_cast<uint8_t*>(loadFile(reader, getAllocator(), path, &length));
+    *size = 0;
+    if (data == nullptr) {
+        return nullptr;
+    }
+    uint32_t decodedLength = 0;
+    uint8_t* decoded = decodeEncrContainer(data, length, &decodedLength);
+    if (decoded == data) {
+        *size = length;
+        return data;
+    }
+    unloadFile(data);
+    if (decoded == nullptr) {
+        FailureLog::instance().report("cannot load texture", path,
+                                      length < 12 ? "too short for an image" : "not a sound ENCR container");
+        return nullptr;
+    }
+    // Hand out a loadFile block like any other, so every caller frees alike.
+    auto* block = static_cast<uint8_t*>(bx::alloc(getAllocator(), decodedLength));
+    if (block != nullptr) {
+        std::memcpy(block, decoded, decodedLength);
+        *size = decodedLength;
+    } else {
+        FailureLog::instance().report("cannot load texture", path, "out of memory");
+    }
+    std::free(decoded);
+    return block;
 }
 
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t,

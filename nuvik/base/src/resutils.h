@@ -35,8 +35,9 @@ const bgfx::Memory* loadMem(bx::FileReaderI* reader, const char* path);
 // The size of the open file; the position is kept.
 int64_t getFileSize(bx::FileReaderI* reader);
 
-// A ".rzq" shader container's plain bytes. Containers are not deciphered yet:
-// an existing one reports "not found" like a missing file (false).
+// A ".rzq" shader container's plain bytes, lent to the layer (freed once
+// consumed); false when the file cannot be read, is no sound container or
+// holds nothing.
 bool readEncryptedShader(bx::FileReaderI* reader, const char* path, const bgfx::Memory** out);
 // "shaders/<folder>/" + name + ".bin", where the folder follows the running
 // renderer, else the ".rzq" of the same name; the invalid handle when neither
@@ -48,8 +49,10 @@ bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name);
 bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, const char* fsName);
 bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName);
 
-// Every texture file is read through here: the file's bytes (a block of
-// loadFile, freed with unloadFile) and their count; null when it cannot be read.
+// Every texture file is read through here: the file's bytes, or the file an
+// "ENCR" container holds, as a block freed with unloadFile, and their count;
+// null when the file cannot be read, is shorter than 12 bytes or is a broken
+// container (reported to the host's log).
 void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size);
 
 // A texture decoded from an image file (PNG, JPEG, ...) into RGBA8, named

@@ -1,7 +1,10 @@
 #include "nuvik/beauty/src/ResourceDocument.h"
 
 #include <cstdint>
+#include <cstdlib>
 
+#include "nuvik/base/src/encrypt/ResourceCipher.h"
+#include "nuvik/base/src/encrypt/ResourceKeys.h"
 #include "nuvik/base/src/json/jsonutil.h"
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/resutils.h"
@@ -19,9 +22,14 @@ bool readResourceDocument(const std::string& path, rapidjson::Document& document
     if (data == nullptr) {
         return false;
     }
-    // Zero bytes inside the file stay part of the text; the parse stops at the
-    // first one.
-    const std::string text(static_cast<const char*>(data), size);
+    // A sound ".rzq" container gives its plain (inflated) bytes; anything
+    // else, such as plain JSON, is the text as it stands. Zero bytes inside
+    // stay part of the text; the parse stops at the first one.
+    uint32_t plainSize = 0;
+    uint8_t* plain = decodeResource(static_cast<const uint8_t*>(data), size, resourceKey(), &plainSize);
+    const std::string text = plain != nullptr ? std::string(reinterpret_cast<const char*>(plain), plainSize)
+                                              : std::string(static_cast<const char*>(data), size);
+    std::free(plain);
     unloadFile(data);
     if (jsonutil::parse(text, document) ||
         (text.size() > kByteOrderMarkBytes && text.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0 &&

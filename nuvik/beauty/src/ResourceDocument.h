@@ -1,5 +1,6 @@
 // Parameter documents of the beauty filters: a JSON text under the resource
-// root, with or without a UTF-8 byte-order mark. Host thread only (the loaders
+// root, shipped plain or as a ".rzq" container, with or without a UTF-8
+// byte-order mark. Host thread only (the loaders
 // share one reader).
 #pragma once
 
@@ -8,7 +9,8 @@
 #include <rapidjson/document.h>
 
 // Reads the file at path (relative to the read root, or absolute, with its
-// extension) and parses its text into document. False for a missing, unreadable
+// extension) and parses its text into document: the deciphered text when the
+// file is a sound container, whatever its name, else the file's own bytes. False for a missing, unreadable
 // or empty file (document untouched) and for a text that does not parse (the
 // document then holds what the parser left). A mark 0xEF 0xBB 0xBF in front is
 // skipped only after the whole text failed to parse. Each refusal goes to the

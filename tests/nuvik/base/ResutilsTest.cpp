@@ -19,6 +19,7 @@
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 #include "tests/support/FrameworkLogCapture.h"
+#include "tools/lumora-pack/ResourcePacking.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ protected:
         write("empty.bin", "");
         write("shaders/dx9/vs_test.bin", container(true, "void main() { gl_Position = vec4(0.0); }"));
         write("shaders/dx9/vs_test.rzq", "never read");
-        write("shaders/dx9/vs_only.rzq", "not deciphered yet");
+        const std::string shader = container(true, "void main() { gl_Position = vec4(0.0); }");
+        const lumora_pack::Bytes packed = lumora_pack::packRzq(lumora_pack::Bytes(shader.begin(), shader.end()), true);
+        write("shaders/dx9/vs_only.rzq", std::string(packed.begin(), packed.end()));
+        write("shaders/dx9/vs_damaged.rzq", std::string(packed.begin(), packed.end() - 8));
         write("garbage.png", std::string(64, 'x'));
     }
     void TearDown() override {
@@ -141,12 +145,16 @@ TEST_F(ResutilsTest, LoadMemIsOneByteLongerAndEndsInZero) {
 }
 
 // Noop reads "shaders/dx9/"; a ".bin" wins over the ".rzq" of the same name,
-// and a ".rzq" alone counts as not found until containers are deciphered.
+// a ".rzq" alone is deciphered (and inflated), a damaged one gives nothing.
 TEST_F(ResutilsTest, ShadersComeFromTheRunningRenderersFolder) {
     const bgfx::ShaderHandle shader = loadShader(getFileReader(), "vs_test");
     EXPECT_TRUE(bgfx::isValid(shader));
     bgfx::destroy(shader);
-    EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_only")));
+    const bgfx::ShaderHandle fromContainer = loadShader(getFileReader(), "vs_only");
+    EXPECT_TRUE(bgfx::isValid(fromContainer));
+    bgfx::destroy(fromContainer);
+    EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_damaged")));
+    EXPECT_FALSE(bgfx::isValid(loadProgram("vs_damaged", nullptr)));
     EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_missing")));
     EXPECT_FALSE(bgfx::isValid(loadProgram("vs_missing", "fs_missing")));
     // A named fragment shader that does not load gives no program, not a

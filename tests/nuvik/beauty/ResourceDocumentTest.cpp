@@ -9,6 +9,7 @@
 
 #include "tests/support/FailureCapture.h"
 #include "tests/support/TemporaryResourceRoot.h"
+#include "tools/lumora-pack/ResourcePacking.h"
 
 namespace {
 
@@ -50,6 +51,33 @@ TEST_F(ResourceDocumentTest, ReadsPlainTextWithOrWithoutMark) {
             EXPECT_TRUE(failures.messages().empty());
         } else {
             EXPECT_EQ(failures.messages(), std::vector<std::string>{c.failure});
+        }
+    }
+}
+
+// Containers decide by content, whatever the file's name: plain and deflated
+// ones parse as the text they carry, a damaged one is read as raw text.
+TEST_F(ResourceDocumentTest, ReadsContainersOfTheText) {
+    const std::string text = "\xEF\xBB\xBF{\"distortionList\": [1, 2]}";
+    const lumora_pack::Bytes bytes(text.begin(), text.end());
+    lumora_pack::Bytes damaged = lumora_pack::packRzq(bytes, false);
+    damaged.back() ^= 1;
+    const struct {
+        const char* name;
+        lumora_pack::Bytes bytes;
+        bool ok;
+    } cases[] = {
+        {"plain.rzq", lumora_pack::packRzq(bytes, false), true},
+        {"deflated.json", lumora_pack::packRzq(bytes, true), true},
+        {"damaged.rzq", damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, std::string(c.bytes.begin(), c.bytes.end()));
+        rapidjson::Document doc;
+        ASSERT_EQ(readResourceDocument(c.name, doc), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(doc["distortionList"].Size(), 2u);
         }
     }
 }

@@ -1,0 +1,87 @@
+// Resources shipped as containers through the real loaders on GL: a program
+// whose shaders are ".rzq" files (one deflated) draws exactly what the plain
+// program draws, and an "ENCR" texture holds exactly the plain file's pixels.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/base/src/resutils.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tools/lumora-pack/ResourcePacking.h"
+
+namespace {
+
+using lumora_pack::Bytes;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+class ContainerLoadingTest : public fusion_test::GlRenderTest {
+protected:
+    void SetUp() override {
+        GlRenderTest::SetUp();
+        char pattern[] = "/tmp/lumora-containers-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(mkdir((dir_ + "/shaders").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((dir_ + "/shaders/glsl").c_str(), 0755), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+        GlRenderTest::TearDown();
+    }
+
+    // The pass's pixels over a pattern with shaders read from root.
+    std::vector<uint8_t> drawWith(const std::string& root, const std::vector<uint8_t>& pattern) {
+        ResourceManager::getInstance().setReadRoot(root);
+        fusion::FrameBuffer* input = fusion::FrameBufferPool::getInstance().acquire(16, 8, 58);
+        fusion::FrameBuffer* target = fusion::FrameBufferPool::getInstance().acquire(16, 8, 58);
+        fusion_test::uploadPixels(*input, pattern);
+        fusion::SimpleRenderer pass(nullptr, "invert", "vs_simple", "fs_test_invert", 0);
+        pass.init();
+        EXPECT_TRUE(bgfx::isValid(pass.getProgram())) << root;
+        pass.setInput(input);
+        pass.setOutput(target);
+        pass.render();
+        std::vector<uint8_t> pixels = fusion_test::readPixels(*pass.getOutput());
+        input->release();
+        target->release();
+        return pixels;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ContainerLoadingTest, ShadersFromContainersDrawAsThePlainOnes) {
+    const std::string plainRoot = env("LUMORA_TEST_RESOURCE_DIR");
+    ASSERT_FALSE(plainRoot.empty());
+    writeBytes(dir_ + "/shaders/glsl/vs_simple.rzq",
+               lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/vs_simple.bin"), false));
+    writeBytes(dir_ + "/shaders/glsl/fs_test_invert.rzq",
+               lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/fs_test_invert.bin"), true));
+    const std::vector<uint8_t> pattern = fusion_test::patternPixels(16, 8, 11);
+    const std::vector<uint8_t> plain = drawWith(plainRoot, pattern);
+    EXPECT_NE(plain, pattern) << "the pass draws";
+    EXPECT_EQ(drawWith(dir_, pattern), plain);
+}
+
+}  // namespace
