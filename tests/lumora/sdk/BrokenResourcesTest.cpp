@@ -155,6 +155,11 @@ TEST_F(BrokenResourcesTest, EachBrokenResourceIsReportedOnceAndDestroysNoFrame) 
          "cannot load document \"FilterResource/realtimefaceedit/dayan.rzq\": not JSON"},
         {"missing reshape frame shader", "shaders/glsl/vs_face_adjust_total_pass2.bin", nullptr, kMeshItem, true,
          "cannot load shader \"shaders/glsl/vs_face_adjust_total_pass2.bin\": missing"},
+        {"host table in an ENCR container whose head lies beyond the file", "FilterResource/lut/warm.png",
+         "ENCR\x01\x01\x01\x01\x7F\x7F\x7F\x7F head", kTable, true,
+         "cannot load texture \"FilterResource/lut/warm.png\": not a sound ENCR container"},
+        {"host table shorter than 12 bytes", "FilterResource/lut/warm.png", "ENCR", kTable, true,
+         "cannot load texture \"FilterResource/lut/warm.png\": too short for an image"},
     };
     const std::vector<uint8_t> input = opaquePattern();
     for (const auto& c : cases) {

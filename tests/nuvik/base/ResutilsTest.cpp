@@ -18,6 +18,7 @@
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 #include "tools/lumora-pack/ResourcePacking.h"
 
@@ -153,8 +154,13 @@ TEST_F(ResutilsTest, ShadersComeFromTheRunningRenderersFolder) {
     const bgfx::ShaderHandle fromContainer = loadShader(getFileReader(), "vs_only");
     EXPECT_TRUE(bgfx::isValid(fromContainer));
     bgfx::destroy(fromContainer);
-    EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_damaged")));
-    EXPECT_FALSE(bgfx::isValid(loadProgram("vs_damaged", nullptr)));
+    {
+        lumora_test::FailureCapture failures;
+        EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_damaged")));
+        EXPECT_FALSE(bgfx::isValid(loadProgram("vs_damaged", nullptr)));
+        EXPECT_EQ(failures.messages(), std::vector<std::string>{
+                                           "cannot load shader \"shaders/dx9/vs_damaged.rzq\": not a sound .rzq container"});
+    }
     EXPECT_FALSE(bgfx::isValid(loadShader(getFileReader(), "vs_missing")));
     EXPECT_FALSE(bgfx::isValid(loadProgram("vs_missing", "fs_missing")));
     // A named fragment shader that does not load gives no program, not a

@@ -84,4 +84,34 @@ TEST_F(ContainerLoadingTest, ShadersFromContainersDrawAsThePlainOnes) {
     EXPECT_EQ(drawWith(dir_, pattern), plain);
 }
 
+// The texture's RGBA8 pixels, read back through the layer.
+std::vector<uint8_t> texturePixels(const std::string& path) {
+    bgfx::TextureInfo info{};
+    const bgfx::TextureHandle texture = loadTexture(path.c_str(), 0, 0, &info);
+    EXPECT_TRUE(bgfx::isValid(texture)) << path;
+    if (!bgfx::isValid(texture)) {
+        return {};
+    }
+    std::vector<uint8_t> pixels(info.storageSize);
+    bgfx::readTexture(texture, pixels.data());
+    bgfx::frame();
+    bgfx::destroy(texture);
+    bgfx::frame();
+    return pixels;
+}
+
+TEST_F(ContainerLoadingTest, TexturesFromContainersHoldThePlainPixels) {
+    const std::string photo = env("LUMORA_RESOURCE_DIR") + "/samples/astronaut.png";
+    const Bytes file = readBytes(photo);
+    ASSERT_GT(file.size(), 1032u);
+    writeBytes(dir_ + "/astronaut.png", lumora_pack::packEncr(file));
+    const std::string table = env("LUMORA_RESOURCE_DIR") + "/FilterResource/lut/identity.png";
+    writeBytes(dir_ + "/identity.png", lumora_pack::packEncr(readBytes(table)));
+    ResourceManager::getInstance().setReadRoot("");
+    const std::vector<uint8_t> plain = texturePixels(photo);
+    ASSERT_EQ(plain.size(), 512u * 512u * 4u);
+    EXPECT_EQ(texturePixels(dir_ + "/astronaut.png"), plain);
+    EXPECT_EQ(texturePixels(dir_ + "/identity.png"), texturePixels(table));
+}
+
 }  // namespace
