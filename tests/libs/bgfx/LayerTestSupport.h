@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/SilentCallback.h"
+
 namespace layertest {
 
 // Counts the layer's reports instead of printing them.
-class CountingCallback : public bgfx::CallbackI {
+class CountingCallback : public lumora_test::SilentCallback {
 public:
     int traces = 0;
     int fatals = 0;
@@ -32,16 +34,6 @@ public:
         ++traces;
         glErrors += lastTrace.compare(0, 9, "GL: error") == 0 ? 1 : 0;
     }
-    void profilerBegin(const char*, uint32_t, const char*, uint16_t) override {}
-    void profilerBeginLiteral(const char*, uint32_t, const char*, uint16_t) override {}
-    void profilerEnd() override {}
-    uint32_t cacheReadSize(uint64_t) override { return 0; }
-    bool cacheRead(uint64_t, void*, uint32_t) override { return false; }
-    void cacheWrite(uint64_t, const void*, uint32_t) override {}
-    void screenShot(const char*, uint32_t, uint32_t, uint32_t, const void*, uint32_t, bool) override {}
-    void captureBegin(uint32_t, uint32_t, uint32_t, bgfx::TextureFormat::Enum, bool) override {}
-    void captureEnd() override {}
-    void captureFrame(const void*, uint32_t) override {}
 };
 
 bool hasOpenGL();

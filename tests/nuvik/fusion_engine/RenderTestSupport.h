@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "support/SilentCallback.h"
 
 namespace fusion_test {
 
@@ -37,21 +38,10 @@ protected:
 };
 
 // Receives the layer's screenshots (nothing else); start the layer with it.
-class ScreenShotCallback : public bgfx::CallbackI {
+class ScreenShotCallback : public lumora_test::SilentCallback {
 public:
-    void fatal(const char*, uint16_t, bgfx::Fatal::Enum, const char*) override {}
-    void traceVargs(const char*, uint16_t, const char*, va_list) override {}
-    void profilerBegin(const char*, uint32_t, const char*, uint16_t) override {}
-    void profilerBeginLiteral(const char*, uint32_t, const char*, uint16_t) override {}
-    void profilerEnd() override {}
-    uint32_t cacheReadSize(uint64_t) override { return 0; }
-    bool cacheRead(uint64_t, void*, uint32_t) override { return false; }
-    void cacheWrite(uint64_t, const void*, uint32_t) override {}
     void screenShot(const char*, uint32_t width, uint32_t height, uint32_t pitch, const void* data, uint32_t size,
                     bool) override;
-    void captureBegin(uint32_t, uint32_t, uint32_t, bgfx::TextureFormat::Enum, bool) override {}
-    void captureEnd() override {}
-    void captureFrame(const void*, uint32_t) override {}
 
     // The back buffer's B,G,R,A bytes (top row first) at the end of a frame.
     std::vector<uint8_t> readBackBuffer();

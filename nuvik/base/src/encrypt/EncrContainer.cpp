@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nuvik/base/src/encrypt/BigEndian.h"
 #include "nuvik/base/src/encrypt/CDES.h"
 #include "nuvik/base/src/encrypt/ResourceKeys.h"
 #include "nuvik/base/src/encrypt/ResourceLimits.h"
@@ -16,17 +17,6 @@ constexpr size_t kBlock = 8;
 // The head the encoder enciphers, and the buffer it enciphers it into.
 constexpr size_t kEncodedHead = 1024;
 constexpr size_t kEncodedHeadBuffer = kEncodedHead + kBlock;
-
-uint32_t readBig(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-void writeBig(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
 
 size_t paddedLength(size_t length) {
     return (length + kBlock - 1) / kBlock * kBlock;
@@ -49,8 +39,8 @@ uint8_t* decodeEncrContainer(uint8_t* data, uint32_t length, uint32_t* outLength
         *outLength = length;
         return data;
     }
-    const size_t decoded = readBig(data + 4);
-    const size_t head = readBig(data + 8);
+    const size_t decoded = readBigEndian32(data + 4);
+    const size_t head = readBigEndian32(data + 8);
     if (head == 0 || head > length - kHeader) {
         return nullptr;
     }
@@ -93,8 +83,8 @@ uint8_t* encodeEncrContainer(const uint8_t* data, uint32_t length, uint32_t* out
         return nullptr;
     }
     std::memcpy(out, kMagic, sizeof(kMagic));
-    writeBig(out + 4, length);
-    writeBig(out + 8, static_cast<uint32_t>(head));
+    writeBigEndian32(out + 4, length);
+    writeBigEndian32(out + 8, static_cast<uint32_t>(head));
     // The filler block past a full head stays zero.
     if (!runDes(0, data, out + kHeader, plainHead)) {
         std::free(out);

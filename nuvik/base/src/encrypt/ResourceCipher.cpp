@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "nuvik/base/src/encrypt/BigEndian.h"
 #include "nuvik/base/src/encrypt/ResourceLimits.h"
 #include "nuvik/base/src/encrypt/ZlibInflate.h"
 
@@ -21,46 +22,36 @@ struct TeaKey {
     uint32_t k[4];
 };
 
-uint32_t readBig(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-void writeBig(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
 TeaKey teaKey(const std::string& key) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
-    return {{readBig(bytes), readBig(bytes + 4), readBig(bytes + 8), readBig(bytes + 12)}};
+    return {{readBigEndian32(bytes), readBigEndian32(bytes + 4), readBigEndian32(bytes + 8),
+             readBigEndian32(bytes + 12)}};
 }
 
 void encipherBlock(const TeaKey& key, const uint8_t in[kBlock], uint8_t out[kBlock]) {
-    uint32_t y = readBig(in);
-    uint32_t z = readBig(in + 4);
+    uint32_t y = readBigEndian32(in);
+    uint32_t z = readBigEndian32(in + 4);
     uint32_t sum = 0;
     for (int i = 0; i < kRounds; ++i) {
         sum += kDelta;
         y += ((z << 4) + key.k[0]) ^ (z + sum) ^ ((z >> 5) + key.k[1]);
         z += ((y << 4) + key.k[2]) ^ (y + sum) ^ ((y >> 5) + key.k[3]);
     }
-    writeBig(out, y);
-    writeBig(out + 4, z);
+    writeBigEndian32(out, y);
+    writeBigEndian32(out + 4, z);
 }
 
 void decipherBlock(const TeaKey& key, const uint8_t in[kBlock], uint8_t out[kBlock]) {
-    uint32_t y = readBig(in);
-    uint32_t z = readBig(in + 4);
+    uint32_t y = readBigEndian32(in);
+    uint32_t z = readBigEndian32(in + 4);
     uint32_t sum = kDelta * kRounds;
     for (int i = 0; i < kRounds; ++i) {
         z -= ((y << 4) + key.k[2]) ^ (y + sum) ^ ((y >> 5) + key.k[3]);
         y -= ((z << 4) + key.k[0]) ^ (z + sum) ^ ((z >> 5) + key.k[1]);
         sum -= kDelta;
     }
-    writeBig(out, y);
-    writeBig(out + 4, z);
+    writeBigEndian32(out, y);
+    writeBigEndian32(out + 4, z);
 }
 
 void xorBlock(uint8_t* out, const uint8_t* a, const uint8_t* b) {

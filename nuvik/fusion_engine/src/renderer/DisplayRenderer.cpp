@@ -19,8 +19,10 @@ void DisplayRenderer::SetAlphaEnable(bool enable) {
 
 void DisplayRenderer::bindOutput() {
     bgfx::setViewRect(view_, 0, 0, static_cast<uint16_t>(size_.width), static_cast<uint16_t>(size_.height));
+    // The invalid handle is the window's back buffer.
     const bool intoOutput = toFrameBuffer_ && output_ != nullptr;
-    bgfx::setViewFrameBuffer(view_, intoOutput ? output_->frameBufferHandle() : bgfx::FrameBufferHandle BGFX_INVALID_HANDLE);
+    bgfx::setViewFrameBuffer(view_, intoOutput ? output_->frameBufferHandle()
+                                               : bgfx::FrameBufferHandle BGFX_INVALID_HANDLE);
 }
 
 }  // namespace fusion
