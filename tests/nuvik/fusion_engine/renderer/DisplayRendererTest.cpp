@@ -4,6 +4,7 @@
 
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
+#include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 #include "tests/support/FrameworkLogCapture.h"
 
@@ -96,6 +97,28 @@ TEST_F(DisplayRendererGlTest, DrawsIntoItsTargetWithTheAlphaItIsTold) {
     EXPECT_EQ(screen_.readBackBuffer(), backBuffer) << "the back buffer is untouched";
     input->release();
     target->release();
+}
+
+// The sample photo presented over the top-left quarter of a 512 x 512 back
+// buffer, written for a person to look at.
+TEST_F(DisplayRendererGlTest, PresentsThePhotoInItsRectangle) {
+    const beauty_test::Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    ASSERT_EQ(photo.width, 512);
+    bgfx::reset(photo.width, photo.height, BGFX_RESET_NONE);
+    bgfx::setViewClear(3, BGFX_CLEAR_COLOR, 0x000000ff);
+    FrameBuffer* input = FrameBufferPool::getInstance().acquire(photo.width, photo.height, 58);
+    fusion_test::uploadPixels(*input, photo.bgra);
+    fusion::DisplayRenderer pass(nullptr, "display");
+    ASSERT_TRUE(pass.init());
+    pass.setSize({photo.width / 2u, photo.height / 2u});
+    pass.setInput(input);
+    pass.render();
+    const beauty_test::Image shown{photo.width, photo.height, screen_.readBackBuffer()};
+    ASSERT_EQ(screen_.width, photo.width);
+    EXPECT_TRUE(beauty_test::writeImage(beauty_test::buildTreePath("display-quarter.png"), shown));
+    EXPECT_NEAR(shown.at(64, 64)[1], photo.at(128, 128)[1], 24) << "the photo, halved";
+    bgfx::setViewClear(3, BGFX_CLEAR_NONE);
+    input->release();
 }
 
 }  // namespace

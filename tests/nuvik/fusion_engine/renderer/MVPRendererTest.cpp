@@ -4,6 +4,7 @@
 #include "nuvik/fusion_engine/src/renderer/MVPRenderer.h"
 
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
 namespace {
@@ -63,6 +64,29 @@ TEST_F(MVPRendererGlTest, TurnsAndMirrorsTheImage) {
         }
     }
     input->release();
+}
+
+// The sample photo turned a quarter and mirrored, written for a person to
+// look at: upright face turned clockwise, then flipped left to right.
+TEST_F(MVPRendererGlTest, TurnsThePhoto) {
+    const beauty_test::Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    ASSERT_EQ(photo.width, 512);
+    FrameBuffer* input = FrameBufferPool::getInstance().acquire(photo.width, photo.height, kBgra8);
+    fusion_test::uploadPixels(*input, photo.bgra);
+    fusion::MVPRenderer pass(nullptr, "mvpRenderer", "vs_yuv2rgb", "fs_simple", 2);
+    ASSERT_TRUE(pass.init());
+    pass.setViewport(photo.width, photo.height, 90, true);
+    FrameBuffer* target = FrameBufferPool::getInstance().acquire(photo.width, photo.height, kBgra8);
+    pass.setInput(input);
+    pass.setOutput(target);
+    pass.render();
+    const beauty_test::Image out{photo.width, photo.height, fusion_test::readPixels(*target)};
+    EXPECT_TRUE(beauty_test::writeImage(beauty_test::buildTreePath("mvp-rotate-90-mirror.png"), out));
+    // Turned clockwise and mirrored, the output is the photo transposed.
+    EXPECT_EQ(std::vector<uint8_t>(out.at(100, 30), out.at(100, 30) + 4),
+              std::vector<uint8_t>(photo.at(30, 100), photo.at(30, 100) + 4));
+    input->release();
+    target->release();
 }
 
 }  // namespace
