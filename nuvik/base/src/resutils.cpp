@@ -11,14 +11,14 @@
 #include "nuvik/base/src/encrypt/EncrContainer.h"
 #include "nuvik/base/src/encrypt/ResourceCipher.h"
 #include "nuvik/base/src/encrypt/ResourceKeys.h"
+#include "nuvik/base/src/encrypt/ResourceLimits.h"
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/log/FailureLog.h"
 
 namespace {
 
-// Larger resources are refused: nothing the engine reads comes near it, and
-// the layer's memory blocks count bytes in 32 bits.
-constexpr int64_t kMaxFileBytes = int64_t(256) << 20;
+// Larger files are refused (see ResourceLimits.h).
+constexpr int64_t kMaxFileBytes = int64_t(kMaxResourceBytes);
 
 // The whole file in a block of its size + extra bytes (the extra ones zeroed),
 // or why not: failure is null on success; opened tells a file that could not
