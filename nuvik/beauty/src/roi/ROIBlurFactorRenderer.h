@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 
@@ -14,7 +15,8 @@ namespace nuvik {
 class ROIBlurFactorRenderer : public fusion::SimpleRenderer {
 public:
     ROIBlurFactorRenderer(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::SimpleRenderer(engine, name, "vs_roi_blur_factor", "fs_roi_blur_factor", 1) {}
+        : fusion::SimpleRenderer(engine, name, "vs_roi_blur_factor", "fs_roi_blur_factor",
+                                   fusion::kRegionBlurView) {}
 
     void render() override;
     void bindInputs() override {}

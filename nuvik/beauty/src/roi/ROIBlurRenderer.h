@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace nuvik {
@@ -13,7 +14,8 @@ namespace nuvik {
 class ROIBlurRenderer : public fusion::SimpleRenderer {
 public:
     ROIBlurRenderer(fusion::FusionEngine* engine, const std::string& name, const std::string& program, float radius)
-        : fusion::SimpleRenderer(engine, name, "vs_" + program, "fs_" + program, 0), radius_(radius) {}
+        : fusion::SimpleRenderer(engine, name, "vs_" + program, "fs_" + program, fusion::kEffectsView),
+          radius_(radius) {}
 
     bool init() override;
     void render() override;

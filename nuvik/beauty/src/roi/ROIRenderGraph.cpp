@@ -5,12 +5,14 @@
 #include "nuvik/beauty/src/roi/ROIBlurRendererV2.h"
 #include "nuvik/beauty/src/roi/ROIRendererV1.h"
 #include "nuvik/beauty/src/roi/ROIRendererV2.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 
 namespace nuvik {
 
 ROIRenderGraph::ROIRenderGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::RenderGraph(engine, name) {
-    pass_ = std::make_shared<fusion::SimpleRenderer>(engine, "pass", "vs_simple", "fs_simple", 0);
+    pass_ = std::make_shared<fusion::SimpleRenderer>(engine, "pass", "vs_simple", "fs_simple",
+                                                   fusion::kEffectsView);
     pass_->setDrawEnabled(false);
     mode_ = 1;
     if (mode_ == 1) {

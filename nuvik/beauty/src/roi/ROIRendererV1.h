@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nuvik/beauty/src/roi/ROIMeshIndices.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr uint32_t kVertexCount = 165;
 
     ROIRendererV1(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::SimpleRenderer(engine, name, "vs_roi_v1", "fs_roi_v1", 1) {}
+        : fusion::SimpleRenderer(engine, name, "vs_roi_v1", "fs_roi_v1", fusion::kRegionBlurView) {}
 
     bool init() override;
     void render() override;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 
@@ -14,7 +15,7 @@ namespace nuvik {
 class ROIRendererV2 : public fusion::SimpleRenderer {
 public:
     ROIRendererV2(fusion::FusionEngine* engine, const std::string& name)
-        : fusion::SimpleRenderer(engine, name, "vs_roi_v2", "fs_roi_v2", 0) {}
+        : fusion::SimpleRenderer(engine, name, "vs_roi_v2", "fs_roi_v2", fusion::kEffectsView) {}
 
     bool init() override;
     void render() override;
