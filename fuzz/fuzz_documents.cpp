@@ -1,6 +1,7 @@
 // Parameter documents: any bytes as a document file (plain JSON, a ".rzq"
-// container, a byte-order mark) through readResourceDocument, and every
-// member of the parsed objects through the typed reads. The first byte picks
+// container, a byte-order mark) through readResourceDocument and every
+// member of the parsed objects through the typed reads, then through the
+// readers of the mesh-item and face-off documents. The first byte picks
 // whether the rest is a file as it stands or the content of a sound ".rzq"
 // container, so that the parse is reached behind the cipher too.
 #include <sys/mman.h>
@@ -13,6 +14,8 @@
 #include "nuvik/base/src/encrypt/ResourceKeys.h"
 #include "nuvik/base/src/json/jsonutil.h"
 #include "nuvik/beauty/src/ResourceDocument.h"
+#include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
+#include "nuvik/beauty/src/face/FaceMeshSingleItem.h"
 
 namespace {
 
@@ -62,10 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader takes a resource name: hand it an anonymous file.
     static const int fd = memfd_create("document.json", 0);
     if (fd >= 0 && ftruncate(fd, 0) == 0 && pwrite(fd, body, length, 0) == ssize_t(length)) {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
         rapidjson::Document document;
-        if (readResourceDocument("/proc/self/fd/" + std::to_string(fd), document)) {
+        if (readResourceDocument(path, document)) {
             readEveryMember(document, 0);
         }
+        const nuvik::FaceMeshSingleItem item(path);
+        nuvik::FaceOffParams params{};
+        nuvik::readFaceOffDocument(path, params);
     }
     std::free(container);
     return 0;

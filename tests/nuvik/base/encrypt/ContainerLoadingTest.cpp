@@ -8,13 +8,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/TemporaryResourceRoot.h"
 #include "tools/lumora-pack/ResourcePacking.h"
 
 namespace {
@@ -26,10 +26,6 @@ Bytes readBytes(const std::string& path) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::string env(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -37,17 +33,8 @@ std::string env(const char* name) {
 
 class ContainerLoadingTest : public fusion_test::GlRenderTest {
 protected:
-    void SetUp() override {
-        GlRenderTest::SetUp();
-        char pattern[] = "/tmp/lumora-containers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(mkdir((dir_ + "/shaders").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((dir_ + "/shaders/glsl").c_str(), 0755), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-        GlRenderTest::TearDown();
+    void write(const std::string& name, const Bytes& bytes) {
+        root_.write(name, std::string(bytes.begin(), bytes.end()));
     }
 
     // The pass's pixels over a pattern with shaders read from root.
@@ -68,16 +55,17 @@ protected:
         return pixels;
     }
 
-    std::string dir_;
+    lumora_test::TemporaryResourceRoot root_;
+    const std::string& dir_ = root_.dir();
 };
 
 TEST_F(ContainerLoadingTest, ShadersFromContainersDrawAsThePlainOnes) {
     const std::string plainRoot = env("LUMORA_TEST_RESOURCE_DIR");
     ASSERT_FALSE(plainRoot.empty());
-    writeBytes(dir_ + "/shaders/glsl/vs_simple.rzq",
-               lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/vs_simple.bin"), false));
-    writeBytes(dir_ + "/shaders/glsl/fs_test_invert.rzq",
-               lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/fs_test_invert.bin"), true));
+    write("shaders/glsl/vs_simple.rzq",
+          lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/vs_simple.bin"), false));
+    write("shaders/glsl/fs_test_invert.rzq",
+          lumora_pack::packRzq(readBytes(plainRoot + "/shaders/glsl/fs_test_invert.bin"), true));
     const std::vector<uint8_t> pattern = fusion_test::patternPixels(16, 8, 11);
     const std::vector<uint8_t> plain = drawWith(plainRoot, pattern);
     EXPECT_NE(plain, pattern) << "the pass draws";
@@ -104,9 +92,9 @@ TEST_F(ContainerLoadingTest, TexturesFromContainersHoldThePlainPixels) {
     const std::string photo = env("LUMORA_RESOURCE_DIR") + "/samples/astronaut.png";
     const Bytes file = readBytes(photo);
     ASSERT_GT(file.size(), 1032u);
-    writeBytes(dir_ + "/astronaut.png", lumora_pack::packEncr(file));
+    write("astronaut.png", lumora_pack::packEncr(file));
     const std::string table = env("LUMORA_RESOURCE_DIR") + "/FilterResource/lut/identity.png";
-    writeBytes(dir_ + "/identity.png", lumora_pack::packEncr(readBytes(table)));
+    write("identity.png", lumora_pack::packEncr(readBytes(table)));
     ResourceManager::getInstance().setReadRoot("");
     const std::vector<uint8_t> plain = texturePixels(photo);
     ASSERT_EQ(plain.size(), 512u * 512u * 4u);
