@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumora/sdk/src/EngineHandle.h"
+#include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "nuvik/fusion_engine/src/renderer/MVPRenderer.h"
 #include "nuvik/src/FilterManager.h"
@@ -36,8 +37,13 @@ TEST(OptionalPassesChainTest, ConversionAndDisplayCarryTheFrame) {
     // The chain reads the engine's configuration.
     const_cast<NuvikUserData&>(engine->config()).chainFlags |=
         NUVIK_FILTER_CHAIN_FLAG_MVP | NUVIK_FILTER_CHAIN_FLAG_DISPLAYER;
-    chain.updateGraph();
-    ASSERT_TRUE(chain.init());
+    {
+        // The engine releases the GL context when a call returns; the chain
+        // is driven here directly.
+        const lumora::GpuContextScope gpu;
+        chain.updateGraph();
+        ASSERT_TRUE(chain.init());
+    }
     EXPECT_NE(chain.findNode("mvpRenderer"), nullptr);
     EXPECT_NE(chain.findNode("display"), nullptr);
     EXPECT_EQ(chain.findNode("suite"), nullptr);
