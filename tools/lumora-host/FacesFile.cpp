@@ -58,10 +58,19 @@ bool writeFace(const rapidjson::Value& face, float sx, float sy, uint8_t* record
         lumora_tracked_face_set_visibility(record, i,
                                            visibilities ? static_cast<float>((*visibilities)[i].GetDouble()) : 1.0f);
     }
-    const auto scaled = [box](rapidjson::SizeType i, float scale) {
-        return static_cast<int32_t>(static_cast<float>((*box)[i].GetDouble()) * scale);
-    };
-    lumora_tracked_face_set_box(record, scaled(0, sx), scaled(1, sy), scaled(2, sx), scaled(3, sy));
+    // The record holds the box as 32-bit integers: a value beyond them (or
+    // not finite) would make the conversion undefined, so it is refused.
+    const float scales[4] = {sx, sy, sx, sy};
+    int32_t scaled[4] = {};
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        const float value = static_cast<float>((*box)[i].GetDouble()) * scales[i];
+        if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
+            error = "\"box\" values must lie within the 32-bit integer range";
+            return false;
+        }
+        scaled[i] = static_cast<int32_t>(value);
+    }
+    lumora_tracked_face_set_box(record, scaled[0], scaled[1], scaled[2], scaled[3]);
     lumora_tracked_face_set_id(record, static_cast<int32_t>(id->GetInt()));
     const auto angle = [&member](const char* name) {
         const rapidjson::Value* v = member(name);

@@ -35,4 +35,28 @@ TEST(FacesFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     }
 }
 
+// A box the 32-bit record cannot hold is refused, not converted with
+// undefined results (found by the faces-file fuzz target).
+TEST(FacesFileTest, BoxesBeyondTheIntegerRangeAreRefused) {
+    std::string points = "[";
+    for (int i = 0; i < 94; ++i) points += std::string(i ? "," : "") + "[100, 100]";
+    points += "]";
+    const struct {
+        const char* box;
+        int result;
+    } cases[] = {{"[10, 20, 30, 40]", 1}, {"[1e10, 20, 30, 40]", -1}, {"[10, 20, 30, -1e10]", -1}};
+    for (const auto& c : cases) {
+        const std::string text = std::string("{\"faces\": [{\"id\": 1, \"box\": ") + c.box +
+                                 ", \"points\": " + points + "}]}";
+        const std::string path = writeTemp("box-faces.json", text);
+        std::vector<uint8_t> records;
+        std::string error;
+        EXPECT_EQ(loadTrackedFaces(path, 512, 512, records, error), c.result) << c.box << ": " << error;
+        if (c.result < 0) {
+            EXPECT_NE(error.find("32-bit integer range"), std::string::npos) << error;
+        }
+        std::remove(path.c_str());
+    }
+}
+
 }  // namespace
