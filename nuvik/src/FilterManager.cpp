@@ -114,8 +114,17 @@ void FilterManager::setDisplaySize(float width, float height) {
     }
 }
 
+// The chain's last result may be one of its inputs, handed on by a member that
+// passed it through: the chain must forget it before the input goes.
+void FilterManager::forgetChainResult(const fusion::FrameBuffer* input) {
+    if (chain_ && chain_->getOutput() == input) {
+        chain_->setOutput(nullptr);
+    }
+}
+
 void FilterManager::destroyInputFrameBuffer() {
     if (inputFrameBuffer_) {
+        forgetChainResult(inputFrameBuffer_);
         inputFrameBuffer_->destroy();
         delete inputFrameBuffer_;
         inputFrameBuffer_ = nullptr;
@@ -124,6 +133,7 @@ void FilterManager::destroyInputFrameBuffer() {
 
 void FilterManager::destroyPlaneFrameBuffers() {
     for (fusion::FrameBuffer* plane : planeFrameBuffers_) {
+        forgetChainResult(plane);
         plane->destroy();
         delete plane;
     }

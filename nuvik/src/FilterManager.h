@@ -92,6 +92,7 @@ public:
 
 private:
     bool chainFlag(uint32_t flag) const;
+    void forgetChainResult(const fusion::FrameBuffer* input);
     void destroyInputFrameBuffer();
     void destroyPlaneFrameBuffers();
 

@@ -16,6 +16,7 @@
 #include "nuvik/src/NuvikUserData.h"
 #include "nuvik/src/RootRenderChain.h"
 #include "support/HostFrames.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
 namespace nuvik {
 namespace {
@@ -179,6 +180,22 @@ TEST(FilterManagerTest, RecognitionScheduleAndItsCounters) {
     Logger::getDefault().setSink(nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "frame_index 5,detect_jump_frame 3,segment_jump_frame 0,alingn_jump_frame 0");
+}
+
+// A member that passes the frame through leaves the input frame buffer as the
+// chain's result; a new frame size replaces that buffer, and the chain must
+// not release the old one afterwards (found by the C interface's fuzz target).
+TEST(FilterManagerTest, APassedThroughInputSurvivesAFrameSizeChange) {
+    InvertingEngine engine(64, 48);
+    ASSERT_NE(engine.handle, nullptr);
+    engine.invert->setDrawEnabled(false);
+    engine.link();
+    for (const auto& [w, h] : {std::pair{64u, 48u}, {32u, 16u}, {64u, 48u}}) {
+        std::vector<uint8_t> in = fusion_test::patternPixels(uint16_t(w), uint16_t(h), w + h);
+        std::vector<uint8_t> out(in.size());
+        ASSERT_EQ(engine.run(out, in, w, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA), LUMORA_OK);
+        EXPECT_EQ(out, in) << w << "x" << h;
+    }
 }
 
 }  // namespace
