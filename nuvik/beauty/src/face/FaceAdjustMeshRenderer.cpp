@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
@@ -27,6 +28,17 @@ bool anySliderActive(const FaceAdjustMeshRenderer::SliderMap& sliders) {
                        [](const auto& entry) { return std::fabs(double(entry.second)) > kActive; });
 }
 
+// A value that is not a number would pass the clamps below and spread
+// through the displacement maps over the whole face: it is taken as 0, the
+// neutral value, and the host hears of it once.
+float neutralIfNotANumber(float value, const char* what, int32_t id) {
+    if (!std::isnan(value)) {
+        return value;
+    }
+    FailureLog::instance().report(what, std::to_string(id), "not a number, taken as 0");
+    return 0.0f;
+}
+
 }  // namespace
 
 FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name)
@@ -49,6 +61,7 @@ FaceAdjustMeshRenderer::~FaceAdjustMeshRenderer() {
 }
 
 void FaceAdjustMeshRenderer::setReshapeParam(int32_t type, float value) {
+    value = neutralIfNotANumber(value, "cannot use reshape slider", type);
     float stored;
     switch (type) {
         case 1:
@@ -75,9 +88,9 @@ void FaceAdjustMeshRenderer::setReshapeParam(int32_t type, float value) {
 }
 
 void FaceAdjustMeshRenderer::setItemStrength(int32_t index, float value) {
-    const float v = std::max(std::min(value, 1.0f), 0.0f);
     if (index >= 0 && index < kItemCount) {
-        applyItemStrength(index, v, false);
+        const float v = neutralIfNotANumber(value, "cannot use mesh item strength", index);
+        applyItemStrength(index, std::max(std::min(v, 1.0f), 0.0f), false);
     }
 }
 

@@ -51,10 +51,11 @@ public:
     void release() override;
 
     // Clamps, scales and stores one slider (the host's ids 1, 2, 3, 4, 204,
-    // 205, 301, 302, 305, 401 and 403 reach it).
+    // 205, 301, 302, 305, 401 and 403 reach it); a value that is not a number
+    // is taken as 0 and reported.
     void setReshapeParam(int32_t type, float value);
-    // Mesh item 0 "basic3", 1 "duanlian", 2 "dayan"; clamped to 0..1; other
-    // indices do nothing.
+    // Mesh item 0 "basic3", 1 "duanlian", 2 "dayan"; clamped to 0..1, a value
+    // that is not a number taken as 0 and reported; other indices do nothing.
     void setItemStrength(int32_t index, float value);
     // Copies the list, keeping the copy's capacity.
     void setFaces(const FaceList& faces);

@@ -14,6 +14,7 @@
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
+#include "tests/support/LogCapture.h"
 
 namespace beauty_test {
 namespace {
@@ -138,6 +139,28 @@ TEST_F(ReshapeThroughEngineTest, NeutralValuesLeaveTheFrameAndATouchIsNearIdenti
     const Image touched = settle({item(0, 0.02f)});
     EXPECT_NE(touched.bgra, plain.bgra) << "0.02 is above the threshold";
     EXPECT_GE(psnr(touched, plain), 40.0) << "near identity, and upright";
+}
+
+// A host that sends NaN for one slider or item while another is on: before,
+// it spread through the displacement maps and smeared the whole face.
+TEST_F(ReshapeThroughEngineTest, ANonNumberSliderOrItemIsTakenAsZeroAndReported) {
+    start(photo(), {0});
+    const Image chin = settle({slider(3, 0.5f)});
+    const float nan = std::nanf("");
+    struct Case { EffectParam param; const char* message; };
+    const Case cases[] = {
+        {slider(1, nan), "cannot use reshape slider \"1\": not a number, taken as 0"},
+        {slider(204, nan), "cannot use reshape slider \"204\": not a number, taken as 0"},
+        {slider(401, nan), "cannot use reshape slider \"401\": not a number, taken as 0"},
+        {item(2, nan), "cannot use mesh item strength \"2\": not a number, taken as 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        lumora_test::LogCapture log;
+        EXPECT_EQ(settle({slider(3, 0.5f), c.param}).bgra, chin.bgra);
+        EXPECT_EQ(log.count("[ERROR]"), 1u) << "once, not per frame";
+        EXPECT_EQ(log.count(c.message), 1u);
+    }
 }
 
 TEST_F(ReshapeThroughEngineTest, SlimmingMovesTheCheeksInwardAndEyeSizeScalesTheEyes) {
