@@ -223,7 +223,9 @@ LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line
 /* Hands over the host's tracked faces: count records of
  * LUMORA_TRACKED_FACE_STRIDE bytes. The array is not copied: it is read again
  * on every detection frame, so keep it valid (it may be updated in place)
- * until the next call of this function. Null or a count below 1 clears it. */
+ * until the next call of this function. Null or a count below 1 clears it.
+ * A record whose points 0-89, visibilities or angles hold a value that is not
+ * a finite number is left out (one error line per face id). */
 LUMORA_API void lumora_engine_set_tracked_faces(const void* faces, int count);
 
 /* The version text, "v3.0.5"; static, never freed. */

@@ -1,5 +1,7 @@
 #include "nuvik/detector/src/TrackedFaceRecord.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -20,6 +22,14 @@ TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index) {
     std::memcpy(&face.yaw, r + LUMORA_TRACKED_FACE_YAW_OFFSET, sizeof face.yaw);
     std::memcpy(&face.roll, r + LUMORA_TRACKED_FACE_ROLL_OFFSET, sizeof face.roll);
     return face;
+}
+
+bool hasFiniteValues(const TrackedFaceRecord& face) {
+    const auto finite = [](float v) { return std::isfinite(v); };
+    const float* points = &face.points[0][0];
+    return std::all_of(points, points + 2 * host::COPIED, finite) &&
+           std::all_of(face.visibilities, face.visibilities + host::COUNT, finite) && finite(face.pitch) &&
+           finite(face.yaw) && finite(face.roll);
 }
 
 }  // namespace detector

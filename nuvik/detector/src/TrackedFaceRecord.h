@@ -24,4 +24,10 @@ struct TrackedFaceRecord {
 // guarantees index < its count of valid records.
 TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index);
 
+// True when every value the face shapes are built from is a finite number:
+// points 0 to 89, the 94 visibilities and the three angles. A tracker that
+// loses a face may leave NaN there, which would spread through the face
+// effects' meshes and maps over the whole frame.
+bool hasFiniteValues(const TrackedFaceRecord& face);
+
 }  // namespace detector

@@ -1,6 +1,9 @@
 #include "nuvik/detector/src/ZTSDKCore.h"
 
+#include <string>
+
 #include "lumora/sdk/src/EngineLogger.h"
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
 #include "nuvik/detector/src/TrackedFaceRecord.h"
@@ -62,17 +65,21 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
     const int32_t count = trackedFaceCount();
     LUMORA_LOG_DEBUG(205, "detector::ZTSDKCore::faceDetect", "tracked face count: %d\n", count);
 
-    result->faceCount = count;
-    if (count == 0) {
-        result->hasFaces = false;
-        return kOk;
-    }
-    result->hasFaces = true;
     result->faces.clear();
     result->faces.reserve(count);
     for (int32_t i = 0; i < count; ++i) {
-        result->faces.push_back(buildFaceShape(readTrackedFace(records, i), param_.shapeFlags, param_.shapeSpread));
+        const TrackedFaceRecord face = readTrackedFace(records, i);
+        if (!hasFiniteValues(face)) {
+            // Left out as if the host had not passed it: its history ends, and
+            // the face effects fade it out as a face that left.
+            FailureLog::instance().report("cannot use tracked face", std::to_string(face.faceId),
+                                          "a landmark, visibility or angle is not a finite number");
+            continue;
+        }
+        result->faces.push_back(buildFaceShape(face, param_.shapeFlags, param_.shapeSpread));
     }
+    result->faceCount = static_cast<int32_t>(result->faces.size());
+    result->hasFaces = result->faceCount > 0;
     return kOk;
 }
 

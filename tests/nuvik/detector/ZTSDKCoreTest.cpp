@@ -1,3 +1,6 @@
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "nuvik/detector/src/TrackedFaceStore.h"
@@ -66,6 +69,50 @@ TEST_F(ZTSDKCoreTest, OneShapePerRecordInArrayOrderEvenWithSharedIds) {
         EXPECT_NE(result.faces[i]->find(SHAPE_95), nullptr);
         EXPECT_NE(result.faces[i]->find(SHAPE_165), nullptr);
     }
+}
+
+// A record with a value that is not a finite number among those the shapes
+// are built from is left out; the others keep their order. Points 90 to 93
+// are not read, so they do not count.
+TEST_F(ZTSDKCoreTest, ARecordWithANonFiniteValueIsLeftOut) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.init();
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case { const char* field; void (*spoil)(TrackedFaceRecord&, float); float value; bool kept; };
+    const Case cases[] = {
+        {"point 0 x", [](TrackedFaceRecord& f, float v) { f.points[0][0] = v; }, nan, false},
+        {"point 89 y", [](TrackedFaceRecord& f, float v) { f.points[89][1] = v; }, -inf, false},
+        {"point 90 x", [](TrackedFaceRecord& f, float v) { f.points[90][0] = v; }, nan, true},
+        {"visibility 93", [](TrackedFaceRecord& f, float v) { f.visibilities[93] = v; }, nan, false},
+        {"pitch", [](TrackedFaceRecord& f, float v) { f.pitch = v; }, inf, false},
+        {"yaw", [](TrackedFaceRecord& f, float v) { f.yaw = v; }, nan, false},
+        {"roll", [](TrackedFaceRecord& f, float v) { f.roll = v; }, nan, false},
+        {"a large point", [](TrackedFaceRecord& f, float v) { f.points[40][0] = v; }, 1e30f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TrackedFaceRecord spoilt = lumora_test::faceWithId(2);
+        c.spoil(spoilt, c.value);
+        const auto bytes = lumora_test::hostRecords({lumora_test::faceWithId(1), spoilt, lumora_test::faceWithId(3)});
+        setTrackedFaces(bytes.data(), 3);
+        DetectResult result;
+        EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+        std::vector<int> ids;
+        for (const auto& face : result.faces) ids.push_back(face->faceId);
+        EXPECT_EQ(ids, c.kept ? std::vector<int>({1, 2, 3}) : std::vector<int>({1, 3}));
+        EXPECT_EQ(result.faceCount, int(ids.size()));
+        EXPECT_TRUE(result.hasFaces);
+    }
+    // The only record unusable: as if the host had given none.
+    TrackedFaceRecord lost = lumora_test::faceWithId(4);
+    lost.yaw = nan;
+    const auto bytes = lumora_test::hostRecords({lost});
+    setTrackedFaces(bytes.data(), 1);
+    DetectResult result;
+    EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+    EXPECT_FALSE(result.hasFaces);
+    EXPECT_EQ(result.faceCount, 0);
+    EXPECT_TRUE(result.faces.empty());
 }
 
 TEST_F(ZTSDKCoreTest, ParametersAreLoggedAndKept) {

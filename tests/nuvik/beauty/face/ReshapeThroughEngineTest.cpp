@@ -163,6 +163,23 @@ TEST_F(ReshapeThroughEngineTest, ANonNumberSliderOrItemIsTakenAsZeroAndReported)
     }
 }
 
+// A tracker that lost the face and left NaN in its points: before, the warp
+// smeared the whole frame. The face is left out as if the host had not passed it.
+TEST_F(ReshapeThroughEngineTest, AFaceWithNonFiniteLandmarksIsLeftOutAndReported) {
+    start(photo(), {0});
+    const std::vector<EffectParam> effects = {slider(1, 1.0f), slider(204, 1.0f), item(0, 1.0f)};
+    showFaces(false);
+    const Image faceless = settle(effects);
+    auto face = reshape_test::photoFace(kDetectionSide / image_.width, 0.0f, 0.0f, 7);
+    for (auto& point : face.points) point[0] = point[1] = std::nanf("");
+    records_ = lumora_test::hostRecords({face});
+    lumora_test::LogCapture log;
+    showFaces(true);
+    EXPECT_EQ(settle(effects).bgra, faceless.bgra);
+    EXPECT_EQ(log.count("[ERROR]"), 1u) << "once, not per detection";
+    EXPECT_EQ(log.count("cannot use tracked face \"7\": a landmark, visibility or angle is not a finite number"), 1u);
+}
+
 TEST_F(ReshapeThroughEngineTest, SlimmingMovesTheCheeksInwardAndEyeSizeScalesTheEyes) {
     start(photo(), {0});
     const Image before = settle({});
