@@ -59,8 +59,8 @@ std::vector<std::string> paramWarnings(const std::vector<EffectParam>& params) {
         if (!range.known) {
             what = "unknown code: the engine ignores it";
         } else if (std::isnan(value)) {
-            // The cosmetic graph's clamp answers its upper bound for NaN; the
-            // other effects compare their strength with a threshold and stay off.
+            // The cosmetic graph's clamp answers its upper bound for NaN; every
+            // other effect leaves it off.
             what = category == LUMORA_EFFECT_COSMETIC ? "not a number: the engine uses 1"
                                                       : "not a number: the engine leaves this effect off";
         } else if (keepsSmoothing) {

@@ -70,8 +70,8 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
     for (int32_t i = 0; i < count; ++i) {
         const TrackedFaceRecord face = readTrackedFace(records, i);
         if (!hasFiniteValues(face)) {
-            // Left out as if the host had not passed it: its history ends, and
-            // the face effects fade it out as a face that left.
+            // Left out as if the host had not passed it: the face effects treat
+            // it as a face that left.
             FailureLog::instance().report("cannot use tracked face", std::to_string(face.faceId),
                                           "a landmark, visibility or angle is not a finite number");
             continue;
