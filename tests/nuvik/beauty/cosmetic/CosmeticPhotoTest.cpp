@@ -354,6 +354,131 @@ TEST_F(CosmeticPhotoTest, WrinkleSmoothingFadesThinLinesInsideItsMaskOnly) {
     EXPECT_TRUE(writeImage(buildTreePath("cosmetic-wrinkles.png"), sideBySide(lined, out)));
 }
 
+// Marks a person would see on the face, drawn on a copy of the photo: a
+// blemish-sized grain over a region (3 x 3 cells of luma +-amount, a fixed
+// pattern) and dark strokes.
+void addGrain(Image& image, const Polygon& region, int amount) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!inside(region, x + 0.5, y + 0.5)) continue;
+            const int d = (((x / 3) * 7 + (y / 3) * 13) % 5 - 2) * amount / 2;
+            for (int c = 0; c < 3; ++c) image.at(x, y)[c] = uint8_t(std::clamp(image.at(x, y)[c] + d, 0, 255));
+        }
+    }
+}
+
+// The share of the grain added to original (marked holds it) that out still
+// shows over region: 1 kept, 0 smoothed away.
+double grainKept(const Image& out, const Image& marked, const Image& original, const Polygon& region) {
+    double along = 0, norm = 0;
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            if (!inside(region, x + 0.5, y + 0.5)) continue;
+            const double grain = luma(marked.at(x, y)) - luma(original.at(x, y));
+            along += (luma(out.at(x, y)) - luma(original.at(x, y))) * grain;
+            norm += grain * grain;
+        }
+    }
+    return along / std::max(norm, 1e-9);
+}
+
+void darkenRect(Image& image, int x0, int y0, int x1, int y1, int depth) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            for (int c = 0; c < 3; ++c) image.at(x, y)[c] = uint8_t(std::max(0, image.at(x, y)[c] - depth));
+        }
+    }
+}
+
+double meanLuma(const Image& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) sum += luma(image.at(x, y));
+    }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(CosmeticPhotoTest, DeepSmoothingSparesTheMaskedFeaturesAndAStrandOfHair) {
+    const PlacedFace face = placeFace(512, 512, 0);
+    // The same grain on the lips (a feature the mask keeps) and on the cheek
+    // below eye B (skin), and a dark strand of hair across the cheek below eye A.
+    const Polygon lips = polygonOf(face, {65, 67, 68, 69, 70, 71, 66, 79, 78, 77, 76, 75});
+    const Polygon cheek = {{238, 112}, {252, 112}, {252, 126}, {238, 126}};
+    Image marked = photo_;
+    addGrain(marked, lips, 10);
+    addGrain(marked, cheek, 10);
+    const int sx = 203, sy0 = 110, sy1 = 128;
+    darkenRect(marked, sx, sy0, sx + 3, sy1, 110);
+    start(marked, {face});
+    const Image out = run(marked, only(0));
+    EXPECT_TRUE(writeImage(buildTreePath("cosmetic-deep-smoothing.png"), sideBySide(marked, out)));
+
+    EXPECT_LT(grainKept(out, marked, photo_, cheek), 0.8) << "the cheek's grain smoothed";
+    EXPECT_GT(grainKept(out, marked, photo_, lips), 0.93) << "the lips' grain kept";
+    // The strand keeps its contrast against the skin beside it, and that skin
+    // its shade (no dark halo).
+    const auto strandContrast = [&](const Image& image) {
+        return 0.5 * (meanLuma(image, sx - 6, sy0, sx - 3, sy1) + meanLuma(image, sx + 5, sy0, sx + 8, sy1)) -
+               meanLuma(image, sx, sy0, sx + 3, sy1);
+    };
+    EXPECT_GT(strandContrast(out), 0.8 * strandContrast(marked)) << "the strand kept";
+    for (const int x0 : {sx - 6, sx + 5}) {
+        EXPECT_GT(meanLuma(out, x0, sy0, x0 + 3, sy1), meanLuma(marked, x0, sy0, x0 + 3, sy1) - 6) << "beside it at " << x0;
+    }
+}
+
+TEST_F(CosmeticPhotoTest, WrinkleSmoothingKeepsDeepLinesHairAndBrowEdges) {
+    const PlacedFace face = placeFace(512, 512, 0);
+    start(photo_, {face});
+    const Point brows = face.mesh[lm::BROW_CENTRE];
+    const int y = int(brows.y) - 4, x0 = int(brows.x) - 6, x1 = int(brows.x) + 6;
+    const Polygon brow = polygonOf(face, {19, 20, 21, 22, 23, 24, 25, 26});
+    const Polygon otherBrow = polygonOf(face, {27, 28, 29, 30, 31, 32, 33, 34});
+    // The bangs over the forehead: from the hairline down to just above the brows.
+    const Polygon bangs = {{195, 66}, {255, 66}, {255, 80}, {195, 80}};
+    const Image out = run(photo_, only(1));
+    for (const auto& [what, region] : {std::pair{"brow A", brow}, {"brow B", otherBrow}, {"bangs", bangs}}) {
+        EXPECT_GE(stats(out, region).gradient, 0.9 * stats(photo_, region).gradient) << what << " edges kept";
+    }
+    // A line as dark as a strand of hair (70 levels) between the brows, where
+    // a shallow one fades (see above): it keeps most of its contrast.
+    Image lined = photo_;
+    darkenRect(lined, x0, y, x1, y + 1, 70);
+    const Image after = run(lined, only(1));
+    const auto contrast = [&](const Image& image) {
+        return 0.5 * (meanLuma(image, x0 + 1, y - 2, x1 - 1, y - 1) + meanLuma(image, x0 + 1, y + 2, x1 - 1, y + 3)) -
+               meanLuma(image, x0 + 1, y, x1 - 1, y + 1);
+    };
+    EXPECT_GT(contrast(after), 0.8 * contrast(lined)) << "the deep line kept";
+}
+
+TEST_F(CosmeticPhotoTest, TeethAreLeftAloneWhereTheMouthIsHidden) {
+    // The tracker reports the mouth hidden (a hand in front of it, the head
+    // turned away): the teeth pass leaves the opening (nearly) as it is.
+    // The points beside the mouth corners keep half their visibility, so a
+    // trace may remain there.
+    const PlacedFace face = placeFace(512, 512, 0);
+    start(photo_, {face});
+    const auto opening = [&](const Image& image) {
+        std::vector<bool> where(size_t(512) * 512, false);
+        const Polygon poly = polygonOf(face, {65, 82, 81, 80, 66, 72, 73, 74});
+        for (int y = 0; y < 512; ++y) {
+            for (int x = 0; x < 512; ++x) where[size_t(y) * 512 + x] = inside(poly, x + 0.5, y + 0.5);
+        }
+        double sum = 0;
+        for (size_t p = 0; p < where.size(); ++p) {
+            for (int c = 0; where[p] && c < 3; ++c) sum += std::abs(int(image.bgra[p * 4 + c]) - int(photo_.bgra[p * 4 + c]));
+        }
+        return sum;
+    };
+    const double seen = opening(run(photo_, only(7)));
+    ASSERT_GT(seen, 0.0);
+    hand({placeFace(512, 512, 0, [](detector::TrackedFaceRecord& f) {
+        for (int i = detector::host::LIP_CORNER_A; i < detector::host::UPPER_LIP_INNER + 5; ++i) f.visibilities[i] = 0.0f;
+    })});
+    EXPECT_LT(opening(run(photo_, only(7))), 0.1 * seen) << "the opening's change against the visible mouth's";
+}
+
 TEST_F(CosmeticPhotoTest, TwoFacesSideBySideAreTreatedAlike) {
     Image pair{1024, 512, std::vector<uint8_t>(1024 * 512 * 4)};
     for (int y = 0; y < 512; ++y) {
