@@ -3,6 +3,7 @@
 // each face's mesh sharp, and without faces the frame unchanged.
 #include "nuvik/beauty/src/roi/ROIRenderGraph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nuvik/detector/src/FaceShapeBuilder.h"
@@ -105,6 +106,40 @@ TEST_F(ROIRenderGraphTest, BlursTheSceneAndKeepsEachFaceSharp) {
             }
         }
     }
+}
+
+TEST_F(ROIRenderGraphTest, BlursAlikeAcrossAndDownAndKeepsTheSceneBrightness) {
+    nuvik::ROIRenderGraph graph(nullptr, "roiGraph");
+    graph.initGraph();
+    graph.updateGraph();
+    ASSERT_TRUE(graph.init());
+    // A wide frame: the photo with its face on the left, a flat grey wall with
+    // one bright dot on the right.
+    const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    Image frame = beauty_test::solidImage(768, 512, 64, 64, 64);
+    for (int y = 0; y < 512; ++y) std::copy(photo.at(0, y), photo.at(0, y) + 512 * 4, frame.at(0, y));
+    const int dotX = 640, dotY = 256;
+    std::fill(frame.at(dotX, dotY), frame.at(dotX, dotY) + 3, uint8_t(255));
+    uint32_t frames = 0;
+    const Image out = run(graph, frame, {astronautAt(0, 768)}, &frames);
+
+    // The wall away from the dot keeps its grey: the kernel's weights sum to one.
+    EXPECT_NEAR(out.at(700, 100)[1], 64, 1);
+    EXPECT_NEAR(out.at(560, 450)[1], 64, 1);
+    // The dot spreads as far across as down, in pixels, on any frame shape.
+    const double wall = out.at(700, 100)[1];
+    const auto spread = [&](int stepX, int stepY) {
+        double weight = 0, moment = 0;
+        for (int d = -12; d <= 12; ++d) {
+            const double w = out.at(dotX + d * stepX, dotY + d * stepY)[1] - wall;
+            weight += w;
+            moment += w * d * d;
+        }
+        return std::sqrt(moment / weight);
+    };
+    const double across = spread(1, 0), down = spread(0, 1);
+    EXPECT_GT(across, 1.5) << "blurred";
+    EXPECT_NEAR(across / down, 1.0, 0.15) << "across " << across << ", down " << down;
 }
 
 }  // namespace
