@@ -126,6 +126,12 @@ TEST(ResourceCipherTest, RefusesMalformedContainers) {
         EXPECT_FALSE(decode(c.container, c.key).ok) << c.what;
     }
     EXPECT_TRUE(decode(good).ok);
+    // Each of the seven trailer bytes must be 0, the last one too.
+    for (size_t k = 0; k < 7; ++k) {
+        Bytes plain = plainText(text("{\"ok\":1}"), 0x06);
+        plain[plain.size() - 7 + k] = 1;
+        EXPECT_FALSE(decode(referenceEncipher(plain, kKey)).ok) << "trailer byte " << k << " not 0";
+    }
     for (size_t i = good.size() - 8; i < good.size(); ++i) {
         Bytes flipped = good;
         flipped[i] ^= 0x10;

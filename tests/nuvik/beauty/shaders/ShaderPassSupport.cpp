@@ -177,18 +177,17 @@ bgfx::TextureHandle ShaderPassTest::loadTable(const std::string& resourceName) {
     const Image table = readImage(resourcePath(resourceName));
     EXPECT_EQ(table.width, 512) << resourceName;
     EXPECT_EQ(table.height, 512) << resourceName;
-    return tableTexture(table);
+    return makeTexture(table);
 }
 
 bgfx::TextureHandle ShaderPassTest::makeTable(const ColourMap& map) {
-    return tableTexture(tableImage(map));
+    return makeTexture(tableImage(map));
 }
 
-bgfx::TextureHandle ShaderPassTest::tableTexture(Image table) {
-    // As the resource loader makes it: RGBA8 with default sampling.
-    swapRedBlue(table.bgra);
-    return keep(bgfx::createTexture2D(table.width, table.height, false, 1, bgfx::TextureFormat::RGBA8, 0,
-                                      bgfx::copy(table.bgra.data(), static_cast<uint32_t>(table.bgra.size()))));
+bgfx::TextureHandle ShaderPassTest::makeTexture(Image image) {
+    swapRedBlue(image.bgra);
+    return keep(bgfx::createTexture2D(image.width, image.height, false, 1, bgfx::TextureFormat::RGBA8, 0,
+                                      bgfx::copy(image.bgra.data(), static_cast<uint32_t>(image.bgra.size()))));
 }
 
 }  // namespace beauty_test

@@ -65,9 +65,11 @@ protected:
     bgfx::TextureHandle loadTable(const std::string& resourceName);
     // tableImage(map) as a texture.
     bgfx::TextureHandle makeTable(const ColourMap& map);
+    // An image as an RGBA8 texture with default sampling, as the resource
+    // loader makes one; released at the end of the test.
+    bgfx::TextureHandle makeTexture(Image image);
 
 private:
-    bgfx::TextureHandle tableTexture(Image table);
     bgfx::TextureHandle keep(bgfx::TextureHandle texture);
     std::vector<bgfx::TextureHandle> textures_;
 };
