@@ -298,12 +298,14 @@ TEST_F(ReshapeThroughEngineTest, BeforeAndAfterPictures) {
     };
     const Image before = settle({});
     EXPECT_TRUE(writeImage(buildTreePath("pictures/reshape-before.png"), before));
-    // What a person sees in each picture: the face reshaped, and nothing
-    // beyond it (the face's box grown by a quarter of its size) moved.
+    // What a person sees in each picture: the face reshaped further (the
+    // engine keeps the values of the looks before), and nothing beyond it
+    // (the face's box grown by a quarter of its size) moved.
     const auto face = lumora_test::astronautFace();
     const int margin = face.box[2] / 4;
     const int x0 = face.box[0] - margin, y0 = face.box[1] - margin;
     const int x1 = face.box[0] + face.box[2] + margin, y1 = face.box[1] + face.box[3] + margin;
+    Image previous = before;
     for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
         const Image after = settle(look.params);
@@ -311,13 +313,14 @@ TEST_F(ReshapeThroughEngineTest, BeforeAndAfterPictures) {
         int inside = 0, outside = 0;
         for (int y = 0; y < after.height; ++y) {
             for (int x = 0; x < after.width; ++x) {
-                const int change = int(std::fabs(luma(after, x, y) - luma(before, x, y)));
+                const int change = int(std::fabs(luma(after, x, y) - luma(previous, x, y)));
                 int& largest = x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside;
                 largest = std::max(largest, change);
             }
         }
         EXPECT_GT(inside, 20) << "the face reshaped";
         EXPECT_EQ(outside, 0) << "beyond the face";
+        previous = after;
     }
 }
 
