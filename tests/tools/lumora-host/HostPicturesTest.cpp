@@ -90,7 +90,8 @@ TEST(HostPicturesTest, EachRunChangesTheFaceAndLeavesTheRest) {
         case Change::kMostlyTheFace:
             EXPECT_GT(meanChange(photo, out, cheeks), 3.0) << "the face retouched";
             for (const Box& b : scene) {
-                EXPECT_GT(meanChange(photo, out, cheeks), 3.0 * meanChange(photo, out, b)) << "at " << b.x0 << ", " << b.y0;
+                EXPECT_GT(meanChange(photo, out, cheeks), 3.0 * meanChange(photo, out, b))
+                    << "the scene at " << b.x0 << ", " << b.y0;
             }
             break;
         case Change::kTheFaceAlone:

@@ -423,7 +423,8 @@ TEST_F(CosmeticPhotoTest, DeepSmoothingSparesTheMaskedFeaturesAndAStrandOfHair) 
     };
     EXPECT_GT(strandContrast(out), 0.8 * strandContrast(marked)) << "the strand kept";
     for (const int x0 : {sx - 6, sx + 5}) {
-        EXPECT_GT(meanLuma(out, x0, sy0, x0 + 3, sy1), meanLuma(marked, x0, sy0, x0 + 3, sy1) - 6) << "beside it at " << x0;
+        EXPECT_GT(meanLuma(out, x0, sy0, x0 + 3, sy1), meanLuma(marked, x0, sy0, x0 + 3, sy1) - 6)
+            << "no dark halo at x " << x0;
     }
 }
 
@@ -459,22 +460,24 @@ TEST_F(CosmeticPhotoTest, TeethAreLeftAloneWhereTheMouthIsHidden) {
     // trace may remain there.
     const PlacedFace face = placeFace(512, 512, 0);
     start(photo_, {face});
+    // The summed change of the colour bytes in the mouth opening.
+    const Polygon poly = polygonOf(face, {65, 82, 81, 80, 66, 72, 73, 74});
     const auto opening = [&](const Image& image) {
-        std::vector<bool> where(size_t(512) * 512, false);
-        const Polygon poly = polygonOf(face, {65, 82, 81, 80, 66, 72, 73, 74});
-        for (int y = 0; y < 512; ++y) {
-            for (int x = 0; x < 512; ++x) where[size_t(y) * 512 + x] = inside(poly, x + 0.5, y + 0.5);
-        }
         double sum = 0;
-        for (size_t p = 0; p < where.size(); ++p) {
-            for (int c = 0; where[p] && c < 3; ++c) sum += std::abs(int(image.bgra[p * 4 + c]) - int(photo_.bgra[p * 4 + c]));
+        for (int y = 0; y < 512; ++y) {
+            for (int x = 0; x < 512; ++x) {
+                if (!inside(poly, x + 0.5, y + 0.5)) continue;
+                for (int c = 0; c < 3; ++c) sum += std::abs(int(image.at(x, y)[c]) - int(photo_.at(x, y)[c]));
+            }
         }
         return sum;
     };
     const double seen = opening(run(photo_, only(7)));
     ASSERT_GT(seen, 0.0);
     hand({placeFace(512, 512, 0, [](detector::TrackedFaceRecord& f) {
-        for (int i = detector::host::LIP_CORNER_A; i < detector::host::UPPER_LIP_INNER + 5; ++i) f.visibilities[i] = 0.0f;
+        for (int i = detector::host::LIP_CORNER_A; i < detector::host::UPPER_LIP_INNER + 5; ++i) {
+            f.visibilities[i] = 0.0f;
+        }
     })});
     EXPECT_LT(opening(run(photo_, only(7))), 0.1 * seen) << "the opening's change against the visible mouth's";
 }
