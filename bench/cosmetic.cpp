@@ -2,9 +2,10 @@
 // one face and for four, beside the plain copy pass of the same size in the
 // same iteration (the floor of any full-frame pass). Each side ends with a
 // one-pixel read-back of its result, which waits for the GPU work, so both
-// pay for finished pixels. Targets: at most 6 copy passes for one face and
-// one copy pass more per extra face; steady frames allocate no heap memory
-// and create no frame buffer in the engine. A second benchmark runs the
+// pay for finished pixels; passes_drawn counts the member's draws per frame.
+// Targets: at most 6 copy passes for one face and one copy pass more per
+// extra face; steady frames allocate no heap memory and create no frame
+// buffer in the engine. A second benchmark runs the
 // member on the Noop layer, where no driver allocates, and counts what our
 // code allocates alone.
 #include <benchmark/benchmark.h>
@@ -68,11 +69,12 @@ struct Probe {
         bgfx::createTexture2D(1, 1, false, 1, bgfx::TextureFormat::BGRA8, BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
     uint8_t pixel[4] = {};
     ~Probe() { bgfx::destroy(texture); }
-    // Waits for the frame buffer's pixels.
-    void wait(const fusion::FrameBuffer& result) {
+    // Waits for the frame buffer's pixels; the number of the library frame
+    // that did so.
+    uint32_t wait(const fusion::FrameBuffer& result) {
         bgfx::blit(3, texture, 0, 0, 0, 0, result.getTexture(0), 0, 0, 0, 0, 1, 1, 0);
         bgfx::readTexture(texture, pixel, 0);
-        bgfx::frame();
+        return bgfx::frame();
     }
 };
 
@@ -113,14 +115,21 @@ void BM_CosmeticMember(benchmark::State& state) {
     copy.init();
     Probe probe;
     const std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
+    // Every pass the member draws ends one library frame: the frames between
+    // the last read-back and the member's own are its passes drawn.
+    uint32_t lastFrame = bgfx::frame();
+    uint64_t passes = 0;
     const auto runCosmetic = [&] {
         cosmetic.setInputs(inputs);
         cosmetic.render();
-        probe.wait(*cosmetic.getOutput());
+        const uint32_t frame = probe.wait(*cosmetic.getOutput());
+        passes += frame - lastFrame - 1;
+        lastFrame = frame;
     };
     // The first runs make the targets; steady ones are measured.
     runCosmetic();
     runCosmetic();
+    passes = 0;
 
     double cosmeticTime = 0, copyTime = 0;
     uint64_t allocations = 0, copyAllocations = 0, created = 0;
@@ -136,7 +145,7 @@ void BM_CosmeticMember(benchmark::State& state) {
         copy.setInput(input);
         copy.setOutput(target);
         copy.render();
-        probe.wait(*target);
+        lastFrame = probe.wait(*target);
         const auto t2 = Clock::now();
         copyAllocations += lumora_bench::allocationCount() - copyAllocationsBefore;
         cosmeticTime += seconds(t0, t1);
@@ -156,6 +165,9 @@ void BM_CosmeticMember(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["copy_ms"] = copyTime / frames * 1e3;
     state.counters["copy_passes"] = cosmeticTime / copyTime;
+    // A pass that stopped drawing would read as a speed-up: the time holds
+    // only beside the passes drawn.
+    state.counters["passes_drawn"] = static_cast<double>(passes) / frames;
     // Counted around the member alone. The GL driver allocates on its own in
     // every frame it executes: the copy pass with its read-back, which makes
     // no allocation in the engine, shows its share for two library frames.
