@@ -1,10 +1,12 @@
 // The rendering layer against bare GL doing the same work, in one GL context:
 // a full-frame copy pass (frame() included), a BGRA upload, and a blit with
 // read-back, at 1280x720 and 1920x1080; a whole round trip beside its bare
-// parts, and the ways of uploading a frame. Every iteration ends with glFinish
-// or a read-back so both sides pay for the finished GPU work. Targets: the
-// layer adds at most 10 % per pass; its read-back (readTexture in frame())
-// costs at most 1.2 times a bare glReadPixels. A 165-vertex face mesh whose
+// parts, and the ways of uploading a frame. Each runs the layer and its bare
+// reference in the same iteration (counter over_bare), so the ratio holds
+// under any load. Every side ends with glFinish or a read-back so both pay
+// for the finished GPU work. Targets: the layer adds at most 10 % per pass
+// (over_bare 1.1); its read-back (readTexture in frame()) costs at most 1.2
+// times a bare glReadPixels. A 165-vertex face mesh whose
 // buffers are created again every frame creates no GL object per frame
 // (counter gl_objects_per_frame, target 0).
 #include <benchmark/benchmark.h>
@@ -143,6 +145,21 @@ struct Scene {
         bgfx::frame(false);
     }
 
+    // The frame into the input texture through the layer (executed by the next frame()).
+    void layerUpload()
+    {
+        bgfx::updateTexture2D(bgfx::getTexture(input), 0, 0, 0, 0, width, height,
+                              bgfx::makeRef(pixels.data(), static_cast<uint32_t>(pixels.size())), 0xFFFF);
+    }
+
+    // The output blitted into the read-back texture and read back, through the layer.
+    void layerBlitReadBack()
+    {
+        bgfx::blit(kBlitView, readTarget, 0, 0, 0, 0, bgfx::getTexture(output), 0, 0, 0, 0, width, height, 0);
+        bgfx::readTexture(readTarget, readBack.data(), 0);
+        bgfx::frame(false);
+    }
+
     // The frame into the input texture in bare GL: BGRA bytes from client memory.
     void bareUpload()
     {
@@ -247,123 +264,123 @@ void setResolutionLabel(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)));
 }
 
-void LayerCopyPass(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs layer and bare, in that order, in every iteration: the iteration's
+// time is the layer's, and the counters give the bare side (bare_ms) and the
+// ratio of the two (over_bare), both measured under the same load.
+template <typename Layer, typename Bare>
+void measureOverBare(benchmark::State& state, Layer&& layer, Bare&& bare)
+{
+    double layerTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        layer();
+        const double layerSeconds = since(start);
+        layerTotal += layerSeconds;
+        start = Clock::now();
+        bare();
+        bareTotal += since(start);
+        state.SetIterationTime(layerSeconds);
+    }
+    state.counters["bare_ms"] = bareTotal / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["over_bare"] = layerTotal / bareTotal;
+}
+
+// The full-frame copy pass through the layer beside the same draw in bare GL.
+void CopyPassOverBare(benchmark::State& state)
 {
     if (!prepare(state)) {
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        scene.layerCopy();
-        glFinish();
-    }
+    measureOverBare(
+        state,
+        [&] {
+            scene.layerCopy();
+            glFinish();
+        },
+        [&] {
+            scene.bareCopy();
+            glFinish();
+        });
     setResolutionLabel(state);
 }
 
-void BareCopyPass(benchmark::State& state)
+// A frame's upload through the layer beside a bare glTexSubImage2D.
+void UploadOverBare(benchmark::State& state)
 {
     if (!prepare(state)) {
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        scene.bareCopy();
-        glFinish();
-    }
+    measureOverBare(
+        state,
+        [&] {
+            scene.layerUpload();
+            bgfx::frame(false);
+            glFinish();
+        },
+        [&] {
+            scene.bareUpload();
+            glFinish();
+        });
     setResolutionLabel(state);
 }
 
-void LayerUpload(benchmark::State& state)
+// A blit into the read-back texture and its read-back through the layer,
+// beside glBlitFramebuffer and glReadPixels.
+void BlitReadBackOverBare(benchmark::State& state)
 {
     if (!prepare(state)) {
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        bgfx::updateTexture2D(bgfx::getTexture(scene.input), 0, 0, 0, 0, scene.width, scene.height,
-                              bgfx::makeRef(scene.pixels.data(), static_cast<uint32_t>(scene.pixels.size())), 0xFFFF);
-        bgfx::frame(false);
-        glFinish();
-    }
+    measureOverBare(
+        state,
+        [&] {
+            scene.layerBlitReadBack();
+            benchmark::DoNotOptimize(scene.readBack.data());
+        },
+        [&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glReadFbo);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glOutput, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.glDrawFbo);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glReadTarget, 0);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glDrawFbo);
+            glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+            benchmark::DoNotOptimize(scene.readBack.data());
+        });
     setResolutionLabel(state);
 }
 
-void BareUpload(benchmark::State& state)
+// The read-back alone (readTexture of a render target, executed by frame())
+// beside one glReadPixels of the frame.
+void ReadTextureOverReadPixels(benchmark::State& state)
 {
     if (!prepare(state)) {
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        scene.bareUpload();
-        glFinish();
-    }
-    setResolutionLabel(state);
-}
-
-void LayerBlitReadBack(benchmark::State& state)
-{
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        bgfx::blit(kBlitView, scene.readTarget, 0, 0, 0, 0, bgfx::getTexture(scene.output), 0, 0, 0, 0, scene.width,
-                   scene.height, 0);
-        bgfx::readTexture(scene.readTarget, scene.readBack.data(), 0);
-        bgfx::frame(false);
-        benchmark::DoNotOptimize(scene.readBack.data());
-    }
-    setResolutionLabel(state);
-}
-
-void BareBlitReadBack(benchmark::State& state)
-{
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glOutput, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.glDrawFbo);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glReadTarget, 0);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glDrawFbo);
-        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
-        benchmark::DoNotOptimize(scene.readBack.data());
-    }
-    setResolutionLabel(state);
-}
-
-// The read-back alone: readTexture of a render target, executed by frame().
-void LayerReadTexture(benchmark::State& state)
-{
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        bgfx::readTexture(bgfx::getTexture(scene.output), scene.readBack.data(), 0);
-        bgfx::frame(false);
-        benchmark::DoNotOptimize(scene.readBack.data());
-    }
-    setResolutionLabel(state);
-}
-
-// The reference of the read-back target: one glReadPixels of the frame.
-void BareReadPixels(benchmark::State& state)
-{
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    for (auto _ : state) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glOutputFbo);
-        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
-        benchmark::DoNotOptimize(scene.readBack.data());
-    }
+    measureOverBare(
+        state,
+        [&] {
+            bgfx::readTexture(bgfx::getTexture(scene.output), scene.readBack.data(), 0);
+            bgfx::frame(false);
+            benchmark::DoNotOptimize(scene.readBack.data());
+        },
+        [&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glOutputFbo);
+            glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+            benchmark::DoNotOptimize(scene.readBack.data());
+        });
     setResolutionLabel(state);
 }
 
@@ -460,13 +477,6 @@ void LayerMeshRebuiltEveryFrame(benchmark::State& state)
     setResolutionLabel(state);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // One GPU round trip as the filter manager makes it (upload, one copy pass
 // and its frame, blit into the read-back texture and readTexture in the next
 // frame) beside the sum of its bare parts (glTexSubImage2D, the copy pass,
@@ -479,30 +489,20 @@ void LayerRoundTripOverBareParts(benchmark::State& state)
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    const uint32_t size = static_cast<uint32_t>(scene.pixels.size());
-    double layer = 0, bare = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        bgfx::updateTexture2D(bgfx::getTexture(scene.input), 0, 0, 0, 0, scene.width, scene.height,
-                              bgfx::makeRef(scene.pixels.data(), size), 0xFFFF);
-        scene.layerCopy();
-        bgfx::blit(kBlitView, scene.readTarget, 0, 0, 0, 0, bgfx::getTexture(scene.output), 0, 0, 0, 0, scene.width,
-                   scene.height, 0);
-        bgfx::readTexture(scene.readTarget, scene.readBack.data(), 0);
-        bgfx::frame(false);
-        const double layerSeconds = since(start);
-        layer += layerSeconds;
-
-        start = Clock::now();
-        scene.bareUpload();
-        scene.bareCopy();
-        glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
-        bare += since(start);
-        state.SetIterationTime(layerSeconds);
-        benchmark::DoNotOptimize(scene.readBack.data());
-    }
-    state.counters["bare_ms"] = bare / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["over_bare"] = layer / bare;
+    measureOverBare(
+        state,
+        [&] {
+            scene.layerUpload();
+            scene.layerCopy();
+            scene.layerBlitReadBack();
+            benchmark::DoNotOptimize(scene.readBack.data());
+        },
+        [&] {
+            scene.bareUpload();
+            scene.bareCopy();
+            glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
+            benchmark::DoNotOptimize(scene.readBack.data());
+        });
     setResolutionLabel(state);
 }
 
@@ -534,46 +534,40 @@ void UploadPathOverBare(benchmark::State& state)
         glBufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STREAM_DRAW);
     }
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    double measured = 0, bare = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        glBindTexture(GL_TEXTURE_2D, scene.glInput);
-        if (path == kPackedType) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                            scene.pixels.data());
-        } else {
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
-            if (path == kBufferSubData) {
-                glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0, size, scene.pixels.data());
-            } else if (path == kMappedBuffer) {
-                void* mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, size,
-                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-                std::memcpy(mapped, scene.pixels.data(), scene.pixels.size());
-                glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+    measureOverBare(
+        state,
+        [&] {
+            glBindTexture(GL_TEXTURE_2D, scene.glInput);
+            if (path == kPackedType) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                                scene.pixels.data());
             } else {
-                std::memcpy(persistent, scene.pixels.data(), scene.pixels.size());
+                glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+                if (path == kBufferSubData) {
+                    glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0, size, scene.pixels.data());
+                } else if (path == kMappedBuffer) {
+                    void* mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, size,
+                                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+                    std::memcpy(mapped, scene.pixels.data(), scene.pixels.size());
+                    glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+                } else {
+                    std::memcpy(persistent, scene.pixels.data(), scene.pixels.size());
+                }
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+                glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        }
-        glFinish();
-        const double measuredSeconds = since(start);
-        measured += measuredSeconds;
-
-        start = Clock::now();
-        scene.bareUpload();
-        glFinish();
-        bare += since(start);
-        state.SetIterationTime(measuredSeconds);
-    }
+            glFinish();
+        },
+        [&] {
+            scene.bareUpload();
+            glFinish();
+        });
     if (persistent != nullptr) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
         glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     }
     glDeleteBuffers(1, &buffer);
-    state.counters["bare_ms"] = bare / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["over_bare"] = measured / bare;
     state.SetLabel(std::string(kUploadPathNames[path]) + " " + std::to_string(scene.width) + "x" +
                    std::to_string(scene.height));
 }
@@ -581,19 +575,14 @@ void UploadPathOverBare(benchmark::State& state)
 #define LUMORA_RESOLUTIONS(benchmarkFunction) \
     BENCHMARK(benchmarkFunction)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()
 
-LUMORA_RESOLUTIONS(LayerCopyPass);
-LUMORA_RESOLUTIONS(BareCopyPass);
-LUMORA_RESOLUTIONS(LayerUpload);
-LUMORA_RESOLUTIONS(BareUpload);
-LUMORA_RESOLUTIONS(LayerBlitReadBack);
-LUMORA_RESOLUTIONS(BareBlitReadBack);
-LUMORA_RESOLUTIONS(LayerReadTexture);
-LUMORA_RESOLUTIONS(BareReadPixels);
-BENCHMARK(LayerRoundTripOverBareParts)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+#define LUMORA_OVER_BARE(benchmarkFunction) \
+    BENCHMARK(benchmarkFunction)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseManualTime()
+
+LUMORA_OVER_BARE(CopyPassOverBare);
+LUMORA_OVER_BARE(UploadOverBare);
+LUMORA_OVER_BARE(BlitReadBackOverBare);
+LUMORA_OVER_BARE(ReadTextureOverReadPixels);
+LUMORA_OVER_BARE(LayerRoundTripOverBareParts);
 BENCHMARK(UploadPathOverBare)
     ->ArgsProduct({{kPackedType, kBufferSubData, kMappedBuffer, kPersistentBuffer}, {1280}, {720}})
     ->Args({kPackedType, 1920, 1080})
