@@ -70,7 +70,7 @@ TEST(HostOptionsTest, ParameterWarningsSayWhatTheEngineDoes) {
         EffectParam param{};
         param.code = c.code;
         param.value = c.value;
-        const std::vector<std::string> warnings = paramWarnings({param});
+        const std::vector<std::string> warnings = paramWarnings({param}, true);
         if (c.warning[0] == '\0') {
             EXPECT_TRUE(warnings.empty()) << std::hex << c.code << ": " << warnings.front();
         } else {
