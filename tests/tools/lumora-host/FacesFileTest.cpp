@@ -59,4 +59,32 @@ TEST(FacesFileTest, BoxesBeyondTheIntegerRangeAreRefused) {
     }
 }
 
+// A file made for another image size is scaled to the frame, and the host is
+// told by how much; a file of the frame's size (or without a size) is not.
+TEST(FacesFileTest, AFileOfAnotherSizeIsScaledWithAWarning) {
+    std::string points = "[";
+    for (int i = 0; i < 94; ++i) points += std::string(i ? "," : "") + "[100, 100]";
+    points += "]";
+    const struct {
+        const char* size;
+        const char* warning;
+    } cases[] = {{"", ""}, {"\"width\": 512, \"height\": 512, ", ""},
+                 {"\"width\": 1024, \"height\": 256, ", "describes a 1024x256 image but the frame is 512x512"}};
+    for (const auto& c : cases) {
+        const std::string text = std::string("{") + c.size + "\"faces\": [{\"id\": 1, \"box\": [1, 2, 3, 4], " +
+                                 "\"points\": " + points + "}]}";
+        const std::string path = writeTemp("sized-faces.json", text);
+        std::vector<uint8_t> records;
+        std::string error, warning;
+        EXPECT_EQ(loadTrackedFaces(path, 512, 512, records, error, &warning), 1) << error;
+        if (c.warning[0]) {
+            EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+            EXPECT_NE(warning.find("scaled by 0.5 across and 2 down"), std::string::npos) << warning;
+        } else {
+            EXPECT_TRUE(warning.empty()) << warning;
+        }
+        std::remove(path.c_str());
+    }
+}
+
 }  // namespace
