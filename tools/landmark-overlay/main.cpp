@@ -123,7 +123,7 @@ Canvas hostLayout(const Canvas& photo, const detector::TrackedFaceRecord& face) 
             hi[k] = std::max(hi[k], face.points[i][k]);
         }
     }
-    const int margin = 12, scale = 6;
+    const int margin = 10, scale = 8;
     const int x0 = int(lo[0]) - margin, y0 = int(lo[1]) - margin;
     Canvas out = enlarge(photo, x0, y0, int(hi[0] - lo[0]) + 2 * margin, int(hi[1] - lo[1]) + 2 * margin, scale);
     for (int i = 0; i < detector::host::COUNT; ++i) {
