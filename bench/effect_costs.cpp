@@ -3,8 +3,9 @@
 // the frame: the README's table of frame costs. Each benchmark first times the
 // copy-pass frame on the same engine (the identity colour table at full
 // strength: upload, one full-frame pass, read-back and the conversions), then
-// the frame with the effect alone; base_ms is the former, ratio the effect's
-// frame over it, so the ratio is taken under the same load.
+// the frame with the effect alone, in turns of a few frames each (the first
+// frame after a switch, which relinks the chain, is not timed); base_ms is the
+// former, ratio the effect's frame over it, so both see the same load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmFrames = 5;
-constexpr int kBaseFrames = 20;
+constexpr int kTurnFrames = 3;
 
 EffectParam effect(uint32_t code, float value, const char* name = "") {
     EffectParam p{};
@@ -87,15 +88,20 @@ void BM_EffectCost(benchmark::State& state) {
     lumora_engine_set_tracked_faces(faces.data(), count);
 
     const std::vector<EffectParam> base = {effect(LUMORA_EFFECT_LUT, 1.0f, "FilterResource/lut/identity.png")};
+    std::vector<EffectParam> toBase = switchedOff(look.params), toLook = switchedOff(base);
+    toBase.insert(toBase.end(), base.begin(), base.end());
+    toLook.insert(toLook.end(), look.params.begin(), look.params.end());
     runFrames(engine, info, in, out, base, kWarmFrames);
-    const double baseMs = runFrames(engine, info, in, out, base, kBaseFrames);
-    runFrames(engine, info, in, out, switchedOff(base), 1);
-    runFrames(engine, info, in, out, look.params, kWarmFrames);
+    runFrames(engine, info, in, out, toLook, kWarmFrames);
 
-    double ms = 0;
+    double ms = 0, baseMs = 0;
     for (auto _ : state) {
-        ms += runFrames(engine, info, in, out, {}, 1);
+        runFrames(engine, info, in, out, toBase, 1);
+        baseMs += runFrames(engine, info, in, out, {}, kTurnFrames);
+        runFrames(engine, info, in, out, toLook, 1);
+        ms += runFrames(engine, info, in, out, {}, kTurnFrames);
     }
+    baseMs /= static_cast<double>(state.iterations());
     lumora_engine_destroy_handle(engine);
     lumora_engine_set_tracked_faces(nullptr, 0);
     const double frameMs = ms / static_cast<double>(state.iterations());
@@ -113,5 +119,5 @@ void sizesAndLooks(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_EffectCost)->Apply(sizesAndLooks)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_EffectCost)->Apply(sizesAndLooks)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_MAIN();

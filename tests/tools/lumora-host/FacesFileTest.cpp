@@ -15,6 +15,13 @@ std::string writeTemp(const std::string& name, const std::string& text) {
     return path;
 }
 
+// 94 points, all at (100, 100), as a JSON array.
+std::string samePoints() {
+    std::string points = "[";
+    for (int i = 0; i < 94; ++i) points += std::string(i ? "," : "") + "[100, 100]";
+    return points + "]";
+}
+
 // Nesting depth costs heap, not stack: two million brackets are a parse error
 // (or a wrong shape), never a crash.
 TEST(FacesFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
@@ -38,9 +45,7 @@ TEST(FacesFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 // A box the 32-bit record cannot hold is refused, not converted with
 // undefined results (found by the faces-file fuzz target).
 TEST(FacesFileTest, BoxesBeyondTheIntegerRangeAreRefused) {
-    std::string points = "[";
-    for (int i = 0; i < 94; ++i) points += std::string(i ? "," : "") + "[100, 100]";
-    points += "]";
+    const std::string points = samePoints();
     const struct {
         const char* box;
         int result;
@@ -62,9 +67,7 @@ TEST(FacesFileTest, BoxesBeyondTheIntegerRangeAreRefused) {
 // A file made for another image size is scaled to the frame, and the host is
 // told by how much; a file of the frame's size (or without a size) is not.
 TEST(FacesFileTest, AFileOfAnotherSizeIsScaledWithAWarning) {
-    std::string points = "[";
-    for (int i = 0; i < 94; ++i) points += std::string(i ? "," : "") + "[100, 100]";
-    points += "]";
+    const std::string points = samePoints();
     const struct {
         const char* size;
         const char* warning;
