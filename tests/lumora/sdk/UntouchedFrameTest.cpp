@@ -43,11 +43,11 @@ TEST(UntouchedFrameTest, NoEffectGivesTheFrameBackAndValuesPersistUntilSentAgain
             return out;
         };
         float on = 0.8f, off = 0.0f;
-        EXPECT_EQ(run(nullptr), in) << "no effect asked";
+        EXPECT_EQ(largestDifference(run(nullptr), in), 0) << "no effect asked";
         const std::vector<uint8_t> smoothed = run(&on);
-        EXPECT_NE(smoothed, in);
-        EXPECT_EQ(run(nullptr), smoothed) << "a frame without parameters keeps the smoothing";
-        EXPECT_EQ(run(&off), in) << "smoothing sent again with 0";
+        EXPECT_GT(largestDifference(smoothed, in), 0);
+        EXPECT_EQ(largestDifference(run(nullptr), smoothed), 0) << "a frame without parameters keeps the smoothing";
+        EXPECT_EQ(largestDifference(run(&off), in), 0) << "smoothing sent again with 0";
         lumora_engine_destroy_handle(handle);
     }
     nuvik::sharedDefaultTexture() = BGFX_INVALID_HANDLE;
