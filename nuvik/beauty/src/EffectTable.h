@@ -66,9 +66,9 @@ constexpr const EffectEntry* findEffect(uint32_t code) {
     return nullptr;
 }
 
-// The entry of a category's id, or null.
+// The entry of a category's id, or null (also for an id beyond 12 bits).
 constexpr const EffectEntry* findEffect(uint32_t category, uint32_t id) {
-    return findEffect(category | (id & LUMORA_EFFECT_ID_MASK));
+    return id > LUMORA_EFFECT_ID_MASK ? nullptr : findEffect(category | id);
 }
 
 // The entry named `name` within `category`, or null.

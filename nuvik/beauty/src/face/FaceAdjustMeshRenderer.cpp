@@ -70,9 +70,10 @@ void FaceAdjustMeshRenderer::setReshapeParam(int32_t type, float value) {
 }
 
 void FaceAdjustMeshRenderer::setItemStrength(int32_t index, float value) {
-    if (index >= 0 && index < kItemCount) {
+    const EffectEntry* entry = index >= 0 ? findEffect(LUMORA_EFFECT_MESH_ITEM, uint32_t(index)) : nullptr;
+    if (entry != nullptr && index < kItemCount) {
         const float v = neutralIfNotANumber(value, "cannot use mesh item strength", index);
-        applyItemStrength(index, clampEffect(*findEffect(LUMORA_EFFECT_MESH_ITEM, uint32_t(index)), v), false);
+        applyItemStrength(index, clampEffect(*entry, v), false);
     }
 }
 
