@@ -16,8 +16,10 @@ install(TARGETS lumora_engine EXPORT lumoraTargets
   PUBLIC_HEADER DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT lumoraTargets NAMESPACE lumora:: FILE lumoraTargets.cmake
   DESTINATION "${LUMORA_CMAKE_PACKAGE_DIR}")
+set(LUMORA_INSTALLED_RESOURCE_DIR "${CMAKE_INSTALL_DATADIR}/lumora/resources")
 configure_package_config_file("${CMAKE_SOURCE_DIR}/cmake/lumoraConfig.cmake.in"
-  "${CMAKE_BINARY_DIR}/lumoraConfig.cmake" INSTALL_DESTINATION "${LUMORA_CMAKE_PACKAGE_DIR}")
+  "${CMAKE_BINARY_DIR}/lumoraConfig.cmake" INSTALL_DESTINATION "${LUMORA_CMAKE_PACKAGE_DIR}"
+  PATH_VARS LUMORA_INSTALLED_RESOURCE_DIR)
 write_basic_package_version_file("${CMAKE_BINARY_DIR}/lumoraConfigVersion.cmake"
   COMPATIBILITY SameMajorVersion)
 install(FILES "${CMAKE_BINARY_DIR}/lumoraConfig.cmake" "${CMAKE_BINARY_DIR}/lumoraConfigVersion.cmake"
@@ -30,7 +32,7 @@ string(REGEX REPLACE "/$" "" LUMORA_PC_TO_PREFIX "${LUMORA_PC_TO_PREFIX}")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/lumora.pc.in" "${CMAKE_BINARY_DIR}/lumora.pc" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/lumora.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
-install(DIRECTORY "${LUMORA_RESOURCE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/lumora/resources")
+install(DIRECTORY "${LUMORA_RESOURCE_DIR}/" DESTINATION "${LUMORA_INSTALLED_RESOURCE_DIR}")
 
 # The sample host finds the library through a run path relative to itself.
 file(RELATIVE_PATH LUMORA_BIN_TO_LIB "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")

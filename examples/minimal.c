@@ -2,9 +2,11 @@
  * for a 1280x720 B,G,R,A frame, hands over one face, runs one frame with skin
  * smoothing and a colour table, checks every result and destroys the engine.
  *
- *   minimal RESOURCE_DIR     (an installation's PREFIX/share/lumora/resources)
+ *   minimal [RESOURCE_DIR]   (an installation's PREFIX/share/lumora/resources)
  *
- * Build it against an installation with pkg-config or CMake (README). */
+ * Build it against an installation with pkg-config or CMake (README); built
+ * with LUMORA_RESOURCE_DIR defined (the CMake package's variable, or
+ * pkg-config's resourcedir) it uses that directory when none is given. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -68,7 +70,11 @@ int main(int argc, char** argv) {
     size_t i, changed = 0;
     int result;
 
-    if (argc != 2) {
+    const char* resources = argc == 2 ? argv[1] : NULL;
+#ifdef LUMORA_RESOURCE_DIR
+    if (argc == 1) resources = LUMORA_RESOURCE_DIR;
+#endif
+    if (!resources) {
         fprintf(stderr, "usage: %s RESOURCE_DIR\n", argv[0]);
         return 2;
     }
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
     }
 
     lumora_engine_set_log_callback(print_log_line);
-    result = lumora_engine_create_handle(&engine, &info, argv[1]);
+    result = lumora_engine_create_handle(&engine, &info, resources);
     if (result == LUMORA_OK) {
         result = run_frame(engine, &info, in, out, face);
         lumora_engine_destroy_handle(engine);

@@ -93,17 +93,55 @@ typedef struct ImageInfo {
     uint32_t out_format;
 } ImageInfo;
 
-/* Effect categories: bits 12-15 of EffectParam.code; bits 0-11 are the id. */
+/* Effect categories: bits 12-15 of EffectParam.code; bits 0-11 are the id;
+ * higher bits are not looked at. */
 #define LUMORA_EFFECT_CATEGORY_MASK 0xF000u
 #define LUMORA_EFFECT_ID_MASK 0x0FFFu
-/* id 0: colour lookup table (name = table image, value = intensity 0..1);
- * ids 1, 2, 3: the smoothing suite's smoothing, skin tone and sharpening. */
 #define LUMORA_EFFECT_BASE 0x0000u
 #define LUMORA_EFFECT_COSMETIC 0x1000u
-/* ids 1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403; other ids are ignored. */
 #define LUMORA_EFFECT_RESHAPE 0x2000u
 #define LUMORA_EFFECT_MESH_ITEM 0x3000u
-/* Categories from 0x4000 up are ignored. */
+/* Categories from 0x4000 up, and ids not listed below, are ignored. */
+
+/* Effect codes (EffectParam.code). Each value is clamped into its range; the
+ * neutral value (0 for every code) leaves the picture as it is. A value stays
+ * in force until the code is sent again: send 0 to switch an effect off.
+ * "Faces": the effect draws only on the faces handed over with
+ * lumora_engine_set_tracked_faces. */
+/* Colour lookup table: name = table image (512x512), value = intensity 0..1. */
+#define LUMORA_EFFECT_LUT (LUMORA_EFFECT_BASE | 0u)
+/* Smoothing suite, each 0..1 (off at 0.01 and below); -1 keeps the current
+ * value. Edge-preserving skin smoothing, fair skin tone, sharpening. */
+#define LUMORA_EFFECT_SMOOTH (LUMORA_EFFECT_BASE | 1u)
+#define LUMORA_EFFECT_TONE (LUMORA_EFFECT_BASE | 2u)
+#define LUMORA_EFFECT_SHARPEN (LUMORA_EFFECT_BASE | 3u)
+/* Cosmetic graph, faces, each 0..1 (off below 0.01): deep skin smoothing,
+ * wrinkles, brighter eyes, lighter dark circles, whiter teeth. */
+#define LUMORA_EFFECT_COSMETIC_SKIN (LUMORA_EFFECT_COSMETIC | 0u)
+#define LUMORA_EFFECT_COSMETIC_WRINKLES (LUMORA_EFFECT_COSMETIC | 1u)
+#define LUMORA_EFFECT_COSMETIC_EYES (LUMORA_EFFECT_COSMETIC | 2u)
+#define LUMORA_EFFECT_COSMETIC_DARK_CIRCLES (LUMORA_EFFECT_COSMETIC | 4u)
+#define LUMORA_EFFECT_COSMETIC_TEETH (LUMORA_EFFECT_COSMETIC | 7u)
+/* Reshape sliders, faces (off while every slider and item is at most 0.01 in
+ * magnitude). 0..1: slim (cheeks and jaw inward), V-shaped jaw, narrower nose. */
+#define LUMORA_EFFECT_RESHAPE_SLIM (LUMORA_EFFECT_RESHAPE | 1u)
+#define LUMORA_EFFECT_RESHAPE_VJAW (LUMORA_EFFECT_RESHAPE | 4u)
+#define LUMORA_EFFECT_RESHAPE_NOSE_WIDTH (LUMORA_EFFECT_RESHAPE | 301u)
+/* -1..1, negative less, positive more: chin length, forehead height, eye size,
+ * eye distance, nose length, nose tip size, mouth size, nose-to-mouth height. */
+#define LUMORA_EFFECT_RESHAPE_CHIN (LUMORA_EFFECT_RESHAPE | 2u)
+#define LUMORA_EFFECT_RESHAPE_FOREHEAD (LUMORA_EFFECT_RESHAPE | 3u)
+#define LUMORA_EFFECT_RESHAPE_EYE_SIZE (LUMORA_EFFECT_RESHAPE | 204u)
+#define LUMORA_EFFECT_RESHAPE_EYE_DISTANCE (LUMORA_EFFECT_RESHAPE | 205u)
+#define LUMORA_EFFECT_RESHAPE_NOSE_LENGTH (LUMORA_EFFECT_RESHAPE | 302u)
+#define LUMORA_EFFECT_RESHAPE_NOSE_TIP (LUMORA_EFFECT_RESHAPE | 305u)
+#define LUMORA_EFFECT_RESHAPE_MOUTH_SIZE (LUMORA_EFFECT_RESHAPE | 401u)
+#define LUMORA_EFFECT_RESHAPE_MOUTH_HEIGHT (LUMORA_EFFECT_RESHAPE | 403u)
+/* Mesh items, faces, each 0..1: a light all-round set, a shorter lower face,
+ * bigger eyes. */
+#define LUMORA_EFFECT_ITEM_BASIC3 (LUMORA_EFFECT_MESH_ITEM | 0u)
+#define LUMORA_EFFECT_ITEM_DUANLIAN (LUMORA_EFFECT_MESH_ITEM | 1u)
+#define LUMORA_EFFECT_ITEM_DAYAN (LUMORA_EFFECT_MESH_ITEM | 2u)
 
 #define LUMORA_EFFECT_NAME_SIZE 1024
 
@@ -119,6 +157,59 @@ typedef struct EffectParam {
 /* Tracked faces: the host hands the engine an array of records of
  * LUMORA_TRACKED_FACE_STRIDE bytes each; the engine reads only the fields
  * below (little-endian, at these byte offsets from the record's start).
+ *
+ * The 94 landmark points. Side A is the side of contour point 67: the image's
+ * left (smaller x) for an upright face, that is the person's right; side B the
+ * other. Rings run as listed; "outer" is away from the face's midline.
+ *   0-7    eyebrow A: 0 outer end, 1-3 lower edge outward to inward, 4 inner
+ *          end, 5-7 upper edge from the inner end back outward
+ *   8-15   eyebrow B, the same order (8 outer end, 12 inner end)
+ *   16-23  eye A: 16 outer corner, 17-19 lower lid, 20 inner corner, 21-23
+ *          upper lid from the inner corner outward (18 and 22 mid-lid)
+ *   24-31  eye B, the same order (24 outer corner, 28 inner corner)
+ *   32     nose tip            33  top of the nose bridge, between the eyes
+ *   34     not read (a tracker's bridge point may go here)
+ *   35, 36 nose side A: 35 where the wing meets the bridge, 36 the wing's
+ *          outermost point
+ *   37-41  lower edge of the nose from wing A to wing B (39 under the tip)
+ *   42, 43 nose side B: 42 the wing's outermost point, 43 where it meets the
+ *          bridge
+ *   44     not read (a tracker's bridge point may go here)
+ *   45     mouth corner A      51  mouth corner B
+ *   46-50  lower lip, outer edge, from side A to side B (48 its centre)
+ *   52-56  upper lip, outer edge, from side B to side A (54 its centre)
+ *   57-61  lower lip, inner edge, from side A to side B (59 its centre)
+ *   62-66  upper lip, inner edge, from side B to side A (64 its centre)
+ *   67-87  face contour, 21 points from side A's end (about eye height) over
+ *          the chin (77) to side B's end
+ *   88, 89 only the visibility is read: of eye A's and eye B's centre (is
+ *          the pupil seen); the positions are not read
+ *   90-93  not read (their visibilities count only in the face's score)
+ * From the common 68-point layout (0-16 jaw, 17-21 and 22-26 brows, 27-30
+ * bridge, 31-35 nose base, 36-41 and 42-47 eyes, 48-59 outer and 60-67 inner
+ * lips; its 0, 17, 36 and 48 on the image's left, side A):
+ *   contour 67-87: the jaw 0-16 resampled along its curve into 21 points
+ *          (67 = 0, 77 = 8, 87 = 16)
+ *   brow A 0-7: 0 = 17, 4 = 21; the 68-point brow is one line, so both
+ *          edges come from 18, 19, 20: lower edge 1-3 moved down and upper
+ *          edge 5-7 (20, 19, 18) moved up by half the brow's thickness (or
+ *          taken as they are); brow B 8-15 the same from 26, 25, 24, 23, 22
+ *   eye A 16-23: 36, 41, mid(41, 40), 40, 39, 38, mid(38, 37), 37
+ *   eye B 24-31: 45, 46, mid(46, 47), 47, 42, 43, mid(43, 44), 44
+ *   nose: 32 = 30, 33 = 27, 35 = mid(29, 31), 36 = 31 moved outward to the
+ *          wing's edge (or 31), 37-41 = 31-35, 42 = 35 moved outward (or 35),
+ *          43 = mid(29, 35)
+ *   lips: 45 = 48, 51 = 54, 46-50 = 59, 58, 57, 56, 55; 52-56 = 53, 52, 51,
+ *          50, 49; 57-61 = 60, 67, 66, 65, 64; 62-66 = 64, 63, 62, 61, 60
+ *   visibilities 88 and 89: 1 while the eye is open. The README's labelled
+ *   picture shows every point on a real face.
+ *
+ * What the other fields change: the box (detection-image pixels) bounds how
+ * far the mesh items fade toward the frame's edge and is logged; the face id
+ * ties a face's history across frames (a new id starts a new face); pitch and
+ * yaw foreshorten and fade the reshaping on a turned head; the visibilities
+ * fade the teeth pass where its points are hidden and their mean is the face's
+ * score. Points 0-89 and all the angles must be finite numbers.
  *
  * Coordinates are pixels of the engine's detection image, not of the frame:
  * with m = min(width, height), the detection scale is 4, or m / 180 when

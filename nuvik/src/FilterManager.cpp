@@ -277,21 +277,22 @@ void FilterManager::render() {
     chain_->render();
 }
 
-void FilterManager::GetOutputData(uint8_t* destination) {
+bool FilterManager::GetOutputData(uint8_t* destination) {
     if (!chainFlag(NUVIK_FILTER_CHAIN_FLAG_DISPLAYER_TO_FRAMEBUFFER)) {
         NUVIK_LOG(LOG_LEVEL_ERROR, 647, "nuvik::FilterManager::GetOutputData",
                   "GetOutputData must set flag NUVIK_FILTER_CHAIN_FLAG_DISPLAYER_TO_FRAMEBUFFER");
-        return;
+        return false;
     }
     bgfx::frame();
     fusion::FrameBuffer* result = chain_ ? chain_->getOutput() : nullptr;
     if (!result || !result->isValid() || !bgfx::isValid(readBackTexture_)) {
-        return;  // no member linked: the working image keeps the converted input
+        return false;  // no member linked: the working image keeps the converted input
     }
     bgfx::blit(fusion::kDisplayView, readBackTexture_, 0, 0, 0, 0, result->getTexture(0), 0, 0, 0, 0,
                static_cast<uint16_t>(frameWidth_), static_cast<uint16_t>(frameHeight_), 0);
     bgfx::readTexture(readBackTexture_, destination, 0);
     bgfx::frame();
+    return true;
 }
 
 void FilterManager::setSmoothParams(float first, float second, float third) {

@@ -53,8 +53,9 @@ public:
     void updateChain();
     void render();
     // Reads the chain's result (frame width x height x 4 bytes, B,G,R,A) into
-    // destination; writes nothing when no member is linked.
-    void GetOutputData(uint8_t* destination);
+    // destination and answers true; writes nothing and answers false when no
+    // member is linked.
+    bool GetOutputData(uint8_t* destination);
 
     // Effect setters; each does nothing while its chain member is absent.
     void setSmoothParams(float first, float second, float third);

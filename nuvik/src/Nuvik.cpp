@@ -167,8 +167,8 @@ void Nuvik::renderTotal() {
     performanceMonitor_->tick();
 }
 
-void Nuvik::readOutput(uint8_t* pixels) {
-    if (filterManager_) filterManager_->GetOutputData(pixels);
+bool Nuvik::readOutput(uint8_t* pixels) {
+    return filterManager_ && filterManager_->GetOutputData(pixels);
 }
 
 void Nuvik::postInit() {

@@ -56,8 +56,8 @@ public:
     void updateChain();
     void renderTotal();
     // Reads the chain's result into pixels (width x height x 4, B,G,R,A);
-    // nothing is written when no effect is linked.
-    void readOutput(uint8_t* pixels);
+    // nothing is written, and the answer is false, when no effect is linked.
+    bool readOutput(uint8_t* pixels);
     void postInit();
     // Releases the framework and shuts the rendering layer down.
     void shutdown();

@@ -70,9 +70,19 @@ export PKG_CONFIG_PATH="$lib/pkgconfig"
 "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$source/examples/minimal.c" \
   $(pkg-config --cflags --libs lumora) -Wl,-rpath,"$(pkg-config --variable=libdir lumora)" -o "$work/minimal-pkgconfig"
 check_example "$work/minimal-pkgconfig"
+[ "$(cd "$(pkg-config --variable=resourcedir lumora)" && pwd -P)" = "$(cd "$prefix/share/lumora/resources" && pwd -P)" ] ||
+  fail "pkg-config resourcedir: $(pkg-config --variable=resourcedir lumora)"
+# The example built with the resource directory pkg-config names finds it alone.
+# shellcheck disable=SC2046,SC2086
+"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$source/examples/minimal.c" \
+  -DLUMORA_RESOURCE_DIR="\"$(pkg-config --variable=resourcedir lumora)\"" \
+  $(pkg-config --cflags --libs lumora) -Wl,-rpath,"$(pkg-config --variable=libdir lumora)" -o "$work/minimal-resourcedir"
+"$work/minimal-resourcedir" >"$work/example.log" || fail "minimal without arguments: $(cat "$work/example.log")"
 cmake -S "$source/examples" -B "$work/example-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/example-cmake.log" ||
   fail "configuring the CMake example: $(cat "$work/example-cmake.log")"
 cmake --build "$work/example-build" >>"$work/example-cmake.log" || fail "building the CMake example"
 check_example "$work/example-build/minimal"
+# The CMake package's LUMORA_RESOURCE_DIR reaches the example.
+"$work/example-build/minimal" >"$work/example.log" || fail "CMake example without arguments: $(cat "$work/example.log")"
 echo "install checks passed"

@@ -4,7 +4,11 @@
 //   contour yellow, brows orange, eyes cyan, nose green, lips magenta,
 //   upper face white, 95-point 90..94 blue; 165-point 90..164 red, its nose
 //   frame 99..106 dark red.
-// Usage: landmark-overlay IMAGE FACES.json OUT.png
+// With --host it draws instead the host's 94 points of the first face, each
+// labelled with its index, on the face enlarged: the README's picture of the
+// layout (points the engine does not read in grey).
+// Usage: landmark-overlay [--host] IMAGE FACES.json OUT.png
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -57,6 +61,79 @@ Colour shared95Colour(int i) {
     return {255, 255, 255};
 }
 
+// Host index groups, as the public header lists them.
+Colour hostColour(int i) {
+    if (i == 34 || i == 44 || i >= detector::host::COPIED) return {150, 150, 150};
+    if (i < detector::host::EYE_A_RING) return {255, 140, 0};
+    if (i < detector::host::NOSE_TIP) return {0, 230, 255};
+    if (i < detector::host::LIP_CORNER_A) return {0, 220, 60};
+    if (i < detector::host::CONTOUR) return {255, 0, 200};
+    if (i < detector::host::EYE_A_CENTRE_VISIBILITY) return {255, 230, 0};
+    return {255, 255, 255};
+}
+
+// Digits 0-9 as 3x5 bitmaps, rows top down, bit 2 the left column.
+constexpr uint8_t kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// The image region around a box, enlarged `scale` times (nearest pixel).
+Canvas enlarge(const Canvas& source, int x0, int y0, int w, int h, int scale) {
+    Canvas out;
+    out.width = w * scale;
+    out.height = h * scale;
+    out.rgba.assign(size_t(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = std::clamp(x0 + x / scale, 0, source.width - 1);
+            const int sy = std::clamp(y0 + y / scale, 0, source.height - 1);
+            const uint8_t* p = &source.rgba[(size_t(sy) * source.width + sx) * 4];
+            uint8_t* q = &out.rgba[(size_t(y) * out.width + x) * 4];
+            // Dimmed, so that the labels stand out.
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(p[c] * 3 / 5);
+            q[3] = 255;
+        }
+    }
+    return out;
+}
+
+void label(Canvas& canvas, int x, int y, int number, int pixel, Colour c) {
+    const std::string text = std::to_string(number);
+    for (size_t k = 0; k < text.size(); ++k) {
+        const uint8_t* glyph = kDigits[text[k] - '0'];
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                if (glyph[row] & (4 >> col)) {
+                    const int px = x + (int(k) * 4 + col) * pixel, py = y + row * pixel;
+                    for (int dy = 0; dy < pixel; ++dy)
+                        for (int dx = 0; dx < pixel; ++dx) canvas.dot(float(px + dx), float(py + dy), 0, c);
+                }
+            }
+        }
+    }
+}
+
+// The host's points of one face, labelled, on the face enlarged.
+Canvas hostLayout(const Canvas& photo, const detector::TrackedFaceRecord& face) {
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int i = 0; i < detector::host::COUNT; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], face.points[i][k]);
+            hi[k] = std::max(hi[k], face.points[i][k]);
+        }
+    }
+    const int margin = 10, scale = 8;
+    const int x0 = int(lo[0]) - margin, y0 = int(lo[1]) - margin;
+    Canvas out = enlarge(photo, x0, y0, int(hi[0] - lo[0]) + 2 * margin, int(hi[1] - lo[1]) + 2 * margin, scale);
+    for (int i = 0; i < detector::host::COUNT; ++i) {
+        const float x = (face.points[i][0] - float(x0)) * scale, y = (face.points[i][1] - float(y0)) * scale;
+        out.dot(x, y, 3, hostColour(i));
+        label(out, int(x) + 5, int(y) - 12, i, 2, hostColour(i));
+    }
+    return out;
+}
+
 bool readFaces(const std::string& path, std::vector<detector::TrackedFaceRecord>& faces) {
     std::ifstream in(path);
     std::stringstream text;
@@ -85,8 +162,13 @@ bool readFaces(const std::string& path, std::vector<detector::TrackedFaceRecord>
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool host = argc == 5 && std::string(argv[1]) == "--host";
+    if (host) {
+        ++argv;
+        --argc;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s IMAGE FACES.json OUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--host] IMAGE FACES.json OUT.png\n", argv[0]);
         return 2;
     }
     Canvas canvas;
@@ -101,6 +183,10 @@ int main(int argc, char** argv) {
     canvas.rgba.assign(pixels, pixels + size_t(canvas.width) * canvas.height * 4);
     stbi_image_free(pixels);
 
+    if (host && !faces.empty()) {
+        canvas = hostLayout(canvas, faces.front());
+        faces.clear();
+    }
     const detector::FaceModelParam param;
     for (const auto& face : faces) {
         const auto shape = detector::buildFaceShape(face, param.shapeFlags, param.shapeSpread);

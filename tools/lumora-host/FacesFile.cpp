@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -91,7 +92,7 @@ void detectionImageSize(uint32_t width, uint32_t height, uint32_t& detWidth, uin
 }
 
 int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t frameHeight,
-                     std::vector<uint8_t>& records, std::string& error) {
+                     std::vector<uint8_t>& records, std::string& error, std::string* warning) {
     std::vector<uint8_t> text;
     if (!readRegularFile(path, kMaxFacesFileBytes, text, error)) {
         error = "cannot read faces file: " + error;
@@ -115,6 +116,15 @@ int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t fram
     }
     if (doc.HasMember("height") && doc["height"].IsNumber() && doc["height"].GetDouble() > 0) {
         imageHeight = static_cast<float>(doc["height"].GetDouble());
+    }
+    if (warning && (imageWidth != float(frameWidth) || imageHeight != float(frameHeight))) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%s describes a %gx%g image but the frame is %ux%u: its points and boxes are scaled by "
+                      "%g across and %g down to fit the frame",
+                      path.c_str(), double(imageWidth), double(imageHeight), frameWidth, frameHeight,
+                      double(frameWidth) / imageWidth, double(frameHeight) / imageHeight);
+        *warning = text;
     }
     uint32_t detWidth = 0, detHeight = 0;
     detectionImageSize(frameWidth, frameHeight, detWidth, detHeight);

@@ -14,5 +14,7 @@ void detectionImageSize(uint32_t width, uint32_t height, uint32_t& detWidth, uin
 // Reads the faces file and fills `records` (LUMORA_TRACKED_FACE_STRIDE bytes
 // per face), scaling image pixels to the detection image of a frame of
 // frameWidth x frameHeight. Returns the number of faces, or -1 with `error`.
+// A file whose "width" and "height" differ from the frame's is scaled to fit
+// it, and `warning` (when given) says so and by how much.
 int loadTrackedFaces(const std::string& path, uint32_t frameWidth, uint32_t frameHeight,
-                     std::vector<uint8_t>& records, std::string& error);
+                     std::vector<uint8_t>& records, std::string& error, std::string* warning = nullptr);

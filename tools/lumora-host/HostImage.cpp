@@ -132,6 +132,24 @@ bool convertFrame(const HostFrame& from, uint32_t toFormat, HostFrame& to, std::
     return true;
 }
 
+bool sideBySide(const HostFrame& left, const HostFrame& right, HostFrame& both, std::string& error) {
+    constexpr uint32_t kGap = 8;
+    HostFrame a, b;
+    if (!convertFrame(left, LUMORA_FORMAT_RGBA, a, error) || !convertFrame(right, LUMORA_FORMAT_RGBA, b, error))
+        return false;
+    both.width = a.width * 2 + kGap;
+    both.height = a.height;
+    both.format = LUMORA_FORMAT_RGBA;
+    both.bytes.assign(size_t(both.width) * both.height * 4, 255);
+    const size_t row = size_t(a.width) * 4;
+    for (uint32_t y = 0; y < a.height; ++y) {
+        uint8_t* out = &both.bytes[size_t(y) * both.width * 4];
+        std::memcpy(out, &a.bytes[y * row], row);
+        std::memcpy(out + row + kGap * 4, &b.bytes[y * row], row);
+    }
+    return true;
+}
+
 bool saveFrame(const std::string& path, const HostFrame& frame, std::string& error) {
     if (endsWith(path, ".png")) {
         HostFrame rgba;

@@ -19,5 +19,7 @@ bool loadRaw(const std::string& path, uint32_t format, uint32_t width, uint32_t 
              std::string& error);
 // Converts between formats through R,G,B,A.
 bool convertFrame(const HostFrame& from, uint32_t toFormat, HostFrame& to, std::string& error);
+// The two frames (same size) side by side with a white gap, as R,G,B,A.
+bool sideBySide(const HostFrame& left, const HostFrame& right, HostFrame& both, std::string& error);
 // Writes a PNG (for a .png path) or the raw bytes.
 bool saveFrame(const std::string& path, const HostFrame& frame, std::string& error);

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CosmeticOption.h"
-#include "ReshapeOptions.h"
+#include "EffectOption.h"
 
 namespace {
 
@@ -63,16 +62,10 @@ bool parseSize(const std::string& text, uint32_t& width, uint32_t& height) {
     return true;
 }
 
-// --reshape and --item: a slider or mesh item by its readable name.
-bool parseSlider(const std::string& value, EffectParam& param) {
-    bool ok = false;
-    parseReshapeOption("--reshape", value, param, ok);
-    return ok;
-}
-bool parseItem(const std::string& value, EffectParam& param) {
-    bool ok = false;
-    parseReshapeOption("--item", value, param, ok);
-    return ok;
+// --cosmetic, --reshape and --item: an effect of the category by its name.
+template <uint32_t Category>
+bool parseNamed(const std::string& value, EffectParam& param) {
+    return parseEffectOption(Category, value, param);
 }
 
 // An option whose value parses into one effect parameter.
@@ -92,6 +85,8 @@ bool addStrength(const std::string& value, HostOptions& options) {
     return true;
 }
 
+constexpr uint32_t kNoNames = UINT32_MAX;
+
 // The options the host knows: add one by adding its row.
 struct HostOption {
     const char* name;
@@ -99,6 +94,9 @@ struct HostOption {
     const char* help;
     // Applies the value; false for a bad one.
     bool (*apply)(const std::string& value, HostOptions& options);
+    // The category whose effect names the usage text lists after help, or
+    // kNoNames.
+    uint32_t names = kNoNames;
 };
 
 const HostOption kOptions[] = {
@@ -119,11 +117,11 @@ const HostOption kOptions[] = {
     {"--faces", "FILE", "tracked faces (JSON, points in image pixels; at most 64 MiB)",
      [](const std::string& v, HostOptions& o) { o.faces = v; return !v.empty(); }},
     {"--param", "CODE=VALUE[:NAME]", "an effect parameter (code decimal or 0x hex)", addParam<parseParam>},
-    {"--smooth", "V", "the smoothing suite's smoothing (0..1)", addStrength<LUMORA_EFFECT_BASE | 1>},
-    {"--tone", "V", "the smoothing suite's skin tone (0..1)", addStrength<LUMORA_EFFECT_BASE | 2>},
-    {"--sharpen", "V", "the smoothing suite's sharpening (0..1)", addStrength<LUMORA_EFFECT_BASE | 3>},
-    {"--cosmetic", "NAME=V", "a cosmetic value (0..1), once per value: skin, wrinkles, eyes, dark-circles, teeth",
-     addParam<parseCosmeticOption>},
+    {"--smooth", "V", "the smoothing suite's smoothing (0..1)", addStrength<LUMORA_EFFECT_SMOOTH>},
+    {"--tone", "V", "the smoothing suite's skin tone (0..1)", addStrength<LUMORA_EFFECT_TONE>},
+    {"--sharpen", "V", "the smoothing suite's sharpening (0..1)", addStrength<LUMORA_EFFECT_SHARPEN>},
+    {"--cosmetic", "NAME=V", "a cosmetic value (repeatable):", addParam<parseNamed<LUMORA_EFFECT_COSMETIC>>,
+     LUMORA_EFFECT_COSMETIC},
     {"--lut", "NAME[:V]", "colour lookup table image (resource name) and strength (default 1)",
      [](const std::string& v, HostOptions& o) {
          const size_t colon = v.rfind(':');
@@ -132,15 +130,13 @@ const HostOption kOptions[] = {
          if (name.empty() || name.size() >= sizeof(EffectParam::name) ||
              (colon != std::string::npos && !parseFloat(v.substr(colon + 1), strength)))
              return false;
-         o.params.push_back(makeParam(LUMORA_EFFECT_BASE, strength, name));
+         o.params.push_back(makeParam(LUMORA_EFFECT_LUT, strength, name));
          return true;
      }},
-    {"--reshape", "NAME=V",
-     "a reshape slider (repeatable): slim, vjaw (0..1), chin, forehead,\n"
-     "                             eye-size, eye-distance (-1..1), nose-width (0..1), nose-length,\n"
-     "                             nose-tip, mouth-size, mouth-height (-1..1)",
-     addParam<parseSlider>},
-    {"--item", "NAME=V", "a mesh item (repeatable): basic3, duanlian, dayan (0..1)", addParam<parseItem>},
+    {"--reshape", "NAME=V", "a reshape slider (repeatable):", addParam<parseNamed<LUMORA_EFFECT_RESHAPE>>,
+     LUMORA_EFFECT_RESHAPE},
+    {"--item", "NAME=V", "a mesh item (repeatable):", addParam<parseNamed<LUMORA_EFFECT_MESH_ITEM>>,
+     LUMORA_EFFECT_MESH_ITEM},
     {"--frames", "N", "frames to run (default 1)",
      [](const std::string& v, HostOptions& o) {
          long long frames = 0;
@@ -150,6 +146,8 @@ const HostOption kOptions[] = {
      }},
     {"--output", "FILE", "output: .png writes an image, anything else the raw frame",
      [](const std::string& v, HostOptions& o) { o.output = v; return !v.empty(); }},
+    {"--before-after", "FILE", "a PNG of the input and the result side by side",
+     [](const std::string& v, HostOptions& o) { o.beforeAfter = v; return !v.empty(); }},
 };
 
 const HostOption* findOption(const std::string& name) {
@@ -173,7 +171,8 @@ void printHostUsage() {
     std::printf("usage: lumora-host --input FILE [options]\n");
     for (const HostOption& option : kOptions) {
         const std::string flag = std::string(option.name) + " " + option.value;
-        std::printf("  %-26s %s\n", flag.c_str(), option.help);
+        const std::string names = option.names == kNoNames ? "" : " " + effectOptionNames(option.names);
+        std::printf("  %-26s %s%s\n", flag.c_str(), option.help, names.c_str());
     }
     std::printf("  %-26s %s\n", "--help", "this text");
 }

@@ -15,6 +15,7 @@ struct HostOptions {
     std::string resources;                    // --resources; empty: found beside the program
     std::string faces;
     std::string output;
+    std::string beforeAfter;                  // --before-after: input and result side by side (PNG)
     int frames = 1;
     std::vector<EffectParam> params;
 };

@@ -10,6 +10,7 @@
 
 #include "FacesFile.h"
 #include "HostImage.h"
+#include "HostLog.h"
 #include "HostOptions.h"
 #include "ParamWarnings.h"
 #include "ResourceLookup.h"
@@ -58,6 +59,19 @@ void printTiming(const HostFrame& frame, int frames, double firstMs, double rest
     }
 }
 
+// A named resource that did not load is an error of the command line: the
+// resource directory or a name is wrong. Each with the file looked for.
+std::string describeFailures(const std::string& resources) {
+    std::string text;
+    for (const std::string& failure : resourceFailures()) {
+        const size_t open = failure.find('"'), close = failure.find('"', open + 1);
+        const std::string name = close == std::string::npos ? "" : failure.substr(open + 1, close - open - 1);
+        text += (text.empty() ? "" : "\n") + failure;
+        if (!name.empty()) text += " (looked for " + resourcePathTried(resources, name) + ")";
+    }
+    return text;
+}
+
 int runHost(int argc, char** argv) {
     HostOptions options;
     std::string error;
@@ -67,7 +81,7 @@ int runHost(int argc, char** argv) {
     }
     if (options.resources.empty() && !findResourceDirectory(runningExecutable(), options.resources, error))
         return fail(error);
-    for (const std::string& warning : paramWarnings(options.params)) {
+    for (const std::string& warning : paramWarnings(options.params, !options.faces.empty())) {
         std::fprintf(stderr, "lumora-host: warning: %s\n", warning.c_str());
     }
     HostFrame in;
@@ -75,11 +89,14 @@ int runHost(int argc, char** argv) {
 
     std::vector<uint8_t> faces;
     if (!options.faces.empty()) {
-        const int count = loadTrackedFaces(options.faces, in.width, in.height, faces, error);
+        std::string warning;
+        const int count = loadTrackedFaces(options.faces, in.width, in.height, faces, error, &warning);
         if (count < 0) return fail(error);
+        if (!warning.empty()) std::fprintf(stderr, "lumora-host: warning: %s\n", warning.c_str());
         lumora_engine_set_tracked_faces(faces.data(), count);
     }
 
+    installHostLog();
     const ImageInfo info{in.width, in.width, in.height, in.height, in.format, in.format};
     void* engine = nullptr;
     int result = lumora_engine_create_handle(&engine, &info, options.resources.c_str());
@@ -97,11 +114,17 @@ int runHost(int argc, char** argv) {
     lumora_engine_destroy_handle(engine);
     lumora_engine_set_tracked_faces(nullptr, 0);
     if (result != LUMORA_OK) return fail("frame failed with result " + std::to_string(result));
+    if (const std::string missing = describeFailures(options.resources); !missing.empty()) return fail(missing);
 
     printTiming(in, options.frames, firstMs, restMs);
     if (!options.output.empty()) {
         if (!saveFrame(options.output, out, error)) return fail(error);
         std::printf("wrote %s\n", options.output.c_str());
+    }
+    if (!options.beforeAfter.empty()) {
+        HostFrame both;
+        if (!sideBySide(in, out, both, error) || !saveFrame(options.beforeAfter, both, error)) return fail(error);
+        std::printf("wrote %s (before | after)\n", options.beforeAfter.c_str());
     }
     return 0;
 }

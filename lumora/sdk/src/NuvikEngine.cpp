@@ -8,6 +8,7 @@
 #include "lumora/sdk/src/FrameConversion.h"
 #include "lumora/sdk/src/ResourceDirectory.h"
 #include "nuvik/base/src/image/ImagePool.h"
+#include "nuvik/beauty/src/EffectTable.h"
 
 #define LUMORA_LOG_SOURCE "lumora/sdk/src/NuvikEngine"
 
@@ -22,13 +23,7 @@ constexpr uint32_t kCategoryMeshItem = LUMORA_EFFECT_MESH_ITEM;
 
 // The reshape sliders the face reshaping knows; other ids are dropped.
 bool isReshapeSlider(uint32_t id) {
-    static constexpr uint32_t kSliders[] = {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403};
-    for (uint32_t slider : kSliders) {
-        if (slider == id) {
-            return true;
-        }
-    }
-    return false;
+    return nuvik::findEffect(kCategoryReshape, id) != nullptr;
 }
 
 // The working image's renderer: OpenGL stands where Direct3D 11 stood.
@@ -92,6 +87,7 @@ int NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
     }
     convertToWorkingImage(in, info.in_format, nv12Layout, *image_);
 
+    bool processed = false;
     if (initialised_) {
         applySmoothParams(frameParams_);
         applyEffectParams(frameParams_);
@@ -99,11 +95,20 @@ int NuvikEngine::run(void* out, const void* in, const ImageInfo& info,
         core_.setRawData(image_->plane0, info.in_width, info.in_height, 0);
         core_.updateChain();
         core_.renderTotal();
-        core_.readOutput(image_->plane0);
+        processed = core_.readOutput(image_->plane0);
     }
 
-    convertFromWorkingImage(*image_, info.out_format, nv12Layout, info.out_width, info.out_height,
-                            chromaScratch_, out);
+    const auto layout = [](uint32_t format) { return format == LUMORA_FORMAT_BGR_ALT ? LUMORA_FORMAT_BGR : format; };
+    if (!processed && layout(info.in_format) == layout(info.out_format)) {
+        // No effect drew: the host gets its frame back untouched, not through
+        // the conversions' rounding (NV12 would drift by a level or two).
+        if (out != in) {
+            std::memmove(out, in, lumora_frame_byte_count(info.in_format, info.in_width, info.in_height));
+        }
+    } else {
+        convertFromWorkingImage(*image_, info.out_format, nv12Layout, info.out_width, info.out_height,
+                                chromaScratch_, out);
+    }
     nuimg::releaseImage(image_);
     image_ = nullptr;
     return LUMORA_OK;

@@ -6,6 +6,7 @@
 
 #include "HostOptions.h"
 #include "ParamWarnings.h"
+#include "nuvik/beauty/src/EffectTable.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(HostOptionsTest, ParameterWarningsSayWhatTheEngineDoes) {
         EffectParam param{};
         param.code = c.code;
         param.value = c.value;
-        const std::vector<std::string> warnings = paramWarnings({param});
+        const std::vector<std::string> warnings = paramWarnings({param}, true);
         if (c.warning[0] == '\0') {
             EXPECT_TRUE(warnings.empty()) << std::hex << c.code << ": " << warnings.front();
         } else {
@@ -78,6 +79,57 @@ TEST(HostOptionsTest, ParameterWarningsSayWhatTheEngineDoes) {
             EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
         }
     }
+}
+
+// Every named effect of the table parses by its name into its code, and
+// only within its own option.
+TEST(HostOptionsTest, EveryNamedEffectOfTheTableParses) {
+    const struct {
+        const char* option;
+        uint32_t category;
+    } options[] = {{"--cosmetic", LUMORA_EFFECT_COSMETIC},
+                   {"--reshape", LUMORA_EFFECT_RESHAPE},
+                   {"--item", LUMORA_EFFECT_MESH_ITEM}};
+    for (const auto& o : options) {
+        for (const nuvik::EffectEntry& entry : nuvik::kEffects) {
+            HostOptions parsed;
+            std::string error;
+            const bool own = nuvik::effectCategory(entry) == o.category;
+            EXPECT_EQ(parse({"--input", "a.png", o.option, std::string(entry.name) + "=0.25"}, parsed, error), own)
+                << o.option << " " << entry.name;
+            if (own) {
+                ASSERT_EQ(parsed.params.size(), 1u);
+                EXPECT_EQ(parsed.params[0].code, entry.code) << entry.name;
+                EXPECT_EQ(parsed.params[0].value, 0.25f);
+            }
+        }
+    }
+}
+
+// A value given twice, and a face effect without faces, are named.
+TEST(HostOptionsTest, WarningsOfRepeatsAndOfFaceEffectsWithoutFaces) {
+    const auto param = [](uint32_t code, float value) {
+        EffectParam p{};
+        p.code = code;
+        p.value = value;
+        return p;
+    };
+    const std::vector<EffectParam> twice = {param(LUMORA_EFFECT_COSMETIC_TEETH, 0.5f),
+                                            param(LUMORA_EFFECT_COSMETIC_TEETH, 0.7f)};
+    std::vector<std::string> warnings = paramWarnings(twice, true);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("0x1007=0.7: given twice"), std::string::npos) << warnings[0];
+
+    const std::vector<EffectParam> faceEffects = {param(LUMORA_EFFECT_SMOOTH, 0.5f),
+                                                  param(LUMORA_EFFECT_RESHAPE_SLIM, 0.5f),
+                                                  param(LUMORA_EFFECT_COSMETIC_SKIN, 0.5f)};
+    EXPECT_TRUE(paramWarnings(faceEffects, true).empty());
+    warnings = paramWarnings(faceEffects, false);
+    ASSERT_EQ(warnings.size(), 1u) << "one warning for all face effects";
+    EXPECT_NE(warnings[0].find("0x2001=0.5: this effect draws only on tracked faces, and no --faces was given"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(paramWarnings({param(LUMORA_EFFECT_RESHAPE_SLIM, 0.0f)}, false).empty()) << "off needs no faces";
 }
 
 }  // namespace

@@ -1,15 +1,8 @@
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 
-#include <algorithm>
+#include "nuvik/beauty/src/EffectTable.h"
 
 namespace nuvik {
-
-namespace {
-
-// A host value of 1 gives the teeth pass 1.2.
-constexpr float kTeethScale = 1.2f;
-
-}  // namespace
 
 CosmeticRenderGraph::CosmeticRenderGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::LinkedRenderGraph(engine, name),
@@ -30,8 +23,12 @@ bool CosmeticRenderGraph::needRender() {
 }
 
 void CosmeticRenderGraph::setStrength(int32_t type, float value) {
-    // std::min answers its first argument for NaN: the upper bound.
-    const float v = std::max(std::min(1.0f, value), 0.0f);
+    const EffectEntry* entry = findEffect(LUMORA_EFFECT_COSMETIC, static_cast<uint32_t>(type));
+    if (entry == nullptr) {
+        return;
+    }
+    // NaN becomes the upper bound.
+    const float v = clampEffect(*entry, value);
     const bool deep = type == COSMETIC_SKIN || type == COSMETIC_EYES || type == COSMETIC_DARK_CIRCLES;
     fusion::Renderer* receiver = nullptr;
     if (deep) {
@@ -50,7 +47,7 @@ void CosmeticRenderGraph::setStrength(int32_t type, float value) {
     } else if (type == COSMETIC_WRINKLES) {
         wrinkleSmoothGraph_->setStrength(type, v);
     } else {
-        faceFeatureRenderer_->SetCosmeticStrength(type, v * kTeethScale);
+        faceFeatureRenderer_->SetCosmeticStrength(type, storedEffectValue(*entry, value));
     }
     if (receiver->needRender() != before) {
         dirty_ = true;

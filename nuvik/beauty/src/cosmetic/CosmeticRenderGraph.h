@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
 #include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
 #include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
@@ -17,15 +18,6 @@
 #include "nuvik/src/CameraImageRecognizer.h"
 
 namespace nuvik {
-
-// The host's cosmetic types (EffectParam ids of category 0x1000).
-enum CosmeticType : int32_t {
-    COSMETIC_SKIN = 0,
-    COSMETIC_WRINKLES = 1,
-    COSMETIC_EYES = 2,
-    COSMETIC_DARK_CIRCLES = 4,
-    COSMETIC_TEETH = 7,
-};
 
 class CosmeticRenderGraph : public fusion::LinkedRenderGraph {
 public:

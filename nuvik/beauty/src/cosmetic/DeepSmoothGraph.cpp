@@ -1,5 +1,6 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
 
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 
 namespace nuvik {
@@ -32,9 +33,9 @@ DeepSmoothGraph::~DeepSmoothGraph() {
 
 void DeepSmoothGraph::setStrength(int32_t type, float value) {
     switch (type) {
-    case 0: strength0_ = value; break;
-    case 2: strength2_ = value; break;
-    case 4: strength4_ = value; break;
+    case COSMETIC_SKIN: strength0_ = value; break;
+    case COSMETIC_EYES: strength2_ = value; break;
+    case COSMETIC_DARK_CIRCLES: strength4_ = value; break;
     default: return;
     }
     const bool before = deepSmoothRenderer_->needRender();

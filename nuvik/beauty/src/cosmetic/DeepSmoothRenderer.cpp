@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
@@ -66,9 +67,9 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {
     switch (type) {
-    case 0: strength0_ = value; break;
-    case 2: strength2_ = value; break;
-    case 4: strength4_ = value; break;
+    case COSMETIC_SKIN: strength0_ = value; break;
+    case COSMETIC_EYES: strength2_ = value; break;
+    case COSMETIC_DARK_CIRCLES: strength4_ = value; break;
     default: break;
     }
 }

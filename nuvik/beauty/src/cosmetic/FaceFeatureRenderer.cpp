@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
@@ -16,7 +17,6 @@ namespace nuvik {
 namespace {
 
 constexpr double kActiveStrength = 0.01;
-constexpr int32_t kTeethType = 7;
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
@@ -100,7 +100,7 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
 }
 
 void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {
-    if (type == kTeethType) {
+    if (type == COSMETIC_TEETH) {
         strength_ = value;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -62,35 +63,17 @@ FaceAdjustMeshRenderer::~FaceAdjustMeshRenderer() {
 
 void FaceAdjustMeshRenderer::setReshapeParam(int32_t type, float value) {
     value = neutralIfNotANumber(value, "cannot use reshape slider", type);
-    float stored;
-    switch (type) {
-        case 1:
-        case 4:
-            stored = static_cast<float>(std::max(std::min(value, 1.0f), 0.0f) * 0.5);
-            break;
-        case 2:
-        case 3:
-        case 205:
-        case 302:
-        case 305:
-        case 401:
-        case 403:
-            stored = std::max(std::min(value, 1.0f), -1.0f);
-            break;
-        case 204:
-            stored = static_cast<float>(std::max(std::min(value, 1.0f), -1.0f) * 0.35);
-            break;
-        default:
-            stored = std::max(std::min(value, 1.0f), 0.0f);
-            break;
-    }
+    // Ids the table does not list reach here only from inside: kept as 0..1.
+    const EffectEntry* entry = findEffect(LUMORA_EFFECT_RESHAPE, static_cast<uint32_t>(type));
+    const float stored = entry ? storedEffectValue(*entry, value) : std::max(std::min(value, 1.0f), 0.0f);
     reshapeParams_[type] = stored;
 }
 
 void FaceAdjustMeshRenderer::setItemStrength(int32_t index, float value) {
-    if (index >= 0 && index < kItemCount) {
+    const EffectEntry* entry = index >= 0 ? findEffect(LUMORA_EFFECT_MESH_ITEM, uint32_t(index)) : nullptr;
+    if (entry != nullptr && index < kItemCount) {
         const float v = neutralIfNotANumber(value, "cannot use mesh item strength", index);
-        applyItemStrength(index, std::max(std::min(v, 1.0f), 0.0f), false);
+        applyItemStrength(index, clampEffect(*entry, v), false);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/Texture2DParameter.h"
 #include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
@@ -17,7 +18,6 @@ namespace nuvik {
 namespace {
 
 using Renderer = FaceAdjustMeshRenderer;
-constexpr int kSliders[] = {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403};
 
 class FaceAdjustMeshRendererTest : public beauty_test::BeautyRenderTest {
 protected:
@@ -176,7 +176,9 @@ TEST_F(FaceAdjustMeshRendererTest, TheWarpedGridNeverFolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int type : kSliders) renderer_.setReshapeParam(type, c.sliders);
+        for (const EffectEntry& e : kEffects) {
+            if (effectCategory(e) == LUMORA_EFFECT_RESHAPE) renderer_.setReshapeParam(int(effectId(e)), c.sliders);
+        }
         for (int i = 0; i < 3; ++i) renderer_.setItemStrength(i, c.items);
         showFaces(c.offsets, 512, 512, std::string(c.what) == "a small face" ? 0.3f : 1.0f);
         frame(128, 128);

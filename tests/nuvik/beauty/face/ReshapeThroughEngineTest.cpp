@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "lumora_engine.h"
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
@@ -31,6 +32,21 @@ EffectParam item(uint32_t index, float value) {
     p.code = LUMORA_EFFECT_MESH_ITEM | index;
     p.value = value;
     return p;
+}
+
+// Every reshape slider and mesh item of the table of effects at one value.
+std::vector<EffectParam> everyReshapeCode(float value) {
+    std::vector<EffectParam> all;
+    for (const nuvik::EffectEntry& entry : nuvik::kEffects) {
+        const uint32_t category = nuvik::effectCategory(entry);
+        if (category == LUMORA_EFFECT_RESHAPE || category == LUMORA_EFFECT_MESH_ITEM) {
+            EffectParam p{};
+            p.code = entry.code;
+            p.value = value;
+            all.push_back(p);
+        }
+    }
+    return all;
 }
 
 // The detection image is the frame scaled so its shorter side keeps 180 pixels.
@@ -133,9 +149,7 @@ int darkPixels(const Image& image, const nuvik::FilterPoint& p) {
 TEST_F(ReshapeThroughEngineTest, NeutralValuesLeaveTheFrameAndATouchIsNearIdentity) {
     start(photo(), {0});
     const Image plain = settle({});
-    std::vector<EffectParam> zeros = {item(0, 0), item(1, 0), item(2, 0)};
-    for (uint32_t id : {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403}) zeros.push_back(slider(id, 0));
-    EXPECT_EQ(settle(zeros).bgra, plain.bgra) << "all at 0: the member is not linked";
+    EXPECT_EQ(settle(everyReshapeCode(0)).bgra, plain.bgra) << "all at 0: the member is not linked";
     const Image touched = settle({item(0, 0.02f)});
     EXPECT_NE(touched.bgra, plain.bgra) << "0.02 is above the threshold";
     EXPECT_GE(psnr(touched, plain), 40.0) << "near identity, and upright";
@@ -212,9 +226,7 @@ TEST_F(ReshapeThroughEngineTest, SlimmingMovesTheCheeksInwardAndEyeSizeScalesThe
 TEST_F(ReshapeThroughEngineTest, EverySliderAndItemStaysNearTheFace) {
     start(photo(), {0});
     const Image before = settle({});
-    std::vector<EffectParam> all = {item(0, 1), item(1, 1), item(2, 1)};
-    for (uint32_t id : {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403}) all.push_back(slider(id, 1));
-    const Image after = settle(all);
+    const Image after = settle(everyReshapeCode(1));
     EXPECT_TRUE(writeImage(buildTreePath("pictures/reshape-everything.png"), after));
     // One face width beyond the bounds of the landmarks nothing moves.
     const auto face = lumora_test::astronautFace();
