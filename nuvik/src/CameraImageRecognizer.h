@@ -21,10 +21,6 @@ namespace nuvik {
 
 struct NuvikUserData;
 
-// The face list handed to the face filters: one history per tracked face id,
-// in order of first appearance.
-using FaceList = std::vector<std::shared_ptr<FaceAnalyzingManager>>;
-
 class CameraImageRecognizer {
 public:
     CameraImageRecognizer();

@@ -110,4 +110,8 @@ private:
     int32_t reappearCount_ = 0;
 };
 
+// The face list handed to the face filters: one history per tracked face id,
+// in order of first appearance.
+using FaceList = std::vector<std::shared_ptr<FaceAnalyzingManager>>;
+
 }  // namespace nuvik

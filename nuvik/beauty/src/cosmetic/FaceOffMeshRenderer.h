@@ -12,7 +12,7 @@
 
 #include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 
