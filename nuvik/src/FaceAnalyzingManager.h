@@ -1,7 +1,7 @@
 // FaceAnalyzingManager: the history of one tracked face id, newest first, as
 // the face filters see it. The recognizer adds one feature per detection while
 // the id stays; the filters read the newest landmarks, visibilities, image
-// size and angles. Host thread only.
+// size and angles. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // the host's log) once per name, with why: missing, not a regular file,
 // empty, not an image, not a shader that compiles, ... (loadMem alone reports
 // nothing: a missing ".bin" shader may still load from its ".rzq").
-// Host thread only (the reader is shared).
+// One call at a time (see EntryGuard.h): the reader is shared.
 #pragma once
 
 #include <cstdint>

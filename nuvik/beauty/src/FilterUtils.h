@@ -1,6 +1,6 @@
 // Filter utilities: the 1x1 stand-in for a texture that failed to load, and
 // plane geometry on landmark points (pixels of the image the landmarks were
-// found in, x right, y down). Host thread only.
+// found in, x right, y down). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <bgfx/bgfx.h>

@@ -1,6 +1,6 @@
 // Plain pass nodes of the cosmetic smoothing graphs: simple passes that copy,
 // reduce or hand on the graph's input, and the rule that sizes the reduced
-// copy "small" (shorter side 360 pixels, never enlarged). Host thread only.
+// copy "small" (shorter side 360 pixels, never enlarged). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

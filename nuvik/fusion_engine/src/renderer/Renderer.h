@@ -2,7 +2,7 @@
 // graphs nest). A step reads a list of input frame buffers and leaves one
 // output; it never allocates its own target: the enclosing graph hands it a
 // pooled one before render() and takes the result with getOutput().
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
