@@ -16,6 +16,9 @@ namespace nuvik {
 // drawing is on, and passes the input through while it is off.
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name);
 
+// The blur's footprint in texels of the reduced copy, in both smoothing graphs.
+constexpr float kSmallBlurTexels = 3.4f;
+
 // Sizes the node for a width x height input. Active: the shorter side
 // reduced to 360 (an input of 360 or less keeps its size) and drawing on;
 // otherwise the input's size with drawing off. Answers the size set.

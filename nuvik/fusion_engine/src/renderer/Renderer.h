@@ -44,4 +44,13 @@ public:
     virtual void release() = 0;
 };
 
+// Applies change to member and answers whether it switched the member on or
+// off (its needRender answer changed): what makes a graph relink.
+template <typename Member, typename Change>
+bool switchesOnOrOff(Member& member, Change change) {
+    const bool before = member.needRender();
+    change(member);
+    return member.needRender() != before;
+}
+
 }  // namespace fusion
