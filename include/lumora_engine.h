@@ -8,6 +8,8 @@
  * nothing: lumora_engine_create_handle and lumora_engine_run return
  * LUMORA_ERROR_BUSY, lumora_engine_destroy_handle and
  * lumora_engine_set_tracked_faces return at once; each logs one error line.
+ * A call that reaches the GPU on a thread that cannot take the engine's OpenGL
+ * context (current on another thread) is refused the same way.
  * lumora_engine_set_log_callback and lumora_engine_get_version touch no engine
  * state and may be called at any time. The engine renders with an OpenGL
  * context of its own, current only during a call: an EGL context the host had

@@ -4,7 +4,7 @@
 // result and sets the face-changed and face-moved flags; at render time the
 // wait-for-alignment gate calls WaitComplete, which brings the face list up to
 // date once per detection (histories matched by the host's face id). It also
-// holds the segmentation and hand-gesture hooks. Host thread only.
+// holds the segmentation and hand-gesture hooks. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,6 @@
 namespace nuvik {
 
 struct NuvikUserData;
-
-// The face list handed to the face filters: one history per tracked face id,
-// in order of first appearance.
-using FaceList = std::vector<std::shared_ptr<FaceAnalyzingManager>>;
 
 class CameraImageRecognizer {
 public:

@@ -1,7 +1,7 @@
 // FaceAnalyzingManager: the history of one tracked face id, newest first, as
 // the face filters see it. The recognizer adds one feature per detection while
 // the id stays; the filters read the newest landmarks, visibilities, image
-// size and angles. Host thread only.
+// size and angles. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -109,5 +109,9 @@ private:
     bool dipped_[4] = {false, false, false, false};  // kinds 12..15
     int32_t reappearCount_ = 0;
 };
+
+// The face list handed to the face filters: one history per tracked face id,
+// in order of first appearance.
+using FaceList = std::vector<std::shared_ptr<FaceAnalyzingManager>>;
 
 }  // namespace nuvik

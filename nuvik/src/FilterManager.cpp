@@ -12,6 +12,7 @@
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/FusionEngine.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/DisplayRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/MVPRenderer.h"
@@ -31,16 +32,10 @@ namespace {
 constexpr int32_t kTaskFace = 0;
 constexpr int32_t kTaskSegment = 1;
 
-// Remembers whether a member had work before a setter, so the chain is marked
-// only when the setter switched the member on or off.
+// The chain is marked only when the setter switched the member on or off.
 template <typename Member, typename Change>
 void changeAndMark(RootRenderChain& chain, Member* member, Change change) {
-    if (!member) {
-        return;
-    }
-    const bool before = member->needRender();
-    change(*member);
-    if (member->needRender() != before) {
+    if (member && fusion::switchesOnOrOff(*member, change)) {
         chain.markDirty();
     }
 }
@@ -146,9 +141,8 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
     if (sizeChanged && inputFrameBuffer_ && inputFrameBuffer_->isValid() &&
         inputFrameBuffer_->isDifferent(width, height, textureFormat)) {
         destroyInputFrameBuffer();
-        if (readBack && bgfx::isValid(readBackTexture_)) {
-            bgfx::destroy(readBackTexture_);
-            readBackTexture_ = BGFX_INVALID_HANDLE;
+        if (readBack) {
+            fusion::destroyIfValid(readBackTexture_);
         }
     }
     if (!inputFrameBuffer_) {
@@ -162,7 +156,9 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
                                                      BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
         }
     }
-    imagePrefixProcess(pixels, width, height, index, textureFormat == bgfx::TextureFormat::BGRA8 ? 3 : 2);
+    const uint32_t imageFormat =
+        textureFormat == bgfx::TextureFormat::BGRA8 ? nuimg::IMAGE_FORMAT_BGRA : nuimg::IMAGE_FORMAT_RGBA;
+    imagePrefixProcess(pixels, width, height, index, imageFormat);
     pendingUpload_ = {pixels, byteSize, width, height};
 }
 
@@ -318,6 +314,9 @@ void FilterManager::setCosmeticStrength(uint32_t id, float value) {
     CosmeticRenderGraph* cosmetic = chain_ ? chain_->cosmetic() : nullptr;
     if (!cosmetic) return;
     cosmetic->setStrength(static_cast<int32_t>(id), value);
+    // The graph's own flag rather than changeAndMark: a pass of the graph
+    // switching on or off changes the graph's members even while the graph as
+    // a whole stays on, and they are relinked only when the chain rebuilds.
     if (cosmetic->isDirty()) {
         chain_->markDirty();
     }
@@ -383,15 +382,9 @@ void FilterManager::release() {
     if (fusionEngine_) {
         fusionEngine_->release();
     }
-    if (bgfx::isValid(inputTexture_)) {
-        bgfx::destroy(inputTexture_);
-        inputTexture_ = BGFX_INVALID_HANDLE;
-    }
+    fusion::destroyIfValid(inputTexture_);
     // The read-back texture goes with the manager; it would leak one texture per engine.
-    if (bgfx::isValid(readBackTexture_)) {
-        bgfx::destroy(readBackTexture_);
-        readBackTexture_ = BGFX_INVALID_HANDLE;
-    }
+    fusion::destroyIfValid(readBackTexture_);
     destroyPlaneFrameBuffers();
     NUVIK_LOG(LOG_LEVEL_INFO, 109, "nuvik::FilterManager::release",
               "frame_index %d,detect_jump_frame %d,segment_jump_frame %d,alingn_jump_frame %d",

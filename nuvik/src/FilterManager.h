@@ -3,7 +3,7 @@
 // uploads each input frame into the frame buffer the chain reads, schedules
 // recognition, routes the effect setters to the chain's members (marking the
 // chain when one switches an effect on or off) and reads the chain's result
-// back. Host thread only.
+// back. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <bgfx/bgfx.h>

@@ -8,6 +8,7 @@
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/src/CameraImageRecognizer.h"
 #include "nuvik/src/FilterManager.h"
 #include "nuvik/src/InternalCallBack.h"
@@ -180,10 +181,7 @@ void Nuvik::shutdown() {
     filterManager_.reset();
     fusion::FrameBufferPool::getInstance().clear();
     bgfx::TextureHandle& defaultTexture = sharedDefaultTexture();
-    if (bgfx::isValid(defaultTexture)) {
-        bgfx::destroy(defaultTexture);
-        defaultTexture = BGFX_INVALID_HANDLE;
-    }
+    fusion::destroyIfValid(defaultTexture);
     nuimg::purgeImagePool();
     bgfx::shutdown();
     layerStarted_ = false;

@@ -4,7 +4,7 @@
 // callback bridge; it starts them in a fixed order, forwards the engine's
 // per-frame calls to the filter manager, follows the frame size and counts
 // frames. Destroying a started core shuts the rendering layer down, so that
-// no callback into a destroyed engine stays installed. Host thread only.
+// no callback into a destroyed engine stays installed. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

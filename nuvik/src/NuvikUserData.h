@@ -24,6 +24,11 @@ constexpr uint32_t NUVIK_FILTER_CHAIN_FLAG_MVP = 8;
 // read back to the processor.
 constexpr uint32_t NUVIK_FILTER_CHAIN_FLAG_DISPLAYER_TO_FRAMEBUFFER = 16;
 
+// Input kinds (NuvikUserData::inputKind): the input conversion of the
+// "mvpRenderer" node; any other value converts nothing.
+constexpr uint32_t NUVIK_INPUT_KIND_YUV = 2;
+constexpr uint32_t NUVIK_INPUT_KIND_NV12 = 3;
+
 // Recognition features asked for regardless of the effects (featureMask).
 constexpr uint32_t NUVIK_FEATURE_FACE_DETECTION = 1;
 constexpr uint32_t NUVIK_FEATURE_FACE_ALIGNMENT = 2;
@@ -33,7 +38,7 @@ struct NuvikUserData {
     // Every non-null pointer goes to the rendering layer as platform data.
     bgfx::PlatformData platformData;
     uint64_t userContext = 0;  // copied into the core; nothing reads the copy
-    // Input conversion of the "mvpRenderer" node: 3 NV12, 2 YUV, other: none.
+    // NUVIK_INPUT_KIND_*; other values: no conversion.
     uint32_t inputKind = 0;
     uint8_t recognizerFlag = 0;    // copied into the recognizer; not acted on
     uint8_t timingStatistics = 0;  // 1: the performance monitor records block times

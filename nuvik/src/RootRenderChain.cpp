@@ -10,6 +10,7 @@
 #include "nuvik/beauty/src/roi/ROIRenderGraph.h"
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
 #include "nuvik/fusion_engine/src/FusionEngine.h"
+#include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/DisplayRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/MVPRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/ReadTextureRenderer.h"
@@ -24,8 +25,8 @@ namespace {
 // The input conversion's fragment shader by the configuration's input kind.
 const char* mvpFragmentShader(uint32_t inputKind) {
     switch (inputKind) {
-    case 3: return "fs_nv122rgb";
-    case 2: return "fs_yuv2rgb";
+    case NUVIK_INPUT_KIND_NV12: return "fs_nv122rgb";
+    case NUVIK_INPUT_KIND_YUV: return "fs_yuv2rgb";
     default: return "fs_simple";
     }
 }
@@ -63,7 +64,8 @@ void RootRenderChain::initFilterChain(NuvikUserData* config, FilterManager* filt
 
     fusion::FusionEngine* engine = engine_;
     mvpRenderer_ = std::make_shared<fusion::MVPRenderer>(engine, "mvpRenderer", "vs_yuv2rgb",
-                                                         mvpFragmentShader(config ? config->inputKind : 0), 2);
+                                                         mvpFragmentShader(config ? config->inputKind : 0),
+                                                         fusion::kInputConversionView);
     readTexture_ = std::make_shared<fusion::ReadTextureRenderer>(engine, "readTexture");
     suite_ = std::make_shared<SmoothSuiteGraph>(engine, "suite");
     waitAlign_ = std::make_shared<WaitAlignRenderer>(engine, "waitAlign");

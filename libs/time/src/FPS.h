@@ -1,7 +1,7 @@
 // FPS: frames-per-second counter of the performance monitor on the local wall
 // clock. tick answers the frame count of the last closed window of at least
 // 1001 ms (0 until the first window closes). A new name restarts the frame
-// total and the start times; the window counts carry over. Host thread only.
+// total and the start times; the window counts carry over. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

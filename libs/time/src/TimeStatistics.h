@@ -1,7 +1,7 @@
 // TimeStatistics: the process-wide registry of recorded block times: per name
 // a count, a total and a maximum in milliseconds, for the performance monitor.
 // It starts enabled but not recording, so nothing is kept until
-// timeutil::startStatistics. Host thread only; no lock.
+// timeutil::startStatistics. One call at a time (see EntryGuard.h); no lock.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // TimeTrace: times one named block in milliseconds on the system clock, either
 // one result per start/stop or one average per n startCount/endCount runs.
 // With record set, every result goes to the process-wide TimeStatistics.
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -47,7 +47,8 @@ private:
 
 // Callers define LUMORA_LOG_SOURCE (the fixed source path of the file, for
 // example "lumora/sdk/src/lumora_engine_c") and pass the line number and the
-// function name as literals, so log lines do not depend on the build tree.
+// function name as literals, so log lines do not depend on the build tree
+// (which line numbers are fixed and which are __LINE__: Logger.h).
 #define LUMORA_SDK_LOG(lvl, tag, line, func, fmt, ...)                                                  \
     do {                                                                                                \
         EngineLogger& lumoraLogger_ = EngineLogger::instance();                                         \

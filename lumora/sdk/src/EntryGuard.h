@@ -1,6 +1,12 @@
 // EntryGuard: the one busy flag of the C interface. The host serialises its
 // calls; one that overlaps another (a second thread, or the log callback
 // calling back in) finds the flag taken and must touch nothing.
+//
+// "One call at a time", as the engine's headers say: that code runs only
+// inside one call of the C interface, on whichever thread the host made it
+// from, never in two calls at once and on no thread of the engine's own, so it
+// takes no lock; what a call leaves behind is seen by the next call, on any
+// thread.
 #pragma once
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // offscreen surface record of ours: it has a client rectangle and a style,
 // and its address is the native handle. The handle and the rectangle and
 // style saved between resizes are process-wide: one engine (one window)
-// exists at a time. Host thread only.
+// exists at a time. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

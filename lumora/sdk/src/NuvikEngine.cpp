@@ -3,6 +3,7 @@
 #include <bgfx/bgfx.h>
 #include <cstring>
 
+#include "lumora/sdk/src/DetectorToHostLog.h"
 #include "lumora/sdk/src/EngineLogger.h"
 #include "lumora/sdk/src/FailureToHostLog.h"
 #include "lumora/sdk/src/FrameConversion.h"
@@ -51,6 +52,7 @@ int NuvikEngine::init() {
         return LUMORA_ERROR_NO_RENDERER;
     }
     routeFailuresToHostLog();
+    routeDetectorLineToHostLog();
     window_.resize(info_.in_width, info_.in_height, true);
     core_.setResourceRoot(resourceDirectory());
     config_.detectInterval = 2;

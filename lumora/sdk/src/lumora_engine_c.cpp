@@ -61,6 +61,12 @@ void logBusy(const char* function) {
     LUMORA_LOG_ERROR(__LINE__, function, "busy: another call into the engine is in progress, this call did nothing\n");
 }
 
+// The line of a call whose thread could not take the GPU context; it did nothing.
+void logNoContext(const char* function) {
+    LUMORA_LOG_ERROR(__LINE__, function,
+                     "busy: the engine's GPU context cannot be made current on this thread, this call did nothing\n");
+}
+
 void destroyHandle(lumora::EngineHandle* handle) {
     delete handle;
     --gLiveEngines;
@@ -95,6 +101,10 @@ LUMORA_API int lumora_engine_create_handle(void** handle, const ImageInfo* info,
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
     const lumora::GpuContextScope gpu;
+    if (!gpu.current()) {
+        logNoContext("lumora_engine_create_handle");
+        return LUMORA_ERROR_BUSY;
+    }
     int result = LUMORA_OK;
     lumora::EngineHandle* created = nullptr;
     if (gLiveEngines > 0) {
@@ -125,6 +135,10 @@ LUMORA_API void lumora_engine_destroy_handle(void* handle) {
     }
     if (handle) {
         const lumora::GpuContextScope gpu;
+        if (!gpu.current()) {
+            logNoContext("lumora_engine_destroy_handle");
+            return;
+        }
         destroyHandle(static_cast<lumora::EngineHandle*>(handle));
     }
 }
@@ -152,6 +166,10 @@ LUMORA_API int lumora_engine_run(void* handle, void* out, const void* in, const 
         return LUMORA_ERROR_INVALID_ARGUMENT;
     }
     const lumora::GpuContextScope gpu;
+    if (!gpu.current()) {
+        logNoContext("lumora_engine_run");
+        return LUMORA_ERROR_BUSY;
+    }
     return static_cast<lumora::EngineHandle*>(handle)->run(out, in, *info, params, static_cast<size_t>(count));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "nuvik/base/src/encrypt/EncrContainer.h"
 #include "nuvik/base/src/encrypt/ResourceCipher.h"
@@ -263,46 +264,39 @@ bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName) {
     return loadProgram(getFileReader(), vsName, fsName);
 }
 
-void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size) {
+ResourceBytes readResourceBytes(bx::FileReaderI* reader, const char* path, ResourceContainer container) {
     uint32_t length = 0;
     auto* data = static_cast<uint8_t*>(loadFile(reader, getAllocator(), path, &length));
-    *size = 0;
     if (data == nullptr) {
-        return nullptr;
+        return {};
     }
+    ResourceBytes file(data, length, unloadFile);
     uint32_t decodedLength = 0;
+    if (container == ResourceContainer::Rzq) {
+        // Zero bytes inside a plain text stay part of it.
+        uint8_t* plain = decodeResource(data, length, resourceKey(), &decodedLength);
+        return plain != nullptr ? ResourceBytes(plain, decodedLength, std::free) : std::move(file);
+    }
     uint8_t* decoded = decodeEncrContainer(data, length, &decodedLength);
     if (decoded == data) {
-        *size = length;
-        return data;
+        return file;
     }
-    unloadFile(data);
     if (decoded == nullptr) {
         FailureLog::instance().report("cannot load texture", path,
                                       length < 12 ? "too short for an image" : "not a sound ENCR container");
-        return nullptr;
+        return {};
     }
-    // Hand out a loadFile block like any other, so every caller frees alike.
-    auto* block = static_cast<uint8_t*>(bx::alloc(getAllocator(), decodedLength));
-    if (block != nullptr) {
-        std::memcpy(block, decoded, decodedLength);
-        *size = decodedLength;
-    } else {
-        FailureLog::instance().report("cannot load texture", path, "out of memory");
-    }
-    std::free(decoded);
-    return block;
+    return ResourceBytes(decoded, decodedLength, std::free);
 }
 
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t,
                                 bgfx::TextureInfo* info) {
-    uint32_t size = 0;
-    void* data = readEncryptedFile(reader, name, &size);
-    if (data == nullptr) {
+    const ResourceBytes file = readResourceBytes(reader, name, ResourceContainer::Encr);
+    if (!file) {
         return BGFX_INVALID_HANDLE;
     }
-    bimg::ImageContainer* image = bimg::imageParse(getAllocator(), data, size, bimg::TextureFormat::RGBA8, nullptr);
-    unloadFile(data);
+    bimg::ImageContainer* image =
+        bimg::imageParse(getAllocator(), file.data(), file.size(), bimg::TextureFormat::RGBA8, nullptr);
     if (image == nullptr) {
         FailureLog::instance().report("cannot load texture", name, "not an image");
         return BGFX_INVALID_HANDLE;

@@ -9,10 +9,11 @@
 // the host's log) once per name, with why: missing, not a regular file,
 // empty, not an image, not a shader that compiles, ... (loadMem alone reports
 // nothing: a missing ".bin" shader may still load from its ".rzq").
-// Host thread only (the reader is shared).
+// One call at a time (see EntryGuard.h): the reader is shared.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <bgfx/bgfx.h>
 #include <bx/allocator.h>
@@ -49,11 +50,38 @@ bgfx::ShaderHandle loadShader(bx::FileReaderI* reader, const char* name);
 bgfx::ProgramHandle loadProgram(bx::FileReaderI* reader, const char* vsName, const char* fsName);
 bgfx::ProgramHandle loadProgram(const char* vsName, const char* fsName);
 
-// Every texture file is read through here: the file's bytes, or the file an
-// "ENCR" container holds, as a block freed with unloadFile, and their count;
-// null when the file cannot be read, is shorter than 12 bytes or is a broken
-// container (reported to the host's log).
-void* readEncryptedFile(bx::FileReaderI* reader, const char* path, uint32_t* size);
+// The bytes of a resource file, owned: freed with the object, by the
+// allocator that made them (the loader's for plain bytes, malloc for
+// deciphered ones), so that no caller copies them to free them one way.
+class ResourceBytes {
+public:
+    ResourceBytes() = default;
+    ResourceBytes(uint8_t* data, uint32_t size, void (*release)(void*)) : data_(data, release), size_(size) {}
+
+    const uint8_t* data() const { return data_.get(); }
+    uint32_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    std::unique_ptr<uint8_t, void (*)(void*)> data_{nullptr, unloadFile};
+    uint32_t size_ = 0;
+};
+
+// The containers a resource may ship in besides its plain bytes.
+enum class ResourceContainer {
+    // Documents: a sound ".rzq" container gives its plain (inflated) bytes;
+    // anything else is the file's own bytes.
+    Rzq,
+    // Textures: an "ENCR" container gives the image file it holds; a file
+    // that does not begin with "ENCR" is its own bytes; under 12 bytes, or a
+    // broken container, gives nothing (reported as "cannot load texture").
+    Encr,
+};
+
+// The one place that decides ".rzq, ENCR or plain": the file's bytes as the
+// resource's users read them, or nothing when the file cannot be read (the
+// loader's failure is reported).
+ResourceBytes readResourceBytes(bx::FileReaderI* reader, const char* path, ResourceContainer container);
 
 // A texture decoded from an image file (PNG, JPEG, ...) into RGBA8, named
 // after the path; info, when given, receives the image's size whenever the

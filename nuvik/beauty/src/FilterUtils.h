@@ -1,6 +1,6 @@
 // Filter utilities: the 1x1 stand-in for a texture that failed to load, and
 // plane geometry on landmark points (pixels of the image the landmarks were
-// found in, x right, y down). Host thread only.
+// found in, x right, y down). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <bgfx/bgfx.h>
@@ -21,6 +21,16 @@ void getDefaultTexture(bgfx::TextureHandle& cache, bgfx::TextureHandle& out);
 // shuts the rendering layer down (the framework core, a test) sets it back to
 // the invalid handle, since handles do not outlive the layer.
 bgfx::TextureHandle& sharedDefaultTexture();
+
+// One mesh vertex for the image point (x, y) of a width x height image: its
+// clip-space position (x right, y up, -1 to 1) and texture coordinate (0 to 1,
+// v down), the formula every mesh pass over image points uses.
+struct MeshVertex {
+    float clipX, clipY, u, v;
+};
+inline MeshVertex meshVertex(float x, float y, float width, float height) {
+    return {2.0f * x / width - 1.0f, 1.0f - 2.0f * y / height, x / width, y / height};
+}
 
 float pointDistance(const FilterPoint& a, const FilterPoint& b);
 float pointDistance(float ax, float ay, float bx, float by);

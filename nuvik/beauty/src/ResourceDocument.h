@@ -1,7 +1,7 @@
 // Parameter documents of the beauty filters: a JSON text under the resource
 // root, shipped plain or as a ".rzq" container, with or without a UTF-8
-// byte-order mark. Host thread only (the loaders
-// share one reader).
+// byte-order mark. One call at a time (see EntryGuard.h): the loaders
+// share one reader.
 #pragma once
 
 #include <string>

@@ -1,8 +1,11 @@
 // LandmarkIndex: the single definition of what each landmark index means, in
 // the host's 94-point record and in the engine's 95-point and 165-point sets.
-// Every consumer (face history, reshaping, cosmetic passes, face-off mesh)
-// addresses landmarks by these names. Side A is the side of contour point 0
-// (the image's left on an upright face), side B that of contour point 18.
+// The face history, the face-feature pass and the face-off mesh address
+// landmarks by these names; the face reshaping's slider tables and mesh items
+// (nuvik/beauty/src/face) keep the raw 95-point numbers of their tuned
+// tables, whose meaning is the one given here. Side A is the side of contour
+// point 0 (the image's left on an upright face), side B that of contour point
+// 18.
 #pragma once
 
 namespace detector {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "nuvik/base/src/MathConstants.h"
 #include "nuvik/detector/src/Affine2D.h"
 #include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/detector/src/LandmarkMath.h"
@@ -11,8 +12,6 @@
 namespace detector {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 Point2f add(Point2f p, Point2f q) { return {p.x + q.x, p.y + q.y}; }
 Point2f sub(Point2f p, Point2f q) { return {p.x - q.x, p.y - q.y}; }
@@ -65,11 +64,11 @@ void surroundEye(WorkList& w, const Point2f* s, int eye, int contourEnd, int bri
     const float width = landmarkDistance(w[eye + lm::EYE_INNER], w[eye + lm::EYE_OUTER]);
     w[out + lm165::SURROUND_OUTER] = beyondOuterCorner(w, s, eye, contourEnd);
     for (int j = -1; j <= 1; ++j) {
-        const float alpha = beta + static_cast<float>(fan * j) * 60.0f * kPi / 180.0f;
+        const float alpha = beta + static_cast<float>(fan * j) * 60.0f * kPi<float> / 180.0f;
         const Point2f dir{std::sin(alpha), std::cos(alpha)};
         const int spokes = 2 - std::abs(j);
-        const float below = (1.0f + 0.3f * std::sin(spokes * kPi / 4.0f)) * (width / 50.0f) * 10.0f;
-        const float above = (1.0f + 0.3f * std::sin(spokes * kPi / 2.0f)) * (width / 50.0f) * 16.0f;
+        const float below = (1.0f + 0.3f * std::sin(spokes * kPi<float> / 4.0f)) * (width / 50.0f) * 10.0f;
+        const float above = (1.0f + 0.3f * std::sin(spokes * kPi<float> / 2.0f)) * (width / 50.0f) * 16.0f;
         w[out + lm165::SURROUND_BELOW + 1 + j] = add(s[eye + lm::EYE_LOWER + 1 + j], mul(dir, below));
         w[out + lm165::SURROUND_ABOVE + 1 + j] = sub(s[eye + lm::EYE_UPPER + 1 + j], mul(dir, above));
     }
@@ -99,7 +98,7 @@ void extendTo165(PointPair* points, float spread) {
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const Point2f u = length > 0.0f ? Point2f{d.x / length, d.y / length} : Point2f{0.0f, -1.0f};
     const float theta = length > 0.0f ? std::atan2(d.x, d.y) : std::atan2(u.x, u.y);
-    const float beta = theta + kPi;
+    const float beta = theta + kPi<float>;
 
     // Temples above the contour ends; forehead top above the nose's lower edge.
     w[lm165::TEMPLE_A] = add(w[lm::CONTOUR + 1], mul(u, 2.0f * landmarkDistance(w[lm::CONTOUR + 1], w[lm::CONTOUR])));
@@ -120,7 +119,7 @@ void extendTo165(PointPair* points, float spread) {
     const float rB = landmarkDistance(w[lm165::TEMPLE_B], c);
     const float rTop = landmarkDistance(w[lm165::FOREHEAD_TOP], c);
     for (int k : {2, 1}) {
-        const float alpha = static_cast<float>(k) * 30.0f * kPi / 180.0f;
+        const float alpha = static_cast<float>(k) * 30.0f * kPi<float> / 180.0f;
         const float cs = std::cos(alpha), sn = std::sin(alpha);
         const int b = k == 2 ? lm165::ARC_B_HIGH : lm165::ARC_B_LOW;
         const int a = k == 2 ? lm165::ARC_A_HIGH : lm165::ARC_A_LOW;

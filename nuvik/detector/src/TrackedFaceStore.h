@@ -1,7 +1,7 @@
 // The host's tracked faces: a borrowed pointer to its array of face records and
 // their count. Process-wide, shared by whichever engine runs; the array is not
 // copied and is read again on every detection frame, so the host keeps it valid
-// until its next call. Host thread only.
+// until its next call. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "lumora/sdk/src/EngineLogger.h"
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
@@ -10,7 +9,6 @@
 #include "nuvik/detector/src/TrackedFaceStore.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/detector/src/ZTSDKCore"
-#define LUMORA_LOG_SOURCE NUVIK_LOG_SOURCE
 
 namespace detector {
 
@@ -63,7 +61,10 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
     // Hosts update their array in place, so it is read afresh on every detection.
     const uint8_t* records = trackedFaceRecords();
     const int32_t count = trackedFaceCount();
-    LUMORA_LOG_DEBUG(205, "detector::ZTSDKCore::faceDetect", "tracked face count: %d\n", count);
+    if (hostLogSink_ != nullptr) {
+        const std::string message = "tracked face count: " + std::to_string(count) + "\n";
+        hostLogSink_(NUVIK_LOG_SOURCE, 205, "detector::ZTSDKCore::faceDetect", message.c_str());
+    }
 
     result->faces.clear();
     result->faces.reserve(count);

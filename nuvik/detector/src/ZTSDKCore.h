@@ -20,6 +20,11 @@ public:
     static constexpr int32_t kOk = 0;
     static constexpr int32_t kNotInitialised = -3;
 
+    // The one line the detector writes to the host's log. That logger belongs
+    // to the C interface layer above the detector, so the layer installs the
+    // sink (as it does the failure log's); without one the line goes nowhere.
+    using HostLogSink = void (*)(const char* source, int line, const char* function, const char* message);
+
     // Made on first use, destroyed when the library is unloaded.
     static ZTSDKCore& getInstance();
 
@@ -37,12 +42,15 @@ public:
     // -3 and the result untouched when not initialised.
     int32_t faceDetect(const TrackerImage& image, DetectResult* result);
 
+    void setHostLogSink(HostLogSink sink) { hostLogSink_ = sink; }
+
 private:
     ZTSDKCore() = default;
 
     FaceModelParam param_;
     std::mutex mutex_;
     bool inited_ = false;
+    HostLogSink hostLogSink_ = nullptr;
 };
 
 }  // namespace detector

@@ -1,6 +1,7 @@
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 
 namespace fusion {
 
@@ -61,20 +62,14 @@ bool FrameBuffer::isDifferent(uint16_t width, uint16_t height, uint32_t format) 
 
 void FrameBuffer::destroy() {
     if (textureOnly_) {
-        if (bgfx::isValid(textureHandle_)) {
-            bgfx::destroy(textureHandle_);
-            textureHandle_ = BGFX_INVALID_HANDLE;
-        }
+        destroyIfValid(textureHandle_);
         return;
     }
     const bgfx::TextureHandle texture = getTexture(0);
     if (bgfx::isValid(texture)) {
         bgfx::destroy(texture);
     }
-    if (bgfx::isValid(frameBufferHandle_)) {
-        bgfx::destroy(frameBufferHandle_);
-        frameBufferHandle_ = BGFX_INVALID_HANDLE;
-    }
+    destroyIfValid(frameBufferHandle_);
 }
 
 void FrameBuffer::upload(const void* pixels, uint32_t byteSize, uint16_t width, uint16_t height) {

@@ -4,7 +4,7 @@
 // FrameBufferPool when its count reaches zero; an external one (a wrapper of
 // an outside texture, or one that an owner keeps for itself) is never counted
 // or pooled and is destroyed by its owner. Deleting never destroys the GPU
-// objects: call destroy() first. Host thread only.
+// objects: call destroy() first. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // steady state passes reuse their targets and no GPU object is created.
 // Made on first use and never freed; clear() destroys what is parked and must
 // run before the rendering layer shuts down (handles do not survive it).
-// Host thread only: the pool takes no lock.
+// One call at a time (see EntryGuard.h): the pool takes no lock.
 #pragma once
 
 #include <cstdint>

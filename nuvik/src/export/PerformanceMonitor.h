@@ -1,7 +1,7 @@
 // PerformanceMonitor: counts rendered frames, keeps a frames-per-second
 // counter and switches the process-wide time statistics. Every reportInterval
 // frames it would hand a performance report to its report callback, which
-// nothing installs, so normally it only counts. Host thread only.
+// nothing installs, so normally it only counts. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

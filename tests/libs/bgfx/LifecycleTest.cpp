@@ -153,7 +153,8 @@ TEST_P(LifecycleTest, HandlesAndReferenceCounts)
     bgfx::destroy(b);
     bgfx::destroy(c);
 
-    const bgfx::FrameBufferHandle fb = bgfx::createFrameBuffer(16, 8, bgfx::TextureFormat::RGBA8, 0x000000100000002A);
+    const bgfx::FrameBufferHandle fb =
+        bgfx::createFrameBuffer(16, 8, bgfx::TextureFormat::RGBA8, BGFX_TEXTURE_RT | BGFX_SAMPLER_UVW_CLAMP);
     const bgfx::TextureHandle texture = bgfx::getTexture(fb, 0);
     EXPECT_TRUE(bgfx::isValid(texture));
     EXPECT_EQ(bgfx::getTexture(fb, 0).idx, texture.idx);

@@ -108,9 +108,9 @@ TEST_P(RenderGlTest, CopyPassRoundTripsEveryByteUpright)
         uint64_t flags;
     } cases[] = {
         {7, 5, bgfx::TextureFormat::BGRA8, 0},
-        {64, 32, bgfx::TextureFormat::BGRA8, 10},
-        {33, 17, bgfx::TextureFormat::RGBA8, 0x000000100000002A},
-        {16, 9, bgfx::TextureFormat::R8, 10},
+        {64, 32, bgfx::TextureFormat::BGRA8, BGFX_SAMPLER_U_CLAMP | BGFX_SAMPLER_V_CLAMP},
+        {33, 17, bgfx::TextureFormat::RGBA8, BGFX_TEXTURE_RT | BGFX_SAMPLER_UVW_CLAMP},
+        {16, 9, bgfx::TextureFormat::R8, BGFX_SAMPLER_U_CLAMP | BGFX_SAMPLER_V_CLAMP},
     };
     Quad quad;
     for (const auto& c : cases) {

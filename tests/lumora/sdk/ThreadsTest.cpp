@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <bgfx/bgfx.h>
 
 #include "lumora_engine.h"
 #include "nuvik/base/src/log/Logger.h"
@@ -80,6 +83,45 @@ TEST_F(ThreadsTest, CreateRunAndDestroyOnThreeThreadsGiveTheFramesOfOne) {
     onThread([&] { created = create(); });
     ASSERT_EQ(created, LUMORA_OK);
     EXPECT_EQ(run(), expected[0]);
+    lumora_engine_destroy_handle(handle_);
+}
+
+// A thread that holds the engine's GL context (here the test's own, through
+// the layer) makes every call that reaches the GPU do nothing, with one
+// "busy" line each, instead of running without a context.
+TEST_F(ThreadsTest, ACallWithoutTheContextDoesNothing) {
+    int created = create();
+    if (created == LUMORA_ERROR_NO_RENDERER) {
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    ASSERT_EQ(created, LUMORA_OK);
+    const std::vector<uint8_t> expected = run();
+    std::promise<void> taken, done;
+    bool held = false;
+    std::thread holder([&] {
+        held = bgfx::makeCurrent();
+        taken.set_value();
+        done.get_future().wait();
+        bgfx::releaseCurrent();
+    });
+    taken.get_future().wait();
+    if (held) {
+        lumora_test::LogCapture log;
+        std::vector<uint8_t> out(in_.size(), 0x5A);
+        EXPECT_EQ(lumora_engine_run(handle_, out.data(), in_.data(), &info_, params_.data(), int(params_.size())),
+                  LUMORA_ERROR_BUSY);
+        EXPECT_EQ(out, std::vector<uint8_t>(in_.size(), 0x5A)) << "out untouched";
+        lumora_engine_destroy_handle(handle_);
+        size_t busyErrors = 0;
+        for (const std::string& line : log.lines()) {
+            busyErrors += line.rfind("[ERROR]", 0) == 0 && line.find("busy") != std::string::npos;
+        }
+        EXPECT_EQ(busyErrors, 2u);
+    }
+    done.set_value();
+    holder.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(run(), expected) << "the engine survived the refused destroy";
     lumora_engine_destroy_handle(handle_);
 }
 

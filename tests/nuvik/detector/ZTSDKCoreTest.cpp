@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumora/sdk/src/DetectorToHostLog.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
 #include "nuvik/detector/src/ZTSDKCore.h"
 #include "tests/support/FrameworkLogCapture.h"
@@ -14,7 +15,10 @@ namespace {
 
 class ZTSDKCoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ZTSDKCore::getInstance().setFaceModelParam(FaceModelParam{}); }
+    void SetUp() override {
+        ZTSDKCore::getInstance().setFaceModelParam(FaceModelParam{});
+        lumora::routeDetectorLineToHostLog();
+    }
     void TearDown() override {
         ZTSDKCore::getInstance().release();
         setTrackedFaces(nullptr, 0);

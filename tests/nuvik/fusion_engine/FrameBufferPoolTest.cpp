@@ -46,8 +46,8 @@ TEST(FrameBufferPoolKeyTest, KeysSpellKindSizeDescriptionAndTheRawMipsByte) {
 class FrameBufferPoolTest : public fusion_test::NoopRenderTest {};
 
 TEST_F(FrameBufferPoolTest, ReleasedToZeroComesBackFirstInFirstOut) {
-    FrameBuffer* first = pool().acquire(64, 32, 58);
-    FrameBuffer* second = pool().acquire(64, 32, 58);
+    FrameBuffer* first = pool().acquire(64, 32, bgfx::TextureFormat::BGRA8);
+    FrameBuffer* second = pool().acquire(64, 32, bgfx::TextureFormat::BGRA8);
     ASSERT_NE(first, second);
     EXPECT_TRUE(first->isValid());
     EXPECT_EQ(first->getRefCount(), 1u);
@@ -61,9 +61,9 @@ TEST_F(FrameBufferPoolTest, ReleasedToZeroComesBackFirstInFirstOut) {
     EXPECT_EQ(pool().parkedCount(), 2u);
 
     const uint64_t created = pool().createdCount();
-    EXPECT_EQ(pool().acquire(64, 32, 58), first);
+    EXPECT_EQ(pool().acquire(64, 32, bgfx::TextureFormat::BGRA8), first);
     EXPECT_EQ(first->getRefCount(), 1u);
-    EXPECT_EQ(pool().acquire(64, 32, 58), second);
+    EXPECT_EQ(pool().acquire(64, 32, bgfx::TextureFormat::BGRA8), second);
     EXPECT_EQ(pool().createdCount(), created);
     first->release();
     second->release();
@@ -99,7 +99,7 @@ TEST_F(FrameBufferPoolTest, AnyDifferenceInTheKeyGivesAnotherFrameBuffer) {
 }
 
 TEST_F(FrameBufferPoolTest, ExternalFrameBuffersAreNeverCountedOrParked) {
-    FrameBuffer* frameBuffer = pool().acquire(8, 8, 58);
+    FrameBuffer* frameBuffer = pool().acquire(8, 8, bgfx::TextureFormat::BGRA8);
     frameBuffer->setExternal(true);
     for (int i = 0; i < 3; ++i) {
         frameBuffer->release();
@@ -114,7 +114,7 @@ TEST_F(FrameBufferPoolTest, ExternalFrameBuffersAreNeverCountedOrParked) {
 
 TEST_F(FrameBufferPoolTest, TextureKindAnswersItsTextureForEveryAttachment) {
     FrameBuffer* texture = pool().acquire(4, 4, options(58, 0, 1, 1), true);
-    FrameBuffer* target = pool().acquire(4, 4, 58);
+    FrameBuffer* target = pool().acquire(4, 4, bgfx::TextureFormat::BGRA8);
     EXPECT_FALSE(bgfx::isValid(texture->frameBufferHandle()));
     for (uint8_t attachment : {0, 1, 3}) {
         EXPECT_EQ(texture->getTexture(attachment).idx, texture->textureHandle().idx);
@@ -142,13 +142,13 @@ TEST_F(FrameBufferPoolTest, IsDifferentComparesSizeAndFormatOnly) {
 // reused like any other: asking again creates nothing and logs nothing.
 TEST_F(FrameBufferPoolTest, FailedCreationIsInvalidAndParkedLikeAnyOther) {
     lumora_test::FrameworkLogCapture log;
-    FrameBuffer* failed = pool().acquire(0, 0, 58);
+    FrameBuffer* failed = pool().acquire(0, 0, bgfx::TextureFormat::BGRA8);
     EXPECT_FALSE(failed->isValid());
     const uint64_t created = pool().createdCount();
     for (int frame = 0; frame < 3; ++frame) {
         failed->release();
         EXPECT_EQ(pool().parkedCount(), 1u);
-        FrameBuffer* again = pool().acquire(0, 0, 58);
+        FrameBuffer* again = pool().acquire(0, 0, bgfx::TextureFormat::BGRA8);
         EXPECT_EQ(again, failed);
         EXPECT_EQ(again->getRefCount(), 1u);
     }
@@ -174,7 +174,7 @@ TEST_F(FrameBufferPoolTest, FailedCreationIsReportedOncePerKey) {
 }
 
 TEST_F(FrameBufferPoolTest, ClearDestroysEveryParkedFrameBuffer) {
-    pool().acquire(8, 8, 58)->release();
+    pool().acquire(8, 8, bgfx::TextureFormat::BGRA8)->release();
     pool().acquire(8, 8, options(58, 0, 1, 1), true)->release();
     EXPECT_EQ(pool().parkedCount(), 2u);
     pool().clear();

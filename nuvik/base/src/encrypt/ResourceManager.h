@@ -3,7 +3,7 @@
 // name resolves as root + "/" + name (the root exactly as the host gave it);
 // an absolute name, or any name while the root is empty, opens as given. A
 // '\\' in a name (hosts may pass Windows-style names) is read as '/'.
-// Host thread only; the one reader is shared, so loads must not overlap.
+// One call at a time (see EntryGuard.h); the one reader is shared, so loads must not overlap.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,7 @@
 // ImagePool: process-wide free lists of pixel-owning image records, so that a
 // frame of the same size and format reuses the record and the pixel block of the
 // previous frame. Keyed by "<width>x<height>f<format>r<poolTag>"; each list is
-// first in, first out. Host thread only: the pool takes no lock.
+// first in, first out. One call at a time (see EntryGuard.h): the pool takes no lock.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // side and format); every request is prepared once per frame on the processor
 // (scaled with filter mode none, converted with libyuv), and requests that come
 // to the same size and format share one image. Prepared images stay valid until
-// the next setImage or reset. Host thread only.
+// the next setImage or reset. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // reaches the host's log; without a sink they go nowhere beyond the
 // framework's own lines. Each failure is passed on once per what and name
 // (a resource name, a size), never per frame: a pass that retries a broken
-// resource every frame does not flood the host. Host thread only.
+// resource every frame does not flood the host. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <string>

@@ -8,9 +8,13 @@
 // NUVIK_LOG_SOURCE, for example
 //     #define NUVIK_LOG_SOURCE "nuvik/base/src/encrypt/ResourceManager"
 //     NUVIK_LOG(LOG_LEVEL_ERROR, 143, "nuvik::NuvikFileReader::open", "failed open: %s", name);
-// Path, line and function are literals (the line a log text is known by, or
-// __LINE__ where none is fixed), never __FILE__ or __func__: those depend on
-// the build tree and the compiler, and log lines must not.
+// Path, line and function are literals, never __FILE__ or __func__: those
+// depend on the build tree and the compiler, and log lines must not.
+// Line numbers, here and in the SDK logger's lines (EngineLogger.h): a number
+// written as a literal is fixed by the system's own text of that line, which
+// hosts and their tools may match, and stays as it is when the file changes;
+// __LINE__ marks a line of this engine's own (a failure the system's texts do
+// not name), whose number no one depends on.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
 #include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
 #include "nuvik/fusion_engine/src/process/LinkedRenderGraph.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 

@@ -1,7 +1,7 @@
 // DeepBlurRenderer: the low-pass copy of the reduced frame that deep
 // smoothing pulls the skin toward. Its footprint is given in texels of its
 // input (3.4 while deep smoothing is active); at 0 it passes the reduced copy
-// through. Host thread only.
+// through. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <string>

@@ -1,17 +1,10 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
 
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 
 namespace nuvik {
-
-namespace {
-
-constexpr double kActiveStrength = 0.001;
-// The blur's footprint in texels of the reduced copy.
-constexpr float kBlurTexels = 3.4f;
-
-}  // namespace
 
 DeepSmoothGraph::DeepSmoothGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::RenderGraph(engine, name),
@@ -38,19 +31,18 @@ void DeepSmoothGraph::setStrength(int32_t type, float value) {
     case COSMETIC_DARK_CIRCLES: strength4_ = value; break;
     default: return;
     }
-    const bool before = deepSmoothRenderer_->needRender();
-    deepSmoothRenderer_->SetCosmeticStrength(type, value);
-    if (deepSmoothRenderer_->needRender() != before) {
+    if (fusion::switchesOnOrOff(*deepSmoothRenderer_,
+                                [&](DeepSmoothRenderer& pass) { pass.SetCosmeticStrength(type, value); })) {
         dirty_ = true;
     }
 }
 
 void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    const bool active = double(strength0_) > kActiveStrength || double(strength4_) > kActiveStrength ||
-                        double(strength2_) > kActiveStrength;
+    const bool active = isActive(Activity::GraphNodes, strength0_) || isActive(Activity::GraphNodes, strength4_) ||
+                        isActive(Activity::GraphNodes, strength2_);
     applySmallNodeRule(*smallNode_, width_, height_, active);
-    const float texels = active ? kBlurTexels : 0.0f;
+    const float texels = active ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
 }
 

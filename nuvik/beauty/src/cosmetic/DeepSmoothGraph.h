@@ -2,7 +2,8 @@
 // the frame on, "small" reduces it (shorter side 360), "deepBlur" blurs the
 // reduced copy and "deepSmooth" draws every face's mesh over the frame,
 // reading the frame, the reduced and the blurred copies in that order. Serves
-// the cosmetic types 0 (skin), 2 and 4 (the eye values). Host thread only.
+// the cosmetic types 0 (skin), 2 and 4 (the eye values). One call at a time
+// (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

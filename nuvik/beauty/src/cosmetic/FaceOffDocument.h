@@ -2,7 +2,7 @@
 // objects (plain, or in a ".rzq" container) describing one template image,
 // whose "facePoints" is a flat array x0, y0, x1, y1, ... of the template
 // face's first 90 landmarks in that image's pixels. They log nothing; the
-// passes decide what a failure means. Host thread only.
+// passes decide what a failure means. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // fetch pass that draws one face's face-off mesh per pass over the face list
 // the cosmetic graph hands it, with mask textures whose failure to load
 // switches the pass off (nothing ever samples a texture that did not load).
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 

@@ -9,7 +9,7 @@
 // (x, y) is a point of the face's newest 165-point set and (w, h) its
 // detection image size. The template coordinates are set once; the live
 // fields are rewritten per pass, in place, and lent to the layer (which
-// reads them before the pass's library frame ends). Host thread only.
+// reads them before the pass's library frame ends). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

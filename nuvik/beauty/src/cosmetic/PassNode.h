@@ -1,6 +1,6 @@
 // Plain pass nodes of the cosmetic smoothing graphs: simple passes that copy,
 // reduce or hand on the graph's input, and the rule that sizes the reduced
-// copy "small" (shorter side 360 pixels, never enlarged). Host thread only.
+// copy "small" (shorter side 360 pixels, never enlarged). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@ namespace nuvik {
 // first input into its target (resized when the target's size differs) while
 // drawing is on, and passes the input through while it is off.
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name);
+
+// The blur's footprint in texels of the reduced copy, in both smoothing graphs.
+constexpr float kSmallBlurTexels = 3.4f;
 
 // Sizes the node for a width x height input. Active: the shorter side
 // reduced to 360 (an input of 360 or less keeps its size) and drawing on;

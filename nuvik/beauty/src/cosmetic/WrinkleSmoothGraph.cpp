@@ -1,13 +1,12 @@
 #include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
 
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 
 namespace nuvik {
 
 namespace {
 
-constexpr double kActiveStrength = 0.001;
-constexpr float kBlurTexels = 3.4f;
 constexpr int32_t kWrinkleType = 1;
 
 }  // namespace
@@ -30,21 +29,20 @@ void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
         return;
     }
     strength_ = value;
-    const bool before = wrinkleRenderer_->needRender();
-    wrinkleRenderer_->SetCosmeticStrength(type, value);
-    if (wrinkleRenderer_->needRender() != before) {
+    if (fusion::switchesOnOrOff(*wrinkleRenderer_,
+                                [&](WrinkleRenderer& pass) { pass.SetCosmeticStrength(type, value); })) {
         dirty_ = true;
     }
 }
 
 void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    const bool active = double(strength_) > kActiveStrength;
+    const bool active = isActive(Activity::GraphNodes, strength_);
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
     if (active) {
         // Height first: the first component steps across the reduced height.
-        wrinkleRenderer_->setTexelOffset(kBlurTexels / static_cast<float>(reduced.height),
-                                         kBlurTexels / static_cast<float>(reduced.width));
+        wrinkleRenderer_->setTexelOffset(kSmallBlurTexels / static_cast<float>(reduced.height),
+                                         kSmallBlurTexels / static_cast<float>(reduced.width));
     }
 }
 

@@ -1,7 +1,7 @@
 // WrinkleSmoothGraph: wrinkle smoothing as a graph of three nodes. "pass"
 // draws a full-size copy of the frame, "small" a reduced one (shorter side
 // 360) and "wrinkle" draws every face's mesh over the copy, reading both.
-// Serves the cosmetic type 1. Host thread only.
+// Serves the cosmetic type 1. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

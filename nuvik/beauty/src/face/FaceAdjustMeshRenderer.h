@@ -21,7 +21,7 @@
 #include "nuvik/beauty/src/face/FaceMeshSingleItem.h"
 #include "nuvik/detector/src/Point2f.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 

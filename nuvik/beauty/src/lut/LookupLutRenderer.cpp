@@ -3,18 +3,14 @@
 #include <utility>
 
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/TableTexture.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/lut/LookupLutRenderer"
 
 namespace nuvik {
-
-namespace {
-
-constexpr double kActiveStrength = 0.00001;
-
-}  // namespace
 
 LookupLutRenderer::LookupLutRenderer(fusion::FusionEngine* engine, const std::string& name)
     : fusion::SimpleRenderer(engine, name, "vs_simple_lut", "fs_simple_lut", fusion::kEffectsView) {}
@@ -34,7 +30,7 @@ void LookupLutRenderer::setLutImage(std::string name) {
 }
 
 bool LookupLutRenderer::needRender() {
-    return double(intensity_) > kActiveStrength && hasLut_;
+    return isActive(Activity::Table, intensity_) && hasLut_;
 }
 
 bool LookupLutRenderer::init() {
@@ -58,10 +54,7 @@ void LookupLutRenderer::release() {
 }
 
 void LookupLutRenderer::destroyTable() {
-    if (bgfx::isValid(lutTexture_)) {
-        bgfx::destroy(lutTexture_);
-        lutTexture_ = BGFX_INVALID_HANDLE;
-    }
+    fusion::destroyIfValid(lutTexture_);
     hasLut_ = false;
 }
 

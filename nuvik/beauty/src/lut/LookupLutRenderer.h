@@ -4,7 +4,7 @@
 // the strength (the shader clamps it to 0..1). It has work while a table is
 // loaded and the strength exceeds 0.00001. A table that fails to load leaves
 // the 1x1 default texture bound and no table; the same name is not retried
-// until release forgets it or another name comes. Host thread only.
+// until release forgets it or another name comes. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <string>

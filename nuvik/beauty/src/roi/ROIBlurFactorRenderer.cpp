@@ -1,5 +1,6 @@
 #include "nuvik/beauty/src/roi/ROIBlurFactorRenderer.h"
 
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -35,12 +36,13 @@ void ROIBlurFactorRenderer::render() {
         const float left = box.x, right = box.x + box.width, top = box.y, bottom = box.y + box.height;
         const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
         for (int i = 0; i < 4; ++i) {
+            const MeshVertex vertex = meshVertex(corners[i][0], corners[i][1], width, height);
             float* v = vertices_ + i * 5;
-            v[0] = 2.0f * corners[i][0] / width - 1.0f;
-            v[1] = 1.0f - 2.0f * corners[i][1] / height;
+            v[0] = vertex.clipX;
+            v[1] = vertex.clipY;
             v[2] = 0.0f;
-            v[3] = corners[i][0] / width;
-            v[4] = corners[i][1] / height;
+            v[3] = vertex.u;
+            v[4] = vertex.v;
         }
         setVertices(vertices_, sizeof(vertices_), fusion::makePosTexcoordLayout(), fusion::quadIndices,
                     sizeof(fusion::quadIndices), 0, 0);

@@ -8,7 +8,7 @@
 
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 

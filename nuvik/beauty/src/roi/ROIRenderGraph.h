@@ -12,7 +12,7 @@
 #include <string>
 
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace fusion {
 class SimpleRenderer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -43,11 +44,11 @@ void ROIRendererV1::render() {
             continue;
         }
         for (uint32_t i = 0; i < kVertexCount; ++i) {
-            const float x = points[i][0], y = points[i][1];
-            vertices_[i * 4 + 0] = 2.0f * x / width - 1.0f;
-            vertices_[i * 4 + 1] = 1.0f - 2.0f * y / height;
-            vertices_[i * 4 + 2] = x / width;
-            vertices_[i * 4 + 3] = y / height;
+            const MeshVertex vertex = meshVertex(points[i][0], points[i][1], width, height);
+            vertices_[i * 4 + 0] = vertex.clipX;
+            vertices_[i * 4 + 1] = vertex.clipY;
+            vertices_[i * 4 + 2] = vertex.u;
+            vertices_[i * 4 + 3] = vertex.v;
         }
         setVertices(vertices_, sizeof(vertices_), layout_, indices_, sizeof(indices_), 0, 0);
         fusion::SimpleRenderer::render();

@@ -10,7 +10,7 @@
 #include "nuvik/beauty/src/roi/ROIMeshIndices.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
-#include "nuvik/src/CameraImageRecognizer.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 namespace nuvik {
 

@@ -10,7 +10,7 @@
 // Owner's order: construct, addRenderer and link, updateGraph, init, then per
 // frame setInputs, render, getOutput; updateGraph again after any change of
 // nodes or links. The graph owns its nodes, not their renderers.
-// Host thread only; never run re-entrantly.
+// One call at a time (see EntryGuard.h); never run re-entrantly.
 #pragma once
 
 #include <cstdint>

@@ -15,11 +15,6 @@ namespace fusion {
 
 class DisplayRenderer : public SimpleRenderer {
 public:
-    struct Size {
-        uint32_t width;
-        uint32_t height;
-    };
-
     DisplayRenderer(FusionEngine* engine, const std::string& name);
 
     // Logged at level 2; sets "u_param" anew (a release deletes it, so an
@@ -27,14 +22,14 @@ public:
     void SetAlphaEnable(bool enable);
     void setToFrameBuffer(bool toFrameBuffer) { toFrameBuffer_ = toFrameBuffer; }
     // The view rectangle, from the top-left corner of the target.
-    void setSize(Size size) { size_ = size; }
+    void setSize(OutputSize size) { size_ = size; }
     bool toFrameBuffer() const { return toFrameBuffer_; }
-    Size size() const { return size_; }
+    OutputSize size() const { return size_; }
 
     void bindOutput() override;
 
 private:
-    Size size_{0, 0};
+    OutputSize size_{0, 0};
     bool toFrameBuffer_ = false;
 };
 

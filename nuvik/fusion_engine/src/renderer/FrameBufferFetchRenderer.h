@@ -12,7 +12,7 @@
 // before its draw (else the inner copy pass draws it). From the third pass on
 // the target still holds the result of two passes back, which differs from
 // the current image only where the last pass drew, so only that region is
-// copied. Host thread only.
+// copied. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

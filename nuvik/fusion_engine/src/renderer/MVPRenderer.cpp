@@ -2,6 +2,8 @@
 
 #include <bx/math.h>
 
+#include "nuvik/base/src/MathConstants.h"
+
 namespace fusion {
 
 MVPRenderer::MVPRenderer(FusionEngine* engine, const std::string& name, const std::string& vertexShader,
@@ -17,14 +19,12 @@ bool MVPRenderer::init() {
 }
 
 void MVPRenderer::setViewport(uint32_t width, uint32_t height, int32_t rotation, bool mirror) {
-    width_ = width;
-    height_ = height;
     rotation_ = rotation;
     mirror_ = mirror;
     const bool homogeneousDepth = bgfx::getCaps() != nullptr && bgfx::getCaps()->homogeneousDepth;
     bx::mtxOrtho(projection_, mirror ? 1.0f : -1.0f, mirror ? -1.0f : 1.0f, -1.0f, 1.0f, 0.0f, 1000.0f, 0.0f,
                  homogeneousDepth, bx::Handedness::Left);
-    const double radians = double(rotation) * 3.14159265358979323846 / 180.0;
+    const double radians = double(rotation) * kPi<double> / 180.0;
     bx::mtxRotateZ(model_, static_cast<float>(radians));
     const bool quarterTurn = rotation == 90 || rotation == 270;
     setOutputSize(quarterTurn ? height : width, quarterTurn ? width : height);

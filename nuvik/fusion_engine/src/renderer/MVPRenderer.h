@@ -31,8 +31,6 @@ public:
 private:
     int32_t rotation_ = 0;
     bool mirror_ = false;
-    uint32_t width_ = 0;
-    uint32_t height_ = 0;
     float viewMatrix_[16] = {};
     float projection_[16] = {};
     float model_[16] = {};

@@ -17,17 +17,12 @@ namespace fusion {
 
 class ReadTextureRenderer : public SimpleRenderer {
 public:
-    struct Size {
-        uint32_t width;
-        uint32_t height;
-    };
-
     ReadTextureRenderer(FusionEngine* engine, const std::string& name);
     ~ReadTextureRenderer() override;
 
     // Stores the size and keeps or replaces the target to match it.
     void setSize(uint32_t width, uint32_t height);
-    Size getSize() const { return {width_, height_}; }
+    OutputSize getSize() const { return {width_, height_}; }
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
     FrameBuffer* target() const { return target_; }

@@ -2,7 +2,7 @@
 // graphs nest). A step reads a list of input frame buffers and leaves one
 // output; it never allocates its own target: the enclosing graph hands it a
 // pooled one before render() and takes the result with getOutput().
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -43,5 +43,14 @@ public:
     // Frees GPU objects and parameters: back to the state before init.
     virtual void release() = 0;
 };
+
+// Applies change to member and answers whether it switched the member on or
+// off (its needRender answer changed): what makes a graph relink.
+template <typename Member, typename Change>
+bool switchesOnOrOff(Member& member, Change change) {
+    const bool before = member.needRender();
+    change(member);
+    return member.needRender() != before;
+}
 
 }  // namespace fusion

@@ -3,6 +3,7 @@
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/renderer/ArrayParameter.h"
 #include "nuvik/fusion_engine/src/renderer/MVPParameter.h"
 #include "nuvik/fusion_engine/src/renderer/Mat4Parameter.h"
@@ -70,10 +71,7 @@ void SimpleRenderer::release() {
 }
 
 void SimpleRenderer::releaseObjects() {
-    if (bgfx::isValid(program_)) {
-        bgfx::destroy(program_);
-        program_ = BGFX_INVALID_HANDLE;
-    }
+    destroyIfValid(program_);
     parameters_.clear();
     initialised_ = false;
 }

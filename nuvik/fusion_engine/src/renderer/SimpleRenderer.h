@@ -4,7 +4,7 @@
 // stages 0, 1, ..., keeps its parameters by name and ends each draw with one
 // bgfx::frame. With drawing switched off, or without a program (a shader that
 // did not load or link), it passes its first input through, so that a broken
-// resource never destroys a frame. Host thread only.
+// resource never destroys a frame. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

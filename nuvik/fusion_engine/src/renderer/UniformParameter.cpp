@@ -1,11 +1,11 @@
 #include "nuvik/fusion_engine/src/renderer/UniformParameter.h"
 
+#include "nuvik/fusion_engine/src/Handles.h"
+
 namespace fusion {
 
 UniformParameter::~UniformParameter() {
-    if (bgfx::isValid(uniform_)) {
-        bgfx::destroy(uniform_);
-    }
+    destroyIfValid(uniform_);
 }
 
 }  // namespace fusion

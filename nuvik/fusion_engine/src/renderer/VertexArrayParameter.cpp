@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "nuvik/fusion_engine/src/Handles.h"
+
 namespace fusion {
 
 VertexArrayParameter::VertexArrayParameter(const void* vertices, uint32_t vertexBytes,
@@ -14,9 +16,7 @@ VertexArrayParameter::~VertexArrayParameter() {
     if (ownsVertices_ != 0) {
         std::free(const_cast<void*>(vertices_));
     }
-    if (bgfx::isValid(dynamicBuffer_)) {
-        bgfx::destroy(dynamicBuffer_);
-    }
+    destroyIfValid(dynamicBuffer_);
 }
 
 void VertexArrayParameter::apply() {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "nuvik/fusion_engine/src/Handles.h"
+
 namespace fusion {
 
 VertexParameter::VertexParameter(const void* vertices, uint32_t vertexBytes, const bgfx::VertexLayout& layout,
@@ -32,14 +34,8 @@ void VertexParameter::releaseGeometry() {
         std::free(const_cast<void*>(indices_));
     }
     ownsVertices_ = ownsIndices_ = 0;
-    if (bgfx::isValid(vertexBuffer_)) {
-        bgfx::destroy(vertexBuffer_);
-        vertexBuffer_ = BGFX_INVALID_HANDLE;
-    }
-    if (bgfx::isValid(indexBuffer_)) {
-        bgfx::destroy(indexBuffer_);
-        indexBuffer_ = BGFX_INVALID_HANDLE;
-    }
+    destroyIfValid(vertexBuffer_);
+    destroyIfValid(indexBuffer_);
 }
 
 void VertexParameter::apply() {

@@ -40,8 +40,8 @@ protected:
     // The pass's pixels over a pattern with shaders read from root.
     std::vector<uint8_t> drawWith(const std::string& root, const std::vector<uint8_t>& pattern) {
         ResourceManager::getInstance().setReadRoot(root);
-        fusion::FrameBuffer* input = fusion::FrameBufferPool::getInstance().acquire(16, 8, 58);
-        fusion::FrameBuffer* target = fusion::FrameBufferPool::getInstance().acquire(16, 8, 58);
+        fusion::FrameBuffer* input = fusion::FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8);
+        fusion::FrameBuffer* target = fusion::FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8);
         fusion_test::uploadPixels(*input, pattern);
         fusion::SimpleRenderer pass(nullptr, "invert", "vs_simple", "fs_test_invert", 0);
         pass.init();

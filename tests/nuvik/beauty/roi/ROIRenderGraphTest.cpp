@@ -52,7 +52,8 @@ protected:
     // Runs the graph once over image with faces; *frames receives the
     // library frames the run ended.
     Image run(nuvik::ROIRenderGraph& graph, const Image& image, const nuvik::FaceList& faces, uint32_t* frames) {
-        FrameBuffer* input = FrameBufferPool::getInstance().acquire(image.width, image.height, 58);
+        FrameBuffer* input =
+            FrameBufferPool::getInstance().acquire(image.width, image.height, bgfx::TextureFormat::BGRA8);
         fusion_test::uploadPixels(*input, image.bgra);
         graph.setFaces(faces);
         graph.setInput(input);

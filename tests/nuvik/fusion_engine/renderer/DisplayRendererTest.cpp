@@ -21,7 +21,7 @@ protected:
     void SetUp() override { start(bgfx::RendererType::OpenGL, &screen_); }
 
     FrameBuffer* uploaded(uint32_t seed) {
-        FrameBuffer* frame = FrameBufferPool::getInstance().acquire(kWidth, kHeight, 58);
+        FrameBuffer* frame = FrameBufferPool::getInstance().acquire(kWidth, kHeight, bgfx::TextureFormat::BGRA8);
         fusion_test::uploadPixels(*frame, fusion_test::patternPixels(kWidth, kHeight, seed));
         return frame;
     }
@@ -106,7 +106,7 @@ TEST_F(DisplayRendererGlTest, PresentsThePhotoInItsRectangle) {
     ASSERT_EQ(photo.width, 512);
     bgfx::reset(photo.width, photo.height, BGFX_RESET_NONE);
     bgfx::setViewClear(3, BGFX_CLEAR_COLOR, 0x000000ff);
-    FrameBuffer* input = FrameBufferPool::getInstance().acquire(photo.width, photo.height, 58);
+    FrameBuffer* input = FrameBufferPool::getInstance().acquire(photo.width, photo.height, bgfx::TextureFormat::BGRA8);
     fusion_test::uploadPixels(*input, photo.bgra);
     fusion::DisplayRenderer pass(nullptr, "display");
     ASSERT_TRUE(pass.init());

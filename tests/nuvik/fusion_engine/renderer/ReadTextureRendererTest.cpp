@@ -30,7 +30,7 @@ TEST_F(ReadTextureRendererGlTest, KeepsItsTargetForTheSameSize) {
 
 TEST_F(ReadTextureRendererGlTest, CopiesTheImageAndPassesItOn) {
     const uint16_t width = 8, height = 4;
-    FrameBuffer* input = FrameBufferPool::getInstance().acquire(width, height, 58);
+    FrameBuffer* input = FrameBufferPool::getInstance().acquire(width, height, bgfx::TextureFormat::BGRA8);
     const std::vector<uint8_t> bgra = fusion_test::patternPixels(width, height, 7);
     fusion_test::uploadPixels(*input, bgra);
     fusion::ReadTextureRenderer pass(nullptr, "readTexture");
@@ -46,7 +46,7 @@ TEST_F(ReadTextureRendererGlTest, CopiesTheImageAndPassesItOn) {
     input->release();
 
     pass.setSize(width, height);
-    FrameBuffer* given = FrameBufferPool::getInstance().acquire(width, height, 58);
+    FrameBuffer* given = FrameBufferPool::getInstance().acquire(width, height, bgfx::TextureFormat::BGRA8);
     pass.setOutput(given);  // the graph's target, released by the pass-through
     pass.render();
     EXPECT_EQ(pass.getOutput(), input);

@@ -82,7 +82,7 @@ TEST_F(SimpleRendererTest, UniformsAreSharedByNameAndSamplersMadeOnFirstApply) {
     EXPECT_EQ(parameter<fusion::Vec4Parameter>(first, "u_shared")->uniform().idx,
               parameter<fusion::Vec4Parameter>(second, "u_shared")->uniform().idx);
 
-    FrameBuffer* input = pool().acquire(8, 4, 58);
+    FrameBuffer* input = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
     first.setTexture("s_texColor3", fusion::TextureRef(input->getTexture(0), 0, 0), 3);
     auto* sampler = parameter<fusion::Texture2DParameter>(first, "s_texColor3");
     EXPECT_FALSE(bgfx::isValid(sampler->uniform()));
@@ -93,8 +93,8 @@ TEST_F(SimpleRendererTest, UniformsAreSharedByNameAndSamplersMadeOnFirstApply) {
 }
 
 TEST_F(SimpleRendererTest, InputsBindInOrderWithTheirSizes) {
-    FrameBuffer* a = pool().acquire(8, 4, 58);
-    FrameBuffer* b = pool().acquire(6, 2, 58);
+    FrameBuffer* a = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+    FrameBuffer* b = pool().acquire(6, 2, bgfx::TextureFormat::BGRA8);
     CopyPass pass;
     pass.setInputs({a, b});
     pass.bindInputs();
@@ -121,8 +121,8 @@ TEST_F(SimpleRendererTest, InputsBindInOrderWithTheirSizes) {
 // Drawing off: the output is the input itself with one reference more, the
 // given target is back in the pool, and no library frame ends.
 TEST_F(SimpleRendererTest, PassThroughKeepsCountsRight) {
-    FrameBuffer* input = pool().acquire(8, 4, 58);
-    FrameBuffer* target = pool().acquire(8, 4, 58);
+    FrameBuffer* input = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+    FrameBuffer* target = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
     CopyPass pass;
     pass.setDrawEnabled(false);
     pass.setInput(input);
@@ -136,7 +136,7 @@ TEST_F(SimpleRendererTest, PassThroughKeepsCountsRight) {
     EXPECT_EQ(pool().parkedCount(), 1u);
 
     // Without an input the target still goes back and there is no result.
-    FrameBuffer* second = pool().acquire(8, 4, 58);
+    FrameBuffer* second = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
     pass.setInputs({});
     pass.setOutput(second);
     pass.render();
@@ -152,8 +152,8 @@ class SimpleRendererGlTest : public fusion_test::GlRenderTest {};
 // drawn would stay black; the copy must equal the input byte for byte.
 TEST_F(SimpleRendererGlTest, RectangleCoversEveryPixelOnceUpright) {
     const uint16_t width = 37, height = 23;
-    FrameBuffer* input = pool().acquire(width, height, 58);
-    FrameBuffer* target = pool().acquire(width, height, 58);
+    FrameBuffer* input = pool().acquire(width, height, bgfx::TextureFormat::BGRA8);
+    FrameBuffer* target = pool().acquire(width, height, bgfx::TextureFormat::BGRA8);
     std::vector<uint8_t> pixels = fusion_test::patternPixels(width, height, 5);
     for (uint8_t& byte : pixels) {
         byte &= 0x7f;
@@ -184,8 +184,8 @@ TEST_F(SimpleRendererGlTest, APassWithoutItsProgramPassesItsInputThrough) {
                  {"vs_missing", "fs_simple", false}, {"vs_missing", "fs_missing", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.vertex) + " " + c.fragment);
-        FrameBuffer* input = pool().acquire(8, 4, 58);
-        FrameBuffer* target = pool().acquire(8, 4, 58);
+        FrameBuffer* input = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
+        FrameBuffer* target = pool().acquire(8, 4, bgfx::TextureFormat::BGRA8);
         SimpleRenderer pass(nullptr, "pass", c.vertex, c.fragment, 0);
         ASSERT_TRUE(pass.init());
         pass.setInput(input);
@@ -201,8 +201,8 @@ TEST_F(SimpleRendererGlTest, APassWithoutItsProgramPassesItsInputThrough) {
 // Into a target of half the size each pixel is the mean of a 2x2 block.
 TEST_F(SimpleRendererGlTest, SmallerTargetIsABilinearReduction) {
     const uint16_t width = 8, height = 4;
-    FrameBuffer* input = pool().acquire(width, height, 58);
-    FrameBuffer* target = pool().acquire(width / 2, height / 2, 58);
+    FrameBuffer* input = pool().acquire(width, height, bgfx::TextureFormat::BGRA8);
+    FrameBuffer* target = pool().acquire(width / 2, height / 2, bgfx::TextureFormat::BGRA8);
     const std::vector<uint8_t> pixels = fusion_test::patternPixels(width, height, 9);
     fusion_test::uploadPixels(*input, pixels);
     CopyPass pass;
@@ -256,11 +256,11 @@ TEST_F(SimpleRendererGlTest, TransformsApplyInTheOrderTheyWereFirstSet) {
             std::copy_n(&pixels[(y * width + width - 1 - x) * 4], 4, &mirrored[(y * width + x) * 4]);
         }
     }
-    FrameBuffer* input = pool().acquire(width, height, 58);
+    FrameBuffer* input = pool().acquire(width, height, bgfx::TextureFormat::BGRA8);
     fusion_test::uploadPixels(*input, pixels);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
-        FrameBuffer* target = pool().acquire(width, height, 58);
+        FrameBuffer* target = pool().acquire(width, height, bgfx::TextureFormat::BGRA8);
         CopyPass pass;
         ASSERT_TRUE(pass.init());
         for (Setter setter : c.setters) {
