@@ -9,6 +9,11 @@ namespace {
 constexpr double kActiveStrength = 0.001;
 // The blur's footprint in texels of the reduced copy.
 constexpr float kBlurTexels = 3.4f;
+// Reduced pixels around the face meshes that are drawn as well: the blur
+// reads the reduced copy within its footprint, the pass both copies within a
+// texel, and both margins leave room to spare.
+constexpr uint32_t kBlurMargin = 4;
+constexpr uint32_t kSmallMargin = 12;
 
 }  // namespace
 
@@ -48,9 +53,19 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     fusion::RenderGraph::setInputs(inputs);
     const bool active = double(strength0_) > kActiveStrength || double(strength4_) > kActiveStrength ||
                         double(strength2_) > kActiveStrength;
-    applySmallNodeRule(*smallNode_, width_, height_, active);
-    const float texels = active ? kBlurTexels : 0.0f;
+    // The reduced and blurred copies serve the skin value alone, and only
+    // where a face mesh is drawn: without skin smoothing or without a face
+    // they are not made, and otherwise only around the meshes.
+    fusion::FrameBufferFetchRenderer::Region faces{};
+    const bool used = active && strength0_ > 0.0f &&
+                      deepSmoothRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
+    const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
+    const float texels = used ? kBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
+    if (used) {
+        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
+        blurQuad_.apply(*deepBlurRenderer_, faces, width_, height_, reduced.width, reduced.height, kBlurMargin);
+    }
 }
 
 void DeepSmoothGraph::updateGraph() {

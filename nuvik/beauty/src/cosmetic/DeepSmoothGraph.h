@@ -2,7 +2,10 @@
 // the frame on, "small" reduces it (shorter side 360), "deepBlur" blurs the
 // reduced copy and "deepSmooth" draws every face's mesh over the frame,
 // reading the frame, the reduced and the blurred copies in that order. Serves
-// the cosmetic types 0 (skin), 2 and 4 (the eye values). Host thread only.
+// the cosmetic types 0 (skin), 2 and 4 (the eye values). The reduced and
+// blurred copies, which only the skin value reads, are made only while it is
+// on and faces are drawn, and only around the face meshes (the pass reads
+// nothing else of them); otherwise both hand the frame on. Host thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "nuvik/beauty/src/cosmetic/DeepBlurRenderer.h"
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
 namespace nuvik {
@@ -43,6 +47,8 @@ private:
     std::shared_ptr<fusion::SimpleRenderer> smallNode_;
     std::shared_ptr<DeepBlurRenderer> deepBlurRenderer_;
     std::shared_ptr<DeepSmoothRenderer> deepSmoothRenderer_;
+    RegionQuad smallQuad_;
+    RegionQuad blurQuad_;
 };
 
 }  // namespace nuvik

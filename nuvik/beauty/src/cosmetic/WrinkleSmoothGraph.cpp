@@ -9,6 +9,9 @@ namespace {
 constexpr double kActiveStrength = 0.001;
 constexpr float kBlurTexels = 3.4f;
 constexpr int32_t kWrinkleType = 1;
+// Reduced pixels around the face meshes that are drawn as well: the pass
+// reads the reduced copy within kBlurTexels, with room to spare.
+constexpr uint32_t kSmallMargin = 8;
 
 }  // namespace
 
@@ -16,7 +19,9 @@ WrinkleSmoothGraph::WrinkleSmoothGraph(fusion::FusionEngine* engine, const std::
     : fusion::RenderGraph(engine, name),
       passNode_(makePassNode(engine, prefixedName("pass"))),
       smallNode_(makePassNode(engine, prefixedName("small"))),
-      wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {}
+      wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {
+    passNode_->setDrawEnabled(false);
+}
 
 WrinkleSmoothGraph::~WrinkleSmoothGraph() {
     clear();
@@ -39,9 +44,12 @@ void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
 
 void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    const bool active = double(strength_) > kActiveStrength;
+    fusion::FrameBufferFetchRenderer::Region faces{};
+    const bool active = double(strength_) > kActiveStrength &&
+                        wrinkleRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
     if (active) {
+        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
         // Height first: the first component steps across the reduced height.
         wrinkleRenderer_->setTexelOffset(kBlurTexels / static_cast<float>(reduced.height),
                                          kBlurTexels / static_cast<float>(reduced.width));
