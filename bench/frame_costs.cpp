@@ -3,9 +3,10 @@
 // landmarks moved with it (one face, or several copies side by side), each
 // round timing a few steady frames of the setting and a few of the table
 // frame; the counter over_one_pass is the median over rounds of their ratio.
-// Steady frames with the setting are counted for heap allocations, frame
-// buffers made by the pool and GL objects made in the process (whose GL
-// driver also allocates on its own: see filter_chain). Targets: everything
+// Steady frames with the setting are counted for heap allocations (all, and
+// those through operator new: the GL driver allocates with malloc on its own
+// in every frame it executes, see filter_chain), frame buffers made by the
+// pool and GL objects made in the process. Targets: everything
 // at once (suite, a colour table, every reshape slider, the three mesh items,
 // all five cosmetic values) at most 2.5 at 1280x720 with one face, no more at
 // 1920x1080, at most 3.5 with five faces; the cosmetic graph at most 1.4; the
@@ -173,6 +174,7 @@ void BM_FrameCost(benchmark::State& state) {
     frames(measured, 4, 1);
     fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
     const uint64_t allocationsBefore = lumora_bench::allocationCount(), createdBefore = pool.createdCount();
+    const uint64_t newsBefore = lumora_bench::newCount();
     uint64_t glObjects = 0;
     constexpr int kCounted = 8;
     {
@@ -183,6 +185,7 @@ void BM_FrameCost(benchmark::State& state) {
         glObjects = counter.created();
     }
     state.counters["allocs_per_frame"] = double(lumora_bench::allocationCount() - allocationsBefore) / kCounted;
+    state.counters["new_per_frame"] = double(lumora_bench::newCount() - newsBefore) / kCounted;
     state.counters["framebuffers_created_per_frame"] = double(pool.createdCount() - createdBefore) / kCounted;
     state.counters["gl_objects_per_frame"] = double(glObjects) / kCounted;
     lumora_engine_set_tracked_faces(nullptr, 0);
