@@ -66,8 +66,12 @@ void SmoothSuiteRenderer::chooseVariant() {
 }
 
 bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
-    // A variant that did not load leaves the plain program, which decides
-    // the same at run time.
+    // Without the plain program the suite's shaders are broken and the pass
+    // hands the frame on; a variant that did not load leaves the plain
+    // program, which decides the same at run time.
+    if (!bgfx::isValid(program_)) {
+        return program_;
+    }
     return bgfx::isValid(variants_[variant_]) ? variants_[variant_] : program_;
 }
 
