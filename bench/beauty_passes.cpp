@@ -3,8 +3,11 @@
 // the same iteration (the floor of any full-frame pass), at 1280x720 and
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
-// Targets: the suite at most 2.3x the copy pass at 1280x720 and 2.6x at
-// 1920x1080, the table at most 1.15x.
+// The suite draws with the variant that the renderer picks for its values:
+// all three strengths ("_111"), and tone alone ("_010").
+// Targets: the suite at most 2.14x the copy pass at 1280x720 and 2.49x at
+// 1920x1080, the suite with tone alone at most 1.15x, the table at most 1.3x
+// and 1.4x.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 
@@ -164,7 +167,7 @@ struct Scene {
 
 };
 
-enum PassKind { kSuite, kLookupTable };
+enum PassKind { kSuite, kLookupTable, kSuiteToneAlone };
 
 void BM_BeautyPass(benchmark::State& state) {
     if (!startLayer()) {
@@ -174,9 +177,12 @@ void BM_BeautyPass(benchmark::State& state) {
     const auto kind = static_cast<PassKind>(state.range(0));
     Scene scene(static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(2)));
     const Pass copy("vs_simple", "fs_simple", {}, nullptr);
-    const Pass measured = kind == kSuite
-                              ? Pass("vs_simple_smooth_suite", "fs_simple_smooth_suite",
-                                     {{"u_adjustParams", {0.7f, 0.5f, 0.3f, 0}}, {"u_size", {480, 480, 0, 0}}},
+    const bool tone = kind == kSuiteToneAlone;
+    const char* suite = tone ? "fs_simple_smooth_suite_010" : "fs_simple_smooth_suite_111";
+    const Pass measured = kind != kLookupTable
+                              ? Pass("vs_simple_smooth_suite", suite,
+                                     {{"u_adjustParams", {tone ? 0.0f : 0.7f, 0.5f, tone ? 0.0f : 0.3f, 0}},
+                                      {"u_size", {480, 480, 0, 0}}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");
@@ -197,7 +203,8 @@ void BM_BeautyPass(benchmark::State& state) {
     state.counters["copy_ms"] = copySeconds / frames * 1e3;
     state.counters["pass_ms"] = passSeconds / frames * 1e3;
     state.counters["over_copy"] = passSeconds / copySeconds;
-    state.SetLabel(std::string(kind == kSuite ? "suite " : "table ") + std::to_string(state.range(1)) + "x" +
+    const char* labels[] = {"suite ", "table ", "suite tone alone "};
+    state.SetLabel(std::string(labels[kind]) + std::to_string(state.range(1)) + "x" +
                    std::to_string(state.range(2)));
 }
 
@@ -207,6 +214,8 @@ BENCHMARK(BM_BeautyPass)
     ->Args({kSuite, 1920, 1080})
     ->Args({kLookupTable, 1280, 720})
     ->Args({kLookupTable, 1920, 1080})
+    ->Args({kSuiteToneAlone, 1280, 720})
+    ->Args({kSuiteToneAlone, 1920, 1080})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,14 @@
-// The cosmetic member of the chain at 1280x720 with all five values on, for
-// one face and for four, beside the plain copy pass of the same size in the
-// same iteration (the floor of any full-frame pass). Each side ends with a
-// one-pixel read-back of its result, which waits for the GPU work, so both
-// pay for finished pixels; passes_drawn counts the member's draws per frame.
-// Targets: at most 6 copy passes for one face and one copy pass more per
-// extra face; steady frames allocate no heap memory and create no frame
-// buffer in the engine. A second benchmark runs the
+// The cosmetic member of the chain at 1280x720 and 1920x1080 with all five
+// values on, for one face and for four, beside the plain copy pass of the
+// same size in the same iteration (the floor of any full-frame pass). The
+// member's input is either the engine's uploaded frame (not its own to draw
+// into, so it copies the frame whole once) or a pooled result of an earlier
+// member (as with the suite or the table before it), refilled outside the
+// timing. Each side ends with a one-pixel read-back of its result, which
+// waits for the GPU work, so both pay for finished pixels; passes_drawn
+// counts the member's draws per frame. Targets: at most 2 copy passes for
+// one face and 0.3 more per extra face; steady frames allocate no heap memory
+// and create no frame buffer in the engine. A second benchmark runs the
 // member on the Noop layer, where no driver allocates, and counts what our
 // code allocates alone.
 #include <benchmark/benchmark.h>
@@ -89,7 +92,8 @@ void startCosmetic(nuvik::CosmeticRenderGraph& cosmetic, int64_t count) {
 }
 
 void BM_CosmeticMember(benchmark::State& state) {
-    const uint32_t w = 1280, h = 720;
+    const uint32_t w = uint32_t(state.range(1)), h = uint32_t(state.range(2));
+    const bool pooledInput = state.range(3) != 0;
     const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
     void* handle = nullptr;
     if (lumora_engine_create_handle(&handle, &info, LUMORA_RESOURCE_DIR) != LUMORA_OK) {
@@ -114,11 +118,22 @@ void BM_CosmeticMember(benchmark::State& state) {
     fusion::SimpleRenderer copy(manager.fusionEngine(), "benchCopy", "vs_simple", "fs_simple", 0);
     copy.init();
     Probe probe;
-    const std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
+    std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
     // Every pass the member draws ends one library frame: the frames between
     // the last read-back and the member's own are its passes drawn.
     uint32_t lastFrame = bgfx::frame();
     uint64_t passes = 0;
+    // A pooled input, as an earlier member hands it on: the frame copied in
+    // and waited for before the timing starts.
+    const auto refill = [&] {
+        if (!pooledInput) {
+            return;
+        }
+        fusion::FrameBuffer* own = pool.acquire(uint16_t(w), uint16_t(h), bgfx::TextureFormat::BGRA8);
+        bgfx::blit(0, own->getTexture(0), 0, 0, input->getTexture(0), 0, 0, uint16_t(w), uint16_t(h));
+        lastFrame = probe.wait(*own);
+        inputs[0] = own;
+    };
     const auto runCosmetic = [&] {
         cosmetic.setInputs(inputs);
         cosmetic.render();
@@ -127,13 +142,16 @@ void BM_CosmeticMember(benchmark::State& state) {
         lastFrame = frame;
     };
     // The first runs make the targets; steady ones are measured.
+    refill();
     runCosmetic();
+    refill();
     runCosmetic();
     passes = 0;
 
     double cosmeticTime = 0, copyTime = 0;
     uint64_t allocations = 0, copyAllocations = 0, created = 0;
     for (auto _ : state) {
+        refill();
         const uint64_t allocationsBefore = lumora_bench::allocationCount();
         const uint64_t createdBefore = pool.createdCount();
         const auto t0 = Clock::now();
@@ -221,7 +239,12 @@ void BM_CosmeticAllocations(benchmark::State& state) {
     bgfx::shutdown();
 }
 
-BENCHMARK(BM_CosmeticMember)->Arg(1)->Arg(4)->ArgName("faces")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CosmeticMember)
+    ->ArgNames({"faces", "w", "h", "pooled"})
+    ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}})
+    ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CosmeticAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,9 +23,40 @@ function(lumora_pack_shaders target output_dir)
   add_custom_target(${target} ALL DEPENDS ${packed_files})
 endfunction()
 
+# Packs source once more as OUTPUT_DIR/NAME.bin with the given -DNAME=VALUE
+# options (one variant of one source), as part of target.
+function(lumora_pack_shader_variant target output_dir source name)
+  set(packed "${output_dir}/${name}.bin")
+  set(depfile_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}.deps")
+  set(depfile "${depfile_dir}/${name}.d")
+  add_custom_command(
+    OUTPUT "${packed}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}" "${depfile_dir}"
+    COMMAND lumora_shaderpack ${ARGN} "${source}" "${packed}" "${depfile}"
+    DEPENDS lumora_shaderpack "${source}"
+    DEPFILE "${depfile}"
+    COMMENT "Packing shader variant ${name}"
+    VERBATIM)
+  add_custom_target(${target}_${name} DEPENDS "${packed}")
+  add_dependencies(${target} ${target}_${name})
+endfunction()
+
 # The shaders of the default resource directory, packed into the folder the
 # engine loads OpenGL shaders from: shaders/glsl.
 set(LUMORA_SHADER_SOURCE_DIR "${CMAKE_SOURCE_DIR}/resources/shaders/src")
 file(GLOB LUMORA_SHADER_SOURCES CONFIGURE_DEPENDS
   "${LUMORA_SHADER_SOURCE_DIR}/*.vert" "${LUMORA_SHADER_SOURCE_DIR}/*.frag")
 lumora_pack_shaders(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl" ${LUMORA_SHADER_SOURCES})
+
+# The smoothing suite's fragment stage once per combination of active
+# strengths (smoothing, tone, sharpening): "fs_simple_smooth_suite_" and one
+# digit per strength, 1 for active; the renderer picks the one of its values.
+foreach(smooth 0 1)
+  foreach(tone 0 1)
+    foreach(sharpen 0 1)
+      lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+        "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag" "fs_simple_smooth_suite_${smooth}${tone}${sharpen}"
+        -DSUITE_VARIANT=1 -DSUITE_SMOOTH=${smooth} -DSUITE_TONE=${tone} -DSUITE_SHARPEN=${sharpen})
+    endforeach()
+  endforeach()
+endforeach()

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -12,10 +14,12 @@ void* __libc_memalign(size_t alignment, size_t size);
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+std::atomic<uint64_t> gNews{0};
 }
 
 namespace lumora_bench {
 uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+uint64_t newCount() { return gNews.load(std::memory_order_relaxed); }
 }  // namespace lumora_bench
 
 // operator new ends in malloc, so these see C and C++ allocations alike. A
@@ -48,4 +52,21 @@ void* aligned_alloc(size_t alignment, size_t size) {
     return __libc_memalign(alignment, size);
 }
 }
+#endif
+
+// The C++ allocations apart: the GL driver allocates with malloc alone while
+// it executes frames, so these are ours (and the standard library's for us).
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(size_t size) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
 #endif

@@ -1,7 +1,9 @@
 // shaderpack: packs one GLSL source into the layer's shader container.
 //
-//   lumora_shaderpack INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]
+//   lumora_shaderpack [-DNAME=VALUE ...] INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]
 //
+// Each -D option becomes a "#define NAME VALUE" line ahead of the source (after
+// its #version line, when it has one), so one source packs into variants.
 // The stage follows the extension. Lines of the form #include "file.glsl" are
 // replaced by that file (relative to the including file), recursively up to a
 // depth of 8. Each included text starts with "#line 1 N" and the including
@@ -154,16 +156,50 @@ bool writeAtomically(const std::string& path, const std::string& text)
     return true;
 }
 
+// "#define NAME VALUE" of a -DNAME=VALUE option (VALUE 1 without "=").
+bool defineLine(const std::string& option, std::string& line)
+{
+    if (option.compare(0, 2, "-D") != 0 || option.size() < 3) {
+        return false;
+    }
+    const std::string body = option.substr(2);
+    const size_t equals = body.find('=');
+    line = "#define " + (equals == std::string::npos ? body + " 1" : body.substr(0, equals) + " " +
+                                                                         body.substr(equals + 1)) + "\n";
+    return true;
+}
+
+// text with the defines placed after its #version line, or ahead of it; a
+// #line after them keeps the driver's line numbers those of the source.
+std::string withDefines(const std::string& text, const std::string& defines)
+{
+    if (defines.empty()) {
+        return text;
+    }
+    if (text.compare(0, 8, "#version") != 0) {
+        return defines + "#line 1 0\n" + text;
+    }
+    const size_t end = text.find('\n');
+    return end == std::string::npos ? text + "\n" + defines
+                                    : text.substr(0, end + 1) + defines + "#line 2 0\n" + text.substr(end + 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]\n", argv[0]);
+    std::string defines;
+    int first = 1;
+    for (std::string line; first < argc && defineLine(argv[first], line); ++first) {
+        defines += line;
+    }
+    const int rest = argc - first;
+    if (rest != 2 && rest != 3) {
+        std::fprintf(stderr, "usage: %s [-DNAME=VALUE ...] INPUT.vert|INPUT.frag OUTPUT.bin [OUTPUT.d]\n", argv[0]);
         return 2;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = argv[first];
+    const std::string output = argv[first + 1];
     if (!endsWith(input, ".vert") && !endsWith(input, ".frag")) {
         std::fprintf(stderr, "shaderpack: %s is neither .vert nor .frag\n", input.c_str());
         return 2;
@@ -173,12 +209,13 @@ int main(int argc, char** argv)
     if (!expand(input, 0, files, text)) {
         return 1;
     }
-    if (argc == 4) {
+    text = withDefines(text, defines);
+    if (rest == 3) {
         std::string rule = escapeForMake(output) + ":";
         for (const std::string& file : files) {
             rule += " " + escapeForMake(file);
         }
-        if (!writeAtomically(argv[3], rule + "\n")) {
+        if (!writeAtomically(argv[first + 2], rule + "\n")) {
             return 1;
         }
     }

@@ -47,9 +47,17 @@ void main()
     vec4 centre = texelFetch(s_texColor, at, 0);
     vec3 colour = centre.rgb;
     vec3 result = colour;
-    // A strength at 0 skips its block: a branch on uniforms, which a GPU skips
-    // for the whole frame (llvmpipe runs both sides under a mask).
+#ifdef SUITE_VARIANT
+    // A variant packed for one combination of active strengths (see the
+    // renderer): the blocks it has no strength for are compiled out, while a
+    // branch on uniforms costs as much as the work it skips on llvmpipe.
+    const bool filtering = SUITE_SMOOTH != 0 || SUITE_SHARPEN != 0;
+    const bool toning = SUITE_TONE != 0;
+#else
+    // A strength at 0 skips its block.
     bool filtering = strength.x + strength.z > 0.0;
+    bool toning = strength.y > 0.0;
+#endif
     float skin = 0.0;
 
     if (filtering) {
@@ -115,7 +123,7 @@ void main()
         result += (colour - inner) * (strength.z * kSharpen * (1.0 - amount));
     }
 
-    if (strength.y > 0.0) {
+    if (toning) {
         if (!filtering) {
             skin = skinLikelihood(colour);
         }

@@ -40,9 +40,10 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
-int runTool(const std::string& input, const std::string& output, const std::string& depfile = "")
+int runTool(const std::string& input, const std::string& output, const std::string& depfile = "",
+            const std::string& defines = "")
 {
-    const std::string command = "'" + toolPath() + "' '" + input + "' '" + output + "'" +
+    const std::string command = "'" + toolPath() + "' " + defines + " '" + input + "' '" + output + "'" +
                                 (depfile.empty() ? "" : " '" + depfile + "'") + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -111,6 +112,22 @@ TEST_F(ShaderPackTest, PacksWithIncludesAndRoundTripsThroughCreateShader)
     EXPECT_NE(runTool(mDir + "missing.frag", mDir + "missing.bin"), 0);
     writeText(mDir + "fs_broken.frag", "#include \"absent.glsl\"\n");
     EXPECT_NE(runTool(mDir + "fs_broken.frag", mDir + "fs_broken.bin"), 0);
+}
+
+// -D options become defines ahead of the text (after a #version line), and
+// the source keeps its own line numbers.
+TEST_F(ShaderPackTest, DefinesMakeVariantsOfOneSource)
+{
+    writeText(mDir + "fs_v.frag", "out vec4 o_color;\nvoid main() { o_color = vec4(FLAG); }\n");
+    writeText(mDir + "fs_w.frag", "#version 330 core\nvoid main() {}\n");
+    ASSERT_EQ(runTool(mDir + "fs_v.frag", mDir + "fs_v.bin", "", "-DFLAG=0.5 -DOTHER"), 0);
+    ASSERT_EQ(runTool(mDir + "fs_w.frag", mDir + "fs_w.bin", "", "-DFLAG=1"), 0);
+    const std::vector<uint8_t> v = packShader(
+        false, "#define FLAG 0.5\n#define OTHER 1\n#line 1 0\nout vec4 o_color;\nvoid main() { o_color = vec4(FLAG); }\n");
+    const std::vector<uint8_t> w = packShader(false, "#version 330 core\n#define FLAG 1\n#line 2 0\nvoid main() {}\n");
+    const std::string packedV = readText(mDir + "fs_v.bin"), packedW = readText(mDir + "fs_w.bin");
+    EXPECT_EQ(std::vector<uint8_t>(packedV.begin(), packedV.end()), v);
+    EXPECT_EQ(std::vector<uint8_t>(packedW.begin(), packedW.end()), w);
 }
 
 // The dependency file names the output and every file read, nested includes

@@ -8,7 +8,11 @@ CosmeticRenderGraph::CosmeticRenderGraph(fusion::FusionEngine* engine, const std
     : fusion::LinkedRenderGraph(engine, name),
       faceFeatureRenderer_(std::make_shared<FaceFeatureRenderer>(engine, prefixedName("faceFeature"))),
       deepSmoothGraph_(std::make_shared<DeepSmoothGraph>(engine, prefixedName("deepSmooth"))),
-      wrinkleSmoothGraph_(std::make_shared<WrinkleSmoothGraph>(engine, prefixedName("wrinkleSmooth"))) {}
+      wrinkleSmoothGraph_(std::make_shared<WrinkleSmoothGraph>(engine, prefixedName("wrinkleSmooth"))) {
+    faceFeatureRenderer_->setDrawsInPlace(true);
+    deepSmoothGraph_->deepSmoothRenderer().setDrawsInPlace(true);
+    wrinkleSmoothGraph_->wrinkleRenderer().setDrawsInPlace(true);
+}
 
 CosmeticRenderGraph::~CosmeticRenderGraph() {
     // The nodes point at the children: drop them first.

@@ -3,7 +3,13 @@
 // eyes), wrinkle smoothing. Only the children whose strengths make them
 // active are linked; the others are released. It is the single entry for the
 // host's cosmetic values (clamped to 0..1 and routed by type) and hands the
-// face list to every child each frame. Host thread only.
+// face list to every child each frame.
+//
+// Its three face passes draw in place (see FrameBufferFetchRenderer): the
+// first copies the frame whole only when the graph's input is not its own to
+// draw into (the engine's uploaded frame), and every pass after that copies
+// only the region it draws; each pass reads and writes the same pixels as
+// over a whole copy of its own. Host thread only.
 #pragma once
 
 #include <cstdint>

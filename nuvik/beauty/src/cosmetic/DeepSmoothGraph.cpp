@@ -6,6 +6,16 @@
 
 namespace nuvik {
 
+namespace {
+
+// Reduced pixels around the face meshes that are drawn as well: the blur
+// reads the reduced copy within its footprint, the pass both copies within a
+// texel, and both margins leave room to spare.
+constexpr uint32_t kBlurMargin = 4;
+constexpr uint32_t kSmallMargin = 12;
+
+}  // namespace
+
 DeepSmoothGraph::DeepSmoothGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::RenderGraph(engine, name),
       passthNode_(makePassNode(engine, prefixedName("passth"))),
@@ -41,9 +51,19 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     fusion::RenderGraph::setInputs(inputs);
     const bool active = isActive(Activity::GraphNodes, strength0_) || isActive(Activity::GraphNodes, strength4_) ||
                         isActive(Activity::GraphNodes, strength2_);
-    applySmallNodeRule(*smallNode_, width_, height_, active);
-    const float texels = active ? kSmallBlurTexels : 0.0f;
+    // The reduced and blurred copies serve the skin value alone, and only
+    // where a face mesh is drawn: without skin smoothing or without a face
+    // they are not made, and otherwise only around the meshes.
+    fusion::FrameBufferFetchRenderer::Region faces{};
+    const bool used = active && strength0_ > 0.0f &&
+                      deepSmoothRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
+    const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
+    const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
+    if (used) {
+        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
+        blurQuad_.apply(*deepBlurRenderer_, faces, width_, height_, reduced.width, reduced.height, kBlurMargin);
+    }
 }
 
 void DeepSmoothGraph::updateGraph() {

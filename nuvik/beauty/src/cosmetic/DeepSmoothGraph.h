@@ -2,8 +2,10 @@
 // the frame on, "small" reduces it (shorter side 360), "deepBlur" blurs the
 // reduced copy and "deepSmooth" draws every face's mesh over the frame,
 // reading the frame, the reduced and the blurred copies in that order. Serves
-// the cosmetic types 0 (skin), 2 and 4 (the eye values). One call at a time
-// (see EntryGuard.h).
+// the cosmetic types 0 (skin), 2 and 4 (the eye values). The reduced and
+// blurred copies, which only the skin value reads, are made only while it is
+// on and faces are drawn, and only around the face meshes (the pass reads
+// nothing else of them); otherwise both hand the frame on. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "nuvik/beauty/src/cosmetic/DeepBlurRenderer.h"
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
 namespace nuvik {
@@ -44,6 +47,8 @@ private:
     std::shared_ptr<fusion::SimpleRenderer> smallNode_;
     std::shared_ptr<DeepBlurRenderer> deepBlurRenderer_;
     std::shared_ptr<DeepSmoothRenderer> deepSmoothRenderer_;
+    RegionQuad smallQuad_;
+    RegionQuad blurQuad_;
 };
 
 }  // namespace nuvik

@@ -1,5 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
+#include <algorithm>
+
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
@@ -41,6 +43,30 @@ void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
 
 fusion::FrameBufferFetchRenderer::Region FaceOffMeshRenderer::drawnRegion() {
     return mesh_.pixelBounds(output_->width(), output_->height());
+}
+
+bool FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region& bounds) {
+    const uint64_t passes = getPassCount();
+    uint32_t x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (uint64_t pass = 0; pass < passes; ++pass) {
+        // The pass rewrites the mesh before it draws.
+        if (!mesh_.updateFromFace(*faces_[pass])) {
+            continue;
+        }
+        const Region r = mesh_.pixelBounds(width, height);
+        if (r.width == 0 || r.height == 0) {
+            continue;
+        }
+        x0 = std::min<uint32_t>(x0, r.x);
+        y0 = std::min<uint32_t>(y0, r.y);
+        x1 = std::max<uint32_t>(x1, uint32_t(r.x) + r.width);
+        y1 = std::max<uint32_t>(y1, uint32_t(r.y) + r.height);
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        return false;
+    }
+    bounds = Region{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
+    return true;
 }
 
 }  // namespace nuvik

@@ -28,6 +28,9 @@ public:
     const FaceOffVertices& mesh() const { return mesh_; }
     // The face mesh's bounds: later passes copy only what it changed.
     Region drawnRegion() override;
+    // The union of the bounds of every face mesh that this frame's passes
+    // will draw into a width x height frame; false when none will draw.
+    bool meshBounds(uint16_t width, uint16_t height, Region& bounds);
 
 protected:
     // One pass per face while active and everything loaded; none otherwise.

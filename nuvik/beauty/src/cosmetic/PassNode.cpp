@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "nuvik/fusion_engine/src/Geometry.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
 namespace nuvik {
@@ -28,6 +30,29 @@ fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t wi
     small.setOutputSize(size.width, size.height);
     small.setDrawEnabled(active);
     return size;
+}
+
+void RegionQuad::apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region& region, uint32_t frameWidth,
+                       uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight, uint32_t margin) {
+    // Target pixels, widened and kept inside; then texture coordinates.
+    const auto low = [margin](uint32_t at, uint32_t frame, uint32_t target) {
+        const double scaled = std::floor(double(at) * target / frame);
+        return std::max(0.0, scaled - margin) / target;
+    };
+    const auto high = [margin](uint32_t at, uint32_t frame, uint32_t target) {
+        const double scaled = std::ceil(double(at) * target / frame);
+        return std::min(double(target), scaled + margin) / target;
+    };
+    const auto u0 = static_cast<float>(low(region.x, frameWidth, targetWidth));
+    const auto u1 = static_cast<float>(high(uint32_t(region.x) + region.width, frameWidth, targetWidth));
+    const auto v0 = static_cast<float>(low(region.y, frameHeight, targetHeight));
+    const auto v1 = static_cast<float>(high(uint32_t(region.y) + region.height, frameHeight, targetHeight));
+    // x, y, z, u, v of the four corners, the top row first (clip y = 1 is v = 0).
+    const float corners[20] = {2 * u0 - 1, 1 - 2 * v0, 0, u0, v0, 2 * u1 - 1, 1 - 2 * v0, 0, u1, v0,
+                               2 * u0 - 1, 1 - 2 * v1, 0, u0, v1, 2 * u1 - 1, 1 - 2 * v1, 0, u1, v1};
+    std::copy(std::begin(corners), std::end(corners), std::begin(vertices_));
+    pass.setVertices(vertices_, sizeof vertices_, fusion::makePosTexcoordLayout(), fusion::quadIndices,
+                     sizeof fusion::quadIndices, 0, 0);
 }
 
 }  // namespace nuvik

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace nuvik {
@@ -23,5 +24,21 @@ constexpr float kSmallBlurTexels = 3.4f;
 // reduced to 360 (an input of 360 or less keeps its size) and drawing on;
 // otherwise the input's size with drawing off. Answers the size set.
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active);
+
+// The part of a full-frame pass's target that is ever read: the pass draws
+// the rectangle of its full-screen quad over a region of the frame, with the
+// quad's own texture coordinates there, so every pixel it covers gets what
+// the whole quad would give it and the rest of the target is left alone.
+class RegionQuad {
+public:
+    // From now on pass draws only region (pixels of a frameWidth x
+    // frameHeight frame) scaled to its target of targetWidth x targetHeight,
+    // widened by margin target pixels on every side.
+    void apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region& region, uint32_t frameWidth,
+               uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight, uint32_t margin);
+
+private:
+    float vertices_[20] = {};
+};
 
 }  // namespace nuvik

@@ -8,6 +8,9 @@ namespace nuvik {
 namespace {
 
 constexpr int32_t kWrinkleType = 1;
+// Reduced pixels around the face meshes that are drawn as well: the pass
+// reads the reduced copy within kSmallBlurTexels, with room to spare.
+constexpr uint32_t kSmallMargin = 8;
 
 }  // namespace
 
@@ -15,7 +18,9 @@ WrinkleSmoothGraph::WrinkleSmoothGraph(fusion::FusionEngine* engine, const std::
     : fusion::RenderGraph(engine, name),
       passNode_(makePassNode(engine, prefixedName("pass"))),
       smallNode_(makePassNode(engine, prefixedName("small"))),
-      wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {}
+      wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {
+    passNode_->setDrawEnabled(false);
+}
 
 WrinkleSmoothGraph::~WrinkleSmoothGraph() {
     clear();
@@ -37,9 +42,12 @@ void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
 
 void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    const bool active = isActive(Activity::GraphNodes, strength_);
+    fusion::FrameBufferFetchRenderer::Region faces{};
+    const bool active = isActive(Activity::GraphNodes, strength_) &&
+                        wrinkleRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
     if (active) {
+        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
         // Height first: the first component steps across the reduced height.
         wrinkleRenderer_->setTexelOffset(kSmallBlurTexels / static_cast<float>(reduced.height),
                                          kSmallBlurTexels / static_cast<float>(reduced.width));

@@ -1,7 +1,11 @@
 // WrinkleSmoothGraph: wrinkle smoothing as a graph of three nodes. "pass"
-// draws a full-size copy of the frame, "small" a reduced one (shorter side
-// 360) and "wrinkle" draws every face's mesh over the copy, reading both.
-// Serves the cosmetic type 1. One call at a time (see EntryGuard.h).
+// hands the frame on, "small" reduces it (shorter side 360) and "wrinkle"
+// draws every face's mesh over a copy of the frame, reading the frame and the
+// reduced copy. "pass" draws nothing: the wrinkle pass reads the frame
+// itself, which holds the very pixels a full-size copy would, and draws into
+// a target of its own. The reduced copy is made only while faces are drawn,
+// and only around their meshes (the pass reads nothing else of it). Serves
+// the cosmetic type 1. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
 #include "nuvik/beauty/src/cosmetic/WrinkleRenderer.h"
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
@@ -38,6 +43,7 @@ private:
     std::shared_ptr<fusion::SimpleRenderer> passNode_;
     std::shared_ptr<fusion::SimpleRenderer> smallNode_;
     std::shared_ptr<WrinkleRenderer> wrinkleRenderer_;
+    RegionQuad smallQuad_;
 };
 
 }  // namespace nuvik

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/TableTexture.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -15,6 +16,11 @@ namespace {
 constexpr const char* kColorTable = "FilterResource/facecolor/baixi_lf.png";
 constexpr uint32_t kReferenceSize = 480;
 constexpr double kActiveStrength = 0.01;
+// Indexed by the combination (bit 2 smoothing, bit 1 tone, bit 0 sharpening).
+constexpr const char* kVariantShaders[] = {
+    "fs_simple_smooth_suite_000", "fs_simple_smooth_suite_001", "fs_simple_smooth_suite_010",
+    "fs_simple_smooth_suite_011", "fs_simple_smooth_suite_100", "fs_simple_smooth_suite_101",
+    "fs_simple_smooth_suite_110", "fs_simple_smooth_suite_111"};
 
 }  // namespace
 
@@ -23,6 +29,7 @@ SmoothSuiteRenderer::SmoothSuiteRenderer(fusion::FusionEngine* engine, const std
 
 SmoothSuiteRenderer::~SmoothSuiteRenderer() {
     destroyColorTable();
+    destroyVariants();
 }
 
 bool SmoothSuiteRenderer::init() {
@@ -45,12 +52,33 @@ void SmoothSuiteRenderer::render() {
     }
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
+    chooseVariant();
     fusion::SimpleRenderer::render();
+}
+
+void SmoothSuiteRenderer::chooseVariant() {
+    // Active as the shader counts it: above 0 once clamped to 0..1.
+    variant_ = (param1_ > 0.0f ? 4 : 0) | (param2_ > 0.0f ? 2 : 0) | (param3_ > 0.0f ? 1 : 0);
+    if (!variantTried_[variant_]) {
+        variantTried_[variant_] = true;
+        variants_[variant_] = loadProgram(vertexShader_.c_str(), kVariantShaders[variant_]);
+    }
+}
+
+bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
+    // Without the plain program the suite's shaders are broken and the pass
+    // hands the frame on; a variant that did not load leaves the plain
+    // program, which decides the same at run time.
+    if (!bgfx::isValid(program_)) {
+        return program_;
+    }
+    return bgfx::isValid(variants_[variant_]) ? variants_[variant_] : program_;
 }
 
 void SmoothSuiteRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 22, "nuvik::SmoothSuiteRenderer::release", "SmoothSuiteRenderer::release()");
     destroyColorTable();
+    destroyVariants();
     fusion::SimpleRenderer::release();
 }
 
@@ -65,6 +93,16 @@ bool SmoothSuiteRenderer::store(float& field, float value) {
     }
     field = value;
     return true;
+}
+
+void SmoothSuiteRenderer::destroyVariants() {
+    for (int i = 0; i < kVariants; ++i) {
+        if (bgfx::isValid(variants_[i])) {
+            bgfx::destroy(variants_[i]);
+            variants_[i] = BGFX_INVALID_HANDLE;
+        }
+        variantTried_[i] = false;
+    }
 }
 
 void SmoothSuiteRenderer::destroyColorTable() {

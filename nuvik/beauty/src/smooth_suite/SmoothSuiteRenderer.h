@@ -4,7 +4,12 @@
 // and sharpening. The shader measures its radii against a reference size,
 // "u_size", which init sets to 480 x 480 and setSize replaces. The suite
 // has work while a strength exceeds 0.01; negative strengths never count.
-// Host thread only.
+//
+// The shader is packed once per combination of active strengths
+// ("fs_simple_smooth_suite_" and a 0 or 1 for smoothing, tone and
+// sharpening), each without the work of the strengths it lacks: every frame
+// draws with the variant of its values (made the first time they are met),
+// so tone alone costs only the tone. Host thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +36,10 @@ public:
     // Hands the strengths and the reference size to the shader and draws; a
     // missing colour table drops strength 2 for good (it is stored as 0).
     void render() override;
-    // Destroys the colour table, then the base release.
+    // Destroys the colour table and the variants, then the base release.
     void release() override;
+    // The variant of the strengths of the last render.
+    bgfx::ProgramHandle getProgram() override;
 
     // Each stores the value when it differs from the stored one by more than
     // kChangeThreshold, and answers whether it did.
@@ -50,6 +57,9 @@ public:
 private:
     static bool store(float& field, float value);
     void destroyColorTable();
+    void destroyVariants();
+    // Picks (and the first time loads) the variant of the current strengths.
+    void chooseVariant();
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -58,6 +68,13 @@ private:
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bgfx::TextureHandle colorTable_ = BGFX_INVALID_HANDLE;
+    // One per combination: bit 2 smoothing, bit 1 tone, bit 0 sharpening.
+    static constexpr int kVariants = 8;
+    bgfx::ProgramHandle variants_[kVariants] = {BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE,
+                                                BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE,
+                                                BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE};
+    bool variantTried_[kVariants] = {};
+    int variant_ = kVariants - 1;
 };
 
 }  // namespace nuvik

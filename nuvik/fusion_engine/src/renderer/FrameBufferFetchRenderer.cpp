@@ -1,5 +1,6 @@
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
@@ -41,8 +42,12 @@ void FrameBufferFetchRenderer::render() {
         return;
     }
     drawEnabled_ = true;
+    if (drawsInPlace_) {
+        renderInPlace(passes);
+        return;
+    }
     FrameBuffer* source = inputs_.front();
-    copy(source, output_, Region{0, 0, output_->width(), output_->height()});
+    copy(source, output_, wholeOf(*output_));
     setPassUniforms(0);
     SimpleRenderer::render();
     if (passes == 1) {
@@ -53,7 +58,7 @@ void FrameBufferFetchRenderer::render() {
                                                                 bgfx::TextureFormat::BGRA8);
     // Pass 1 finds nothing in the extra target; later ones find the result of
     // two passes back there.
-    Region changed{0, 0, other->width(), other->height()};
+    Region changed = wholeOf(*other);
     for (uint64_t pass = 1; pass < passes; ++pass) {
         copy(current, other, changed);
         setInput(current);
@@ -70,8 +75,65 @@ void FrameBufferFetchRenderer::render() {
     current->release();
 }
 
+void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
+    FrameBuffer* source = inputs_.front();
+    uint64_t pass = 0;
+    if (isOwnToWrite(*source)) {
+        // The given target is not needed: the passes draw into the input.
+        source->retain(1);
+        output_->release();
+        output_ = source;
+    } else {
+        // The one whole copy; the first pass reads the input itself.
+        copy(source, output_, wholeOf(*output_));
+        setPassUniforms(0);
+        SimpleRenderer::render();
+        pass = 1;
+    }
+    if (pass == passes) {
+        return;
+    }
+    FrameBuffer* scratch = FrameBufferPool::getInstance().acquire(output_->width(), output_->height(),
+                                                                  bgfx::TextureFormat::BGRA8);
+    for (; pass < passes; ++pass) {
+        setPassUniforms(pass);
+        copy(output_, scratch, withReadMargin(drawnRegion()));
+        // The pass reads the image from the scratch copy, also where a
+        // further input is the image itself (never the target it draws).
+        inputs_.front() = scratch;
+        std::replace(inputs_.begin(), inputs_.end(), output_, scratch);
+        SimpleRenderer::render();
+    }
+    setInput(source);
+    scratch->release();
+}
+
+bool FrameBufferFetchRenderer::isOwnToWrite(const FrameBuffer& buffer) const {
+    // Only this renderer's references (one per input it is): nobody reads it
+    // after this renderer.
+    const auto held = static_cast<uint32_t>(std::count(inputs_.begin(), inputs_.end(), &buffer));
+    return &buffer != output_ && !buffer.isExternal() && !buffer.isTextureOnly() && buffer.getRefCount() == held &&
+           bgfx::isValid(buffer.frameBufferHandle()) &&
+           !output_->isDifferent(buffer.width(), buffer.height(), buffer.options().format);
+}
+
+FrameBufferFetchRenderer::Region FrameBufferFetchRenderer::withReadMargin(const Region& region) const {
+    const auto low = [](uint16_t at) { return static_cast<uint16_t>(at > kReadMargin ? at - kReadMargin : 0); };
+    const auto high = [](uint32_t at, uint16_t size) {
+        return static_cast<uint16_t>(std::min<uint32_t>(at + kReadMargin, size));
+    };
+    const uint16_t x0 = low(region.x), y0 = low(region.y);
+    const uint16_t x1 = high(uint32_t(region.x) + region.width, output_->width());
+    const uint16_t y1 = high(uint32_t(region.y) + region.height, output_->height());
+    return Region{x0, y0, static_cast<uint16_t>(x1 > x0 ? x1 - x0 : 0), static_cast<uint16_t>(y1 > y0 ? y1 - y0 : 0)};
+}
+
+FrameBufferFetchRenderer::Region FrameBufferFetchRenderer::wholeOf(const FrameBuffer& buffer) {
+    return Region{0, 0, buffer.width(), buffer.height()};
+}
+
 FrameBufferFetchRenderer::Region FrameBufferFetchRenderer::drawnRegion() {
-    return Region{0, 0, output_->width(), output_->height()};
+    return wholeOf(*output_);
 }
 
 void FrameBufferFetchRenderer::copy(FrameBuffer* from, FrameBuffer* to, const Region& region) {

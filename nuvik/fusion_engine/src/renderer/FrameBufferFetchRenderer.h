@@ -12,7 +12,17 @@
 // before its draw (else the inner copy pass draws it). From the third pass on
 // the target still holds the result of two passes back, which differs from
 // the current image only where the last pass drew, so only that region is
-// copied. One call at a time (see EntryGuard.h).
+// copied.
+//
+// Drawing in place (switched on by an owner whose renderers run one after
+// another on one frame, as the cosmetic graph's) orders the copies the other
+// way round: each pass draws straight into the image it works on and reads
+// the previous result from a scratch copy of the region it draws (with a
+// margin for its neighbouring reads). The image is the renderer's own input
+// when nobody else holds it, so no whole frame is copied; otherwise the
+// input is copied whole once into the given target and the first pass reads
+// the input itself. Every pass reads and writes the same pixels either way.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -52,13 +62,24 @@ public:
     // change: every pixel its draw may cover must lie inside. The whole
     // target unless the subclass knows its geometry.
     virtual Region drawnRegion();
+    // In place: see above. Off by default.
+    void setDrawsInPlace(bool inPlace) { drawsInPlace_ = inPlace; }
+    // How far beyond its drawn region a pass may read the previous result.
+    static constexpr uint16_t kReadMargin = 16;
 
 protected:
     std::unique_ptr<SimpleRenderer> copyRenderer_;
 
 private:
+    void renderInPlace(uint64_t passes);
     // Makes to hold what from holds inside region (or everywhere).
     void copy(FrameBuffer* from, FrameBuffer* to, const Region& region);
+    // An input that this renderer may draw into: nobody reads it after it.
+    bool isOwnToWrite(const FrameBuffer& buffer) const;
+    Region withReadMargin(const Region& region) const;
+    static Region wholeOf(const FrameBuffer& buffer);
+
+    bool drawsInPlace_ = false;
 };
 
 }  // namespace fusion

@@ -66,6 +66,31 @@ protected:
     bgfx::TextureHandle skinTable() { return loadTable("FilterResource/facecolor/baixi_lf.png"); }
 };
 
+// Each packed variant draws exactly what the plain shader draws for the
+// strengths it is chosen for: the renderer picks "_" plus 0 or 1 for
+// smoothing, tone and sharpening, 1 where the strength is above 0.
+TEST_F(SmoothSuiteShaderTest, EachVariantDrawsWhatThePlainShaderDraws) {
+    const bgfx::TextureHandle table = skinTable();
+    const Image input = noisy(solidImage(48, 48, kSkin[0], kSkin[1], kSkin[2], 90), 12, 2);
+    const Image pattern = Image{48, 32, fusion_test::patternPixels(48, 32, 5)};
+    for (int combination = 0; combination < 8; ++combination) {
+        const std::array<float, 4> strengths = {combination & 4 ? 0.8f : 0.0f, combination & 2 ? 0.6f : 0.0f,
+                                                combination & 1 ? 0.7f : 0.0f, 0.0f};
+        const std::string variant = std::string("fs_simple_smooth_suite_") + (combination & 4 ? "1" : "0") +
+                                    (combination & 2 ? "1" : "0") + (combination & 1 ? "1" : "0");
+        SCOPED_TRACE(variant);
+        for (const Image* image : {&input, &pattern}) {
+            const Image drawn = runPass("vs_simple_smooth_suite", variant.c_str(), *image,
+                                        {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}},
+                                        {{"s_texColor1", 1, table}});
+            EXPECT_EQ(drawn.bgra, runSuite(*image, strengths, table).bgra);
+            if (combination == 0) {
+                EXPECT_EQ(drawn.bgra, image->bgra) << "nothing active: every byte stays";
+            }
+        }
+    }
+}
+
 TEST_F(SmoothSuiteShaderTest, SkinNoiseFallsByHalfAndMonotonicallyWithStrength) {
     const Image input = noisy(solidImage(96, 96, kSkin[0], kSkin[1], kSkin[2]), 10);
     const bgfx::TextureHandle table = skinTable();

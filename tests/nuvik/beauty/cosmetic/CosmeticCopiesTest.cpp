@@ -1,0 +1,200 @@
+// The cosmetic graph draws its passes in place, copying the frame whole at
+// most once and then only the regions its passes draw, and makes the reduced
+// and blurred copies only around the face meshes. Its frames must equal
+// those of the three passes run one after another with whole copies of their
+// own and whole reduced copies, within one level, on the bundled photo and
+// on two group photos with every face; both for an input the graph may draw
+// into and for one it may not (the engine's uploaded frame).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "libs/json/src/JsonText.h"
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
+#include "nuvik/detector/src/FaceModelParam.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
+#include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
+#include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/HostFaces.h"
+
+namespace nuvik {
+namespace {
+
+using beauty_test::Image;
+using fusion::FrameBuffer;
+using fusion::FrameBufferPool;
+
+const std::string kGroupFaces = std::string(LUMORA_SOURCE_DIR) + "/../shared/testdata/faces/";
+
+// Every face of a faces file (image pixels), as the recognizer hands them on
+// with the image itself as the detection image.
+FaceList facesOf(const std::string& path, float width, float height) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    rapidjson::Document doc;
+    FaceList faces;
+    if (!parseJsonText(doc, json.data(), json.size()) || !doc.IsObject() || !doc.HasMember("faces")) {
+        return faces;
+    }
+    for (const auto& f : doc["faces"].GetArray()) {
+        detector::TrackedFaceRecord record{};
+        for (int i = 0; i < detector::host::COUNT; ++i) {
+            record.points[i][0] = f["points"][i][0].GetFloat();
+            record.points[i][1] = f["points"][i][1].GetFloat();
+            record.visibilities[i] = 1.0f;
+        }
+        faces.push_back(std::make_shared<FaceAnalyzingManager>(
+            detector::buildFaceShape(record, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, kFaceOffSpread),
+            width, height));
+    }
+    return faces;
+}
+
+FrameBuffer* upload(const Image& image) {
+    FrameBuffer* frame = FrameBufferPool::getInstance().acquire(image.width, image.height, 58);
+    fusion_test::uploadPixels(*frame, image.bgra);
+    return frame;
+}
+
+// One pass with its own pooled target; the inputs are consumed.
+FrameBuffer* run(fusion::Renderer& pass, const std::vector<FrameBuffer*>& inputs, uint32_t width, uint32_t height) {
+    pass.setInputs(inputs);
+    pass.setOutput(FrameBufferPool::getInstance().acquire(uint16_t(width), uint16_t(height), 58));
+    pass.render();
+    for (FrameBuffer* input : inputs) input->release();
+    FrameBuffer* result = pass.getOutput();
+    pass.setOutput(nullptr);
+    return result;
+}
+
+class CosmeticCopiesTest : public fusion_test::GlRenderTest {
+protected:
+    void SetUp() override {
+        fusion_test::GlRenderTest::SetUp();
+        if (IsSkipped()) return;
+        const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
+        ResourceManager::getInstance().setReadRoot(dir != nullptr ? dir : LUMORA_BUILD_RESOURCE_DIR);
+    }
+
+    // The three passes one after another, each over a whole copy of its
+    // input, with whole reduced and blurred copies.
+    std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
+        FaceFeatureRenderer teeth(nullptr, "teeth");
+        DeepSmoothRenderer deep(nullptr, "deep");
+        DeepBlurRenderer blur(nullptr, "blur");
+        WrinkleRenderer wrinkle(nullptr, "wrinkle");
+        const auto small = makePassNode(nullptr, "small");
+        const auto small2 = makePassNode(nullptr, "small2");
+        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
+                                                                              small.get(), small2.get()}) {
+            EXPECT_TRUE(pass->init());
+        }
+        teeth.SetCosmeticStrength(COSMETIC_TEETH, 1.2f);
+        for (int32_t type : {COSMETIC_SKIN, COSMETIC_EYES, COSMETIC_DARK_CIRCLES}) deep.SetCosmeticStrength(type, 1.0f);
+        wrinkle.SetCosmeticStrength(COSMETIC_WRINKLES, 1.0f);
+        teeth.setFaces(faces);
+        deep.setFaces(faces);
+        wrinkle.setFaces(faces);
+        const fusion::OutputSize reduced = applySmallNodeRule(*small, image.width, image.height, true);
+        applySmallNodeRule(*small2, image.width, image.height, true);
+        blur.setTexelOffset(3.4f, 3.4f);
+        wrinkle.setTexelOffset(3.4f / float(reduced.height), 3.4f / float(reduced.width));
+
+        FrameBuffer* frame = run(teeth, {upload(image)}, image.width, image.height);
+        frame->retain(1);
+        FrameBuffer* s = run(*small, {frame}, reduced.width, reduced.height);
+        s->retain(1);
+        FrameBuffer* b = run(blur, {s}, reduced.width, reduced.height);
+        frame = run(deep, {frame, s, b}, image.width, image.height);
+        frame->retain(1);
+        FrameBuffer* s2 = run(*small2, {frame}, reduced.width, reduced.height);
+        frame = run(wrinkle, {frame, s2}, image.width, image.height);
+        std::vector<uint8_t> pixels = fusion_test::readPixels(*frame);
+        frame->release();
+        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
+                                                                              small.get(), small2.get()}) {
+            pass->release();
+        }
+        return pixels;
+    }
+
+    // The cosmetic graph with all five values, its input its own to draw
+    // into or not.
+    std::vector<uint8_t> together(const Image& image, const FaceList& faces, bool ownInput) {
+        CosmeticRenderGraph graph(nullptr, "cosmetic");
+        for (int32_t type : {0, 1, 2, 4, 7}) graph.setStrength(type, 1.0f);
+        graph.updateGraph();
+        EXPECT_TRUE(graph.init());
+        graph.setFaces(faces);
+        FrameBuffer* input = upload(image);
+        input->setExternal(!ownInput);
+        graph.setInputs({input});
+        graph.render();
+        std::vector<uint8_t> pixels = fusion_test::readPixels(*graph.getOutput());
+        graph.clear();
+        graph.release();
+        if (!ownInput) {
+            input->destroy();
+            delete input;
+        }
+        return pixels;
+    }
+
+    void expectAlike(const std::string& name, const Image& image, const FaceList& faces) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(faces.empty());
+        const std::vector<uint8_t> expected = separately(image, faces);
+        ASSERT_EQ(expected.size(), image.bgra.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < expected.size(); ++i) changed += expected[i] != image.bgra[i];
+        EXPECT_GT(changed, expected.size() / 1000) << "the passes change the faces";
+        for (const bool own : {true, false}) {
+            const std::vector<uint8_t> actual = together(image, faces, own);
+            ASSERT_EQ(actual.size(), expected.size());
+            int largest = 0;
+            size_t apart = 0;
+            for (size_t i = 0; i < actual.size(); ++i) {
+                const int d = std::abs(int(actual[i]) - int(expected[i]));
+                largest = std::max(largest, d);
+                apart += d > 0;
+            }
+            EXPECT_LE(largest, 1) << (own ? "own input" : "uploaded input") << ", " << apart << " values differ";
+        }
+    }
+};
+
+TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
+    const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    ASSERT_EQ(photo.width, 512);
+    FaceList bundled;
+    bundled.push_back(std::make_shared<FaceAnalyzingManager>(
+        detector::buildFaceShape(lumora_test::astronautFace(), detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165,
+                                 kFaceOffSpread),
+        512.0f, 512.0f));
+    expectAlike("astronaut", photo, bundled);
+
+    for (const char* name : {"sample1", "sample4"}) {
+        const Image group = beauty_test::readImage(kGroupFaces + name + ".jpg");
+        if (group.bgra.empty()) {
+            std::printf("%s not found under %s: the group photo is left out\n", name, kGroupFaces.c_str());
+            continue;
+        }
+        expectAlike(name, group, facesOf(kGroupFaces + name + ".faces.json", group.width, group.height));
+    }
+}
+
+}  // namespace
+}  // namespace nuvik
