@@ -32,4 +32,23 @@ bool hasFiniteValues(const TrackedFaceRecord& face) {
            finite(face.yaw) && finite(face.roll);
 }
 
+bool liesNearImage(const TrackedFaceRecord& face, float width, float height) {
+    // Double: the box's int32 sums and the points' floats compare exactly.
+    const double boxWidth = face.box[2];
+    const double boxHeight = face.box[3];
+    if (boxWidth < 1.0 || boxHeight < 1.0) {
+        return false;
+    }
+    const double marginX = std::min(boxWidth, double(width));
+    const double marginY = std::min(boxHeight, double(height));
+    const auto near = [&](double x, double y) {
+        return x >= -marginX && x <= width + marginX && y >= -marginY && y <= height + marginY;
+    };
+    if (!near(face.box[0], face.box[1]) || !near(face.box[0] + boxWidth, face.box[1] + boxHeight)) {
+        return false;
+    }
+    return std::all_of(face.points, face.points + host::COPIED,
+                       [&](const PointPair& p) { return near(p[0], p[1]); });
+}
+
 }  // namespace detector

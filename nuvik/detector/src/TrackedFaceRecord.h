@@ -30,4 +30,12 @@ TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index);
 // effects' meshes and maps over the whole frame.
 bool hasFiniteValues(const TrackedFaceRecord& face);
 
+// True when the box has a width and height of at least one pixel and the box
+// and points 0 to 89 lie within the detection image (width x height) grown on
+// every side by the box's own width and height, each taken at most the image's:
+// a face may reach past the image's edges, but finite values far outside it
+// (a tracker's garbage, uninitialised memory) would stretch the face effects'
+// meshes over the whole frame and make every pass draw huge triangles.
+bool liesNearImage(const TrackedFaceRecord& face, float width, float height);
+
 }  // namespace detector
