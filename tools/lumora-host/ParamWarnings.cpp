@@ -59,10 +59,7 @@ std::vector<std::string> paramWarnings(const std::vector<EffectParam>& params) {
         if (!range.known) {
             what = "unknown code: the engine ignores it";
         } else if (std::isnan(value)) {
-            // The cosmetic graph's clamp answers its upper bound for NaN; every
-            // other effect leaves it off.
-            what = category == LUMORA_EFFECT_COSMETIC ? "not a number: the engine uses 1"
-                                                      : "not a number: the engine leaves this effect off";
+            what = "not a number: the engine leaves this effect off";
         } else if (keepsSmoothing) {
             what = "-1 keeps the smoothing suite's current value";
         } else if (value < range.low) {

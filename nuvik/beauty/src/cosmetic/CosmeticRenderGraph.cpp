@@ -1,6 +1,10 @@
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "nuvik/base/src/log/FailureLog.h"
 
 namespace nuvik {
 
@@ -30,7 +34,12 @@ bool CosmeticRenderGraph::needRender() {
 }
 
 void CosmeticRenderGraph::setStrength(int32_t type, float value) {
-    // std::min answers its first argument for NaN: the upper bound.
+    // The clamp would answer its upper bound, full strength, for NaN: a value
+    // that is not a number is taken as 0, off, and the host hears of it once.
+    if (std::isnan(value)) {
+        FailureLog::instance().report("cannot use cosmetic strength", std::to_string(type), "not a number, taken as 0");
+        value = 0.0f;
+    }
     const float v = std::max(std::min(1.0f, value), 0.0f);
     const bool deep = type == COSMETIC_SKIN || type == COSMETIC_EYES || type == COSMETIC_DARK_CIRCLES;
     fusion::Renderer* receiver = nullptr;
