@@ -85,16 +85,6 @@ std::array<float, 2> detectionSize(uint16_t width, uint16_t height) {
     return {float(int(width / scale)), float(int(height / scale))};
 }
 
-void writeRecord(uint8_t* r, const detector::TrackedFaceRecord& f) {
-    std::memcpy(r + LUMORA_TRACKED_FACE_BOX_OFFSET, f.box, sizeof f.box);
-    std::memcpy(r + LUMORA_TRACKED_FACE_POINTS_OFFSET, f.points, sizeof f.points);
-    std::memcpy(r + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, f.visibilities, sizeof f.visibilities);
-    std::memcpy(r + LUMORA_TRACKED_FACE_ID_OFFSET, &f.faceId, sizeof f.faceId);
-    std::memcpy(r + LUMORA_TRACKED_FACE_PITCH_OFFSET, &f.pitch, sizeof f.pitch);
-    std::memcpy(r + LUMORA_TRACKED_FACE_YAW_OFFSET, &f.yaw, sizeof f.yaw);
-    std::memcpy(r + LUMORA_TRACKED_FACE_ROLL_OFFSET, &f.roll, sizeof f.roll);
-}
-
 struct Region {
     float x0, y0, x1, y1;  // frame pixels
 };
@@ -146,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < kFadeFrames; ++i) faceless = engine.run(params);
 
     std::vector<uint8_t> records(faces.size() * LUMORA_TRACKED_FACE_STRIDE, 0xCD);
-    for (size_t i = 0; i < faces.size(); ++i) writeRecord(records.data() + i * LUMORA_TRACKED_FACE_STRIDE, faces[i]);
+    for (size_t i = 0; i < faces.size(); ++i) detector::writeTrackedFace(records.data() + i * LUMORA_TRACKED_FACE_STRIDE, faces[i]);
     lumora_engine_set_tracked_faces(records.empty() ? nullptr : records.data(), faceCount);
 
     const auto det = detectionSize(engine.width(), engine.height());
@@ -159,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int frame = 0; frame < kFaceFrames; ++frame) {
         const std::vector<uint8_t> out = engine.run(params);
+        int changed = 0, x0 = engine.width(), y0 = engine.height(), x1 = -1, y1 = -1;
         for (int y = 0; y < engine.height(); ++y) {
             for (int x = 0; x < engine.width(); ++x) {
                 const bool isNear = std::any_of(near.begin(), near.end(), [&](const Region& r) {
@@ -166,11 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 });
                 const size_t at = (size_t(y) * engine.width() + x) * 4;
                 if (!isNear && std::memcmp(&out[at], &faceless[at], 4) != 0) {
-                    std::fprintf(stderr, "pixel (%d, %d) of frame %d, far from the %zu usable faces, changed\n", x,
-                                 y, frame, near.size());
-                    std::abort();
+                    ++changed;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 }
             }
+        }
+        if (changed > 0) {
+            std::fprintf(stderr, "%d pixels in (%d, %d) to (%d, %d) of frame %d, far from the %zu usable faces, changed\n",
+                         changed, x0, y0, x1, y1, frame, near.size());
+            for (const Region& r : near) std::fprintf(stderr, "  near: (%.1f, %.1f) to (%.1f, %.1f)\n", r.x0, r.y0, r.x1, r.y1);
+            std::abort();
         }
     }
     lumora_engine_set_tracked_faces(nullptr, 0);

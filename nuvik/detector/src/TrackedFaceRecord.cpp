@@ -24,6 +24,16 @@ TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index) {
     return face;
 }
 
+void writeTrackedFace(uint8_t* r, const TrackedFaceRecord& face) {
+    std::memcpy(r + LUMORA_TRACKED_FACE_BOX_OFFSET, face.box, sizeof face.box);
+    std::memcpy(r + LUMORA_TRACKED_FACE_POINTS_OFFSET, face.points, sizeof face.points);
+    std::memcpy(r + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, face.visibilities, sizeof face.visibilities);
+    std::memcpy(r + LUMORA_TRACKED_FACE_ID_OFFSET, &face.faceId, sizeof face.faceId);
+    std::memcpy(r + LUMORA_TRACKED_FACE_PITCH_OFFSET, &face.pitch, sizeof face.pitch);
+    std::memcpy(r + LUMORA_TRACKED_FACE_YAW_OFFSET, &face.yaw, sizeof face.yaw);
+    std::memcpy(r + LUMORA_TRACKED_FACE_ROLL_OFFSET, &face.roll, sizeof face.roll);
+}
+
 bool hasFiniteValues(const TrackedFaceRecord& face) {
     const auto finite = [](float v) { return std::isfinite(v); };
     const float* points = &face.points[0][0];

@@ -23,6 +23,9 @@ struct TrackedFaceRecord {
 // Reads record `index` of the host's array. The array is trusted: the caller
 // guarantees index < its count of valid records.
 TrackedFaceRecord readTrackedFace(const uint8_t* records, int32_t index);
+// Writes face's fields at their byte offsets of the record at `record`, the
+// way a host lays them out; the other bytes are left as they are.
+void writeTrackedFace(uint8_t* record, const TrackedFaceRecord& face);
 
 // True when every value the face shapes are built from is a finite number:
 // points 0 to 89, the 94 visibilities and the three angles. A tracker that

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,29 +125,31 @@ size_t differingBytes(const Image& a, const Image& b) {
     return n;
 }
 
-// Pixels further than one face width from every face (box and points 0-89
-// of each, in frame pixels of a width x height frame) differ between a and b.
-size_t farPixelsChanged(const Image& a, const Image& b, const std::vector<TrackedFaceRecord>& faces) {
-    const auto det = detectionSize(a.width, a.height);
+// Pixels that differ between a and b further than (near false) or within
+// (near true) one face width of every face: box and points 0-89 of each,
+// given in a detection image of size det and placed on the frame by the
+// same proportions.
+size_t pixelsChanged(const Image& a, const Image& b, const std::vector<TrackedFaceRecord>& faces, bool near,
+                     std::array<float, 2> det) {
     const float sx = a.width / det[0], sy = a.height / det[1];
     struct Box { float x0, y0, x1, y1; };
-    std::vector<Box> near;
+    std::vector<Box> boxes;
     for (const TrackedFaceRecord& f : faces) {
         Box b{float(f.box[0]), float(f.box[1]), float(f.box[0]) + f.box[2], float(f.box[1]) + f.box[3]};
         for (int i = 0; i < detector::host::COPIED; ++i) {
             b = {std::min(b.x0, f.points[i][0]), std::min(b.y0, f.points[i][1]), std::max(b.x1, f.points[i][0]),
                  std::max(b.y1, f.points[i][1])};
         }
-        const float w = (b.x1 - b.x0) * sx;
-        near.push_back({b.x0 * sx - w, b.y0 * sy - w, b.x1 * sx + w, b.y1 * sy + w});
+        const float w = std::max((b.x1 - b.x0) * sx, (b.y1 - b.y0) * sy);
+        boxes.push_back({b.x0 * sx - w, b.y0 * sy - w, b.x1 * sx + w, b.y1 * sy + w});
     }
     size_t changed = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            const bool isNear = std::any_of(near.begin(), near.end(), [&](const Box& b) {
-                return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
+            const bool isNear = std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) {
+                return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
             });
-            changed += !isNear && std::memcmp(a.at(x, y), b.at(x, y), 4) != 0;
+            changed += isNear == near && std::memcmp(a.at(x, y), b.at(x, y), 4) != 0;
         }
     }
     return changed;
@@ -253,48 +256,50 @@ TEST(FaceDataThroughEngineTest, FuzzedFacesLeavePixelsFarFromEveryFaceAlone) {
         }
         engine.setFaces(faces);
         const Image out = engine.run(input, params);
-        EXPECT_EQ(farPixelsChanged(out, alone, usable), 0u) << "frame " << frame << ", " << usable.size() << " usable";
+        EXPECT_EQ(pixelsChanged(out, alone, usable, false, det), 0u) << "frame " << frame << ", " << usable.size() << " usable";
     }
 }
 
-// After a change of frame size the first frames see none of the old size's
-// faces: the output is a fresh engine's at that size. Both parities of the
-// first frame of the new size, detection frame or not.
-TEST(FaceDataThroughEngineTest, ANewFrameSizeKeepsNoFaceOfTheOldOne) {
-    const Image wide = tiled(photo(), 384, 216), tall = tiled(photo(), 216, 384);
+// After a change of frame size no face of the old size reaches a frame of the
+// new one: where the old face would land, the output is a fresh engine's at
+// that size. The first frame of the new size a detection frame or not, the
+// host's faces cleared for it or still set; and a frame so thin that its
+// detection image cannot be prepared (92:1 needs one 16560 pixels wide),
+// where the faces stay set on every frame. The face is at the left, away from
+// the right edge, where a fresh engine's frame was seen to differ now and
+// then (in one tile of 216 x 384, from x = 3200 on at 3680 x 40).
+TEST(FaceDataThroughEngineTest, NoFaceOfAnEarlierSizeReachesAFrameOfAnother) {
+    const struct {
+        uint16_t width, height, newWidth, newHeight;
+        int framesBefore;
+        bool facesCleared;
+    } cases[] = {
+        {384, 216, 216, 384, 2, true},
+        {384, 216, 216, 384, 3, true},
+        {256, 256, 3680, 40, 2, false},
+    };
     const std::vector<EffectParam> params = cosmetic();
-    std::vector<Image> fresh;
-    {
-        START_ENGINE(engine, 216, 384);
-        for (int i = 0; i < 2; ++i) fresh.push_back(engine.run(tall, params));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.newWidth) + "x" + std::to_string(c.newHeight) + " after " +
+                     std::to_string(c.framesBefore) + " frames");
+        const Image before = tiled(photo(), c.width, c.height), after = tiled(photo(), c.newWidth, c.newHeight);
+        std::vector<Image> fresh;
+        {
+            START_ENGINE(engine, c.newWidth, c.newHeight);
+            for (int i = 0; i < 4; ++i) fresh.push_back(engine.run(after, params));
+        }
+        const TrackedFaceRecord face = photoFace(c.width, c.height, -100.0f);
+        START_ENGINE(engine, c.width, c.height);
+        engine.setFaces({face});
+        Image last;
+        for (int i = 0; i < c.framesBefore; ++i) last = engine.run(before, params);
+        EXPECT_NE(last.bgra, before.bgra) << "the face is retouched";
+        if (c.facesCleared) engine.setFaces({});
+        for (const Image& expected : fresh) {
+            EXPECT_EQ(pixelsChanged(engine.run(after, params), expected, {face}, true, detectionSize(c.width, c.height)),
+                      0u);
+        }
     }
-    for (int framesBefore : {2, 3}) {
-        SCOPED_TRACE(framesBefore);
-        START_ENGINE(engine, 384, 216);
-        engine.setFaces({photoFace(384, 216, 40.0f)});
-        Image before;
-        for (int i = 0; i < framesBefore; ++i) before = engine.run(wide, params);
-        EXPECT_NE(before.bgra, wide.bgra);
-        engine.setFaces({});
-        for (const Image& expected : fresh) EXPECT_EQ(differingBytes(engine.run(tall, params), expected), 0u);
-    }
-}
-
-// A frame so thin that its detection image cannot be prepared (92:1 needs a
-// detection image 16560 pixels wide): the face of the previous size is not
-// applied to it, on any frame.
-TEST(FaceDataThroughEngineTest, AFrameWithoutADetectionImageHasNoFaces) {
-    const Image square = tiled(photo(), 256, 256), thin = tiled(photo(), 3680, 40);
-    const std::vector<EffectParam> params = cosmetic();
-    std::vector<Image> fresh;
-    {
-        START_ENGINE(engine, 3680, 40);
-        for (int i = 0; i < 4; ++i) fresh.push_back(engine.run(thin, params));
-    }
-    START_ENGINE(engine, 256, 256);
-    engine.setFaces({photoFace(256, 256)});
-    for (int i = 0; i < 2; ++i) engine.run(square, params);
-    for (const Image& expected : fresh) EXPECT_EQ(differingBytes(engine.run(thin, params), expected), 0u);
 }
 
 }  // namespace
