@@ -317,8 +317,15 @@ LUMORA_API void lumora_engine_set_log_callback(void (*callback)(const char* line
  * LUMORA_TRACKED_FACE_STRIDE bytes. The array is not copied: it is read again
  * on every detection frame, so keep it valid (it may be updated in place)
  * until the next call of this function. Null or a count below 1 clears it.
- * A record whose points 0-89, visibilities or angles hold a value that is not
- * a finite number is left out (one error line per face id). */
+ * A record is left out (one error line per face id) when its points 0-89,
+ * visibilities or angles hold a value that is not a finite number, when its
+ * box is less than one pixel wide or high, or when its box or one of points
+ * 0-89 lies outside the detection image by more than the box's width or
+ * height (each taken at most the image's). Of the records kept, the first
+ * LUMORA_MAX_FACES are used and the rest ignored, with one error line per call
+ * of this function while there are more. Two records with the same id share
+ * one face history: only the later takes the effects (one error line per id). */
+#define LUMORA_MAX_FACES 16
 LUMORA_API void lumora_engine_set_tracked_faces(const void* faces, int count);
 
 /* The version text, "v3.0.5"; static, never freed. */

@@ -96,15 +96,31 @@ bool CameraImageRecognizer::detectTrackTotal() {
     static timeutil::TimeTrace trace("detectTrackTotal", true);
     trace.startCount();
     if (detectorInitResult_ == 0) {
-        // A missing image is refused by the detector, which keeps its previous result.
-        detectorManager_->detect(imagePrefixProcessor_->getImage(nuimg::RECOGNITION_FACE), &detectResult_, true);
-        aligned_ = false;
-        if (detectResult_) {
-            updateFlags();
+        // A missing image is refused by the detector, which keeps its previous
+        // result: the faces of an earlier frame would be applied to this one.
+        const int32_t status =
+            detectorManager_->detect(imagePrefixProcessor_->getImage(nuimg::RECOGNITION_FACE), &detectResult_, true);
+        if (status == detector::DETECT_NO_IMAGE) {
+            forgetFaces();
+        } else {
+            aligned_ = false;
+            if (detectResult_) {
+                updateFlags();
+            }
         }
     }
     trace.endCount(kReportEvery);
     return true;
+}
+
+void CameraImageRecognizer::forgetFaces() {
+    detectResult_ = nullptr;
+    aligned_ = true;
+    faces_.clear();
+    faceListCount_ = 0;
+    lastFaceCount_ = 0;
+    std::fill(lastFaceBox_, lastFaceBox_ + 4, 0.0f);
+    faceChanged_ = faceMoved_ = true;
 }
 
 void CameraImageRecognizer::updateFlags() {

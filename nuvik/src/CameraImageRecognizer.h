@@ -34,6 +34,11 @@ public:
     // One detection; false only when there is no configuration to initialise
     // the detector with.
     bool detectTrackTotal();
+    // Drops the face list, the detection result and the first face's box, as
+    // if no face had been seen: after a change of frame size, whose landmarks
+    // and image sizes belong to the old frame, and when a detection frame's
+    // image could not be prepared.
+    void forgetFaces();
     // Updates the face list from the current detection; false when there was
     // nothing new since the last call.
     bool DetectorWaiteAligned();

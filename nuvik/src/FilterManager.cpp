@@ -96,6 +96,12 @@ void FilterManager::setFrameSize(uint32_t width, uint32_t height) {
     if (width == frameWidth_ && height == frameHeight_) {
         return;
     }
+    // Faces are measured in the detection image of the old size: none of them
+    // may reach a frame of the new one, not even until the next detection.
+    if (recognizer_ && frameWidth_ != 0) {
+        recognizer_->forgetFaces();
+        deliverFaces();
+    }
     frameWidth_ = width;
     frameHeight_ = height;
     if (chain_ && chain_->suite()) {

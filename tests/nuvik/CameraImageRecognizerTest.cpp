@@ -169,21 +169,22 @@ TEST_F(CameraImageRecognizerTest, FlagsFollowTheFirstFaceBoxAndCount) {
     EXPECT_TRUE(recognizer.isFaceMoved());
 }
 
-// A frame without a prepared detection image: the detector keeps its result,
-// both flags come out clear, and each history gains a feature of the same shape.
-TEST_F(CameraImageRecognizerTest, MissingImageKeepsThePreviousResult) {
+// A detection frame without a prepared image: the faces of the previous
+// detection would be of another frame (another size, another place), so the
+// list is empty for that frame and the next detection starts new histories.
+TEST_F(CameraImageRecognizerTest, MissingImageClearsTheFacesForThatFrame) {
     detectionFrame({faceWithId(3)});
     recognizer.WaitComplete();
-    const detector::DetectResult* first = recognizer.getDetectResult();
+    ASSERT_EQ(ids(), std::vector<int32_t>{3});
     detectionFrame({faceWithId(3), faceWithId(4)}, false);
-    EXPECT_EQ(recognizer.getDetectResult(), first);
-    EXPECT_FALSE(recognizer.isFaceChanged());
-    EXPECT_FALSE(recognizer.isFaceMoved());
+    EXPECT_EQ(recognizer.getDetectResult(), nullptr);
+    EXPECT_TRUE(recognizer.isFaceChanged());
+    recognizer.WaitComplete();
+    EXPECT_TRUE(ids().empty());
+    detectionFrame({faceWithId(3)});
     recognizer.WaitComplete();
     ASSERT_EQ(ids(), std::vector<int32_t>{3});
-    const auto& history = recognizer.faces()[0]->history();
-    ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[0]->shape, history[1]->shape);
+    EXPECT_EQ(recognizer.faces()[0]->history().size(), 1u);
 }
 
 TEST_F(CameraImageRecognizerTest, RequestAlignWithoutWorkerStillRefreshesTheList) {

@@ -1,7 +1,6 @@
 #include "tests/support/HostFaces.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,15 +46,7 @@ detector::TrackedFaceRecord astronautFace() {
 std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>& faces) {
     std::vector<uint8_t> bytes(faces.size() * LUMORA_TRACKED_FACE_STRIDE, 0xCD);
     for (size_t i = 0; i < faces.size(); ++i) {
-        uint8_t* r = bytes.data() + i * LUMORA_TRACKED_FACE_STRIDE;
-        const detector::TrackedFaceRecord& f = faces[i];
-        std::memcpy(r + LUMORA_TRACKED_FACE_BOX_OFFSET, f.box, sizeof f.box);
-        std::memcpy(r + LUMORA_TRACKED_FACE_POINTS_OFFSET, f.points, sizeof f.points);
-        std::memcpy(r + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, f.visibilities, sizeof f.visibilities);
-        std::memcpy(r + LUMORA_TRACKED_FACE_ID_OFFSET, &f.faceId, sizeof f.faceId);
-        std::memcpy(r + LUMORA_TRACKED_FACE_PITCH_OFFSET, &f.pitch, sizeof f.pitch);
-        std::memcpy(r + LUMORA_TRACKED_FACE_YAW_OFFSET, &f.yaw, sizeof f.yaw);
-        std::memcpy(r + LUMORA_TRACKED_FACE_ROLL_OFFSET, &f.roll, sizeof f.roll);
+        detector::writeTrackedFace(bytes.data() + i * LUMORA_TRACKED_FACE_STRIDE, faces[i]);
     }
     return bytes;
 }

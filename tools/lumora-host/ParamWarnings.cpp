@@ -18,12 +18,7 @@ std::string valueWarning(const nuvik::EffectEntry* entry, float value) {
     if (!entry) return "unknown code: the engine ignores it";
     const uint32_t category = nuvik::effectCategory(*entry);
     const bool suite = category == LUMORA_EFFECT_BASE && nuvik::effectId(*entry) != 0;
-    if (std::isnan(value)) {
-        // The cosmetic graph's clamp answers its upper bound for NaN; every
-        // other effect leaves it off.
-        return category == LUMORA_EFFECT_COSMETIC ? "not a number: the engine uses 1"
-                                                  : "not a number: the engine leaves this effect off";
-    }
+    if (std::isnan(value)) return "not a number: the engine leaves this effect off";
     if (suite && value == -1.0f) return "-1 keeps the smoothing suite's current value";
     char text[64] = "";
     if (value < entry->low) {

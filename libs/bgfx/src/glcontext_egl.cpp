@@ -50,6 +50,24 @@ EGLDisplay openPlatformDisplay()
     return EGL_NO_DISPLAY;
 }
 
+// EGL keeps the bound client API per thread; the layer needs OpenGL bound to
+// make and release its context, and a host that renders with OpenGL ES expects
+// its own API back. This scope binds OpenGL and gives the thread its API back.
+class OpenGlApiScope {
+public:
+    OpenGlApiScope()
+        : mSaved(eglQueryAPI())
+    {
+        eglBindAPI(EGL_OPENGL_API);
+    }
+    ~OpenGlApiScope() { eglBindAPI(mSaved); }
+    OpenGlApiScope(const OpenGlApiScope&) = delete;
+    OpenGlApiScope& operator=(const OpenGlApiScope&) = delete;
+
+private:
+    EGLenum mSaved;
+};
+
 // The process's display, initialised on first use and never terminated.
 EGLDisplay processDisplay()
 {
@@ -61,6 +79,7 @@ EGLDisplay processDisplay()
             return EGL_NO_DISPLAY;
         }
         const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        OpenGlApiScope api;
         if (!hasExtension(extensions, "EGL_KHR_no_config_context") ||
             !hasExtension(extensions, "EGL_KHR_surfaceless_context") || !eglBindAPI(EGL_OPENGL_API)) {
             BGFX_TRACE("EGL %d.%d: no config-less, surfaceless OpenGL contexts\n", major, minor);
@@ -73,7 +92,7 @@ EGLDisplay processDisplay()
 
 EGLContext createCoreContext(EGLDisplay display)
 {
-    eglBindAPI(EGL_OPENGL_API);
+    OpenGlApiScope api;
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
@@ -85,11 +104,16 @@ GlContextEgl::~GlContextEgl()
 {
     if (mContext != nullptr) {
         EGLDisplay display = processDisplay();
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        const EGLenum callerApi = mCaller.api != 0 ? mCaller.api : eglQueryAPI();
+        releaseOwnBinding();
         eglDestroyContext(display, static_cast<EGLContext>(mContext));
         if (!restoreCallerBinding()) {
-            // Frees the per-thread state that EGL keeps for the current thread.
+            // Frees the per-thread state that EGL keeps for the current thread,
+            // which binds the default API (OpenGL ES) again.
             eglReleaseThread();
+            if (callerApi != EGL_OPENGL_ES_API) {
+                eglBindAPI(callerApi);
+            }
         }
     }
 }
@@ -109,6 +133,7 @@ bool GlContextEgl::create()
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         BGFX_TRACE("EGL: the context cannot be made current (error 0x%x)\n", eglGetError());
         eglDestroyContext(display, context);
+        restoreCallerBinding();
         return false;
     }
     mContext = context;
@@ -120,42 +145,65 @@ bool GlContextEgl::makeCurrent()
     if (mContext == nullptr) {
         return false;
     }
-    if (eglGetCurrentContext() == static_cast<EGLContext>(mContext)) {
+    if (isOwnCurrent()) {
         return true;
     }
     rememberCallerBinding();
     if (!eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(mContext))) {
         BGFX_TRACE("EGL: the context cannot be made current on this thread (error 0x%x)\n", eglGetError());
+        restoreCallerBinding();
         return false;
     }
     return true;
 }
 
+bool GlContextEgl::isOwnCurrent() const
+{
+    OpenGlApiScope api;
+    return eglGetCurrentContext() == static_cast<EGLContext>(mContext);
+}
+
 void GlContextEgl::rememberCallerBinding()
 {
+    // The context current for the caller's bound API; OpenGL stays bound while
+    // the layer's context is current.
     mCaller = {};
+    mCaller.api = eglQueryAPI();
     EGLContext context = eglGetCurrentContext();
     if (context != EGL_NO_CONTEXT) {
-        mCaller = {eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), eglGetCurrentSurface(EGL_READ), context};
+        mCaller.display = eglGetCurrentDisplay();
+        mCaller.draw = eglGetCurrentSurface(EGL_DRAW);
+        mCaller.read = eglGetCurrentSurface(EGL_READ);
+        mCaller.context = context;
     }
+    eglBindAPI(EGL_OPENGL_API);
 }
 
 void GlContextEgl::releaseCurrent()
 {
-    if (mContext == nullptr || eglGetCurrentContext() != static_cast<EGLContext>(mContext)) {
+    if (mContext == nullptr || !isOwnCurrent()) {
         return;
     }
     // A host that renders with its own context finds it current again, as it
-    // was before the call; a host without one is left with none.
-    if (!restoreCallerBinding()) {
-        eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
+    // was before the call; a host without one is left with none. Either way
+    // the thread's bound API is the one it had.
+    releaseOwnBinding();
+    restoreCallerBinding();
+}
+
+void GlContextEgl::releaseOwnBinding()
+{
+    OpenGlApiScope api;
+    eglMakeCurrent(processDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool GlContextEgl::restoreCallerBinding()
 {
     const Binding caller = mCaller;
     mCaller = {};
+    if (caller.api != 0) {
+        eglBindAPI(caller.api);
+    }
     return caller.context != nullptr &&
            eglMakeCurrent(static_cast<EGLDisplay>(caller.display), static_cast<EGLSurface>(caller.draw),
                           static_cast<EGLSurface>(caller.read), static_cast<EGLContext>(caller.context));

@@ -28,15 +28,21 @@ public:
     static bool isAvailable();
 
 private:
-    // The calling thread's EGL binding before ours replaced it (EGL types).
+    // The calling thread's EGL binding before ours replaced it (EGL types):
+    // its bound client API (0 when not remembered) and its current context.
     struct Binding {
+        unsigned int api = 0;
         void* display = nullptr;
         void* draw = nullptr;
         void* read = nullptr;
         void* context = nullptr;
     };
+    bool isOwnCurrent() const;
     void rememberCallerBinding();
-    // Makes the remembered binding current again; false when there was none.
+    // Leaves the thread with no OpenGL context current.
+    void releaseOwnBinding();
+    // Binds the remembered API and makes the remembered context current again;
+    // false when there was no context.
     bool restoreCallerBinding();
 
     void* mContext = nullptr; // EGLContext

@@ -7,12 +7,13 @@ namespace lumora {
 
 namespace {
 
-// A "[DEBUG]" line in the shape of LUMORA_LOG_DEBUG, with the detector's own
-// source, line and function.
-void toHostLog(const char* source, int line, const char* function, const char* message) {
+// A line in the shape of LUMORA_LOG_ERROR or LUMORA_LOG_DEBUG, with the
+// detector's own source, line and function.
+void toHostLog(int level, const char* source, int line, const char* function, const char* message) {
     EngineLogger& logger = EngineLogger::instance();
-    if (logger.level() >= 4) {
-        logger.log("[DEBUG]", 4, "[%u]%s:%d(%s): %s", static_cast<unsigned>(gettid()), source, line, function,
+    const char* tag = level == detector::ZTSDKCore::kHostLogError ? "[ERROR]" : "[DEBUG]";
+    if (logger.level() >= static_cast<uint32_t>(level)) {
+        logger.log(tag, level, "[%u]%s:%d(%s): %s", static_cast<unsigned>(gettid()), source, line, function,
                    message);
     }
 }

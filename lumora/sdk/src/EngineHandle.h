@@ -45,6 +45,7 @@ private:
     std::unique_ptr<EngineHolder> holder_;
     // The host's records of the current frame; reused so that steady frames allocate nothing.
     std::vector<EffectParam> params_;
+    bool unterminatedReported_ = false;  // the last call carried a name without a NUL
 };
 
 }  // namespace lumora

@@ -133,13 +133,26 @@ void NuvikEngine::applySmoothParams(std::vector<EffectParam>& params) {
 }
 
 void NuvikEngine::applyEffectParams(const std::vector<EffectParam>& params) {
+    // Colour-table records: only the id 0 records are left (the smoothing ids
+    // were consumed before). Of several, the last one's strength counts, with
+    // the last table named (an empty name keeps the table), so the table is
+    // loaded once, not once per record.
+    const EffectParam* lastTable = nullptr;
+    for (const EffectParam& param : params) {
+        if ((param.code & LUMORA_EFFECT_CATEGORY_MASK) == kCategoryBase) {
+            if (param.name[0] != '\0' || !lastTable) {
+                lutName_.assign(param.name);
+            }
+            lastTable = &param;
+        }
+    }
     for (const EffectParam& param : params) {
         const uint32_t id = param.code & LUMORA_EFFECT_ID_MASK;
         switch (param.code & LUMORA_EFFECT_CATEGORY_MASK) {
         case kCategoryBase:
-            // Only id 0 is left: the smoothing ids were consumed before.
-            lutName_.assign(param.name);
-            core_.setLut(lutName_, param.value);
+            if (&param == lastTable) {
+                core_.setLut(lutName_, param.value);
+            }
             break;
         case kCategoryCosmetic:
             core_.setCosmeticStrength(id, param.value);

@@ -9,13 +9,6 @@
 
 namespace nuvik {
 
-namespace {
-
-// 8 x 8 tiles of 64 x 64: the layout the table shaders read.
-constexpr uint16_t kTableSide = 512;
-
-}  // namespace
-
 bgfx::TextureHandle bindTableTexture(fusion::SimpleRenderer& pass, const char* name) {
     bgfx::TextureInfo info{};
     bgfx::TextureHandle table = loadTexture(name, 0, 0, &info, 0);

@@ -10,6 +10,10 @@
 
 namespace nuvik {
 
+// The side of every colour table, in pixels: 8 x 8 tiles of 64 x 64, the
+// layout the table shaders read.
+constexpr uint16_t kTableSide = 512;
+
 // The loaded table, owned by the caller; the invalid handle when it failed.
 bgfx::TextureHandle bindTableTexture(fusion::SimpleRenderer& pass, const char* name);
 

@@ -14,5 +14,8 @@ void setTrackedFaces(const void* records, int32_t count);
 const uint8_t* trackedFaceRecords();
 // The number of records; 0 when the store is empty.
 int32_t trackedFaceCount();
+// Advances on every setTrackedFaces: what is reported once per host call
+// (faces beyond the limit) is reported again after the next one.
+uint32_t trackedFaceCall();
 
 }  // namespace detector

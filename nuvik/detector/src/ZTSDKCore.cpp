@@ -1,7 +1,9 @@
 #include "nuvik/detector/src/ZTSDKCore.h"
 
+#include <algorithm>
 #include <string>
 
+#include "lumora_engine.h"
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
@@ -11,6 +13,45 @@
 #define NUVIK_LOG_SOURCE "nuvik/detector/src/ZTSDKCore"
 
 namespace detector {
+
+namespace {
+
+// Null when the face can be used, else why not.
+const char* unusableBecause(const TrackedFaceRecord& face, const TrackerImage& image) {
+    if (!hasFiniteValues(face)) {
+        return "a landmark, visibility or angle is not a finite number";
+    }
+    if (!liesNearImage(face, float(image.width), float(image.height))) {
+        return "its box is empty, or its box or a landmark lies outside the detection image by more than the "
+               "face's size";
+    }
+    return nullptr;
+}
+
+bool hasFaceId(const DetectResult& result, int32_t id) {
+    return std::any_of(result.faces.begin(), result.faces.end(),
+                       [id](const std::shared_ptr<FaceShape>& shape) { return shape->faceId == id; });
+}
+
+// One line per host call of lumora_engine_set_tracked_faces while it lasts,
+// not one per detection frame.
+void reportFacesBeyondLimit(ZTSDKCore::HostLogSink sink, int32_t count) {
+    static uint32_t reportedCall = 0;
+    static bool reported = false;
+    if (reported && reportedCall == trackedFaceCall()) {
+        return;
+    }
+    reported = true;
+    reportedCall = trackedFaceCall();
+    if (sink != nullptr) {
+        const std::string message = std::to_string(count) + " tracked faces: only the first " +
+                                    std::to_string(LUMORA_MAX_FACES) + " usable ones are used (LUMORA_MAX_FACES)\n";
+        sink(ZTSDKCore::kHostLogError, NUVIK_LOG_SOURCE, __LINE__, "detector::ZTSDKCore::faceDetect",
+             message.c_str());
+    }
+}
+
+}  // namespace
 
 ZTSDKCore& ZTSDKCore::getInstance() {
     static ZTSDKCore core;
@@ -63,19 +104,26 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
     const int32_t count = trackedFaceCount();
     if (hostLogSink_ != nullptr) {
         const std::string message = "tracked face count: " + std::to_string(count) + "\n";
-        hostLogSink_(NUVIK_LOG_SOURCE, 205, "detector::ZTSDKCore::faceDetect", message.c_str());
+        hostLogSink_(kHostLogDebug, NUVIK_LOG_SOURCE, 205, "detector::ZTSDKCore::faceDetect", message.c_str());
     }
 
     result->faces.clear();
-    result->faces.reserve(count);
+    result->faces.reserve(std::min(count, int32_t(LUMORA_MAX_FACES)));
     for (int32_t i = 0; i < count; ++i) {
         const TrackedFaceRecord face = readTrackedFace(records, i);
-        if (!hasFiniteValues(face)) {
+        if (const char* why = unusableBecause(face, image)) {
             // Left out as if the host had not passed it: the face effects treat
             // it as a face that left.
-            FailureLog::instance().report("cannot use tracked face", std::to_string(face.faceId),
-                                          "a landmark, visibility or angle is not a finite number");
+            FailureLog::instance().report("cannot use tracked face", std::to_string(face.faceId), why);
             continue;
+        }
+        if (result->faces.size() == LUMORA_MAX_FACES) {
+            reportFacesBeyondLimit(hostLogSink_, count);
+            break;
+        }
+        if (hasFaceId(*result, face.faceId)) {
+            FailureLog::instance().report("tracked face id repeated", std::to_string(face.faceId),
+                                          "the faces share one history and only the last takes the effects");
         }
         result->faces.push_back(buildFaceShape(face, param_.shapeFlags, param_.shapeSpread));
     }

@@ -20,10 +20,14 @@ public:
     static constexpr int32_t kOk = 0;
     static constexpr int32_t kNotInitialised = -3;
 
-    // The one line the detector writes to the host's log. That logger belongs
-    // to the C interface layer above the detector, so the layer installs the
-    // sink (as it does the failure log's); without one the line goes nowhere.
-    using HostLogSink = void (*)(const char* source, int line, const char* function, const char* message);
+    // The lines the detector writes to the host's log (the tracked-face count
+    // and the faces beyond the limit). That logger belongs to the C interface
+    // layer above the detector, so the layer installs the sink (as it does the
+    // failure log's); without one the lines go nowhere. level is the host
+    // log's: kHostLogError for "[ERROR]", kHostLogDebug for "[DEBUG]".
+    static constexpr int kHostLogError = 1;
+    static constexpr int kHostLogDebug = 4;
+    using HostLogSink = void (*)(int level, const char* source, int line, const char* function, const char* message);
 
     // Made on first use, destroyed when the library is unloaded.
     static ZTSDKCore& getInstance();

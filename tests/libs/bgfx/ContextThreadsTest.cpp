@@ -50,31 +50,63 @@ TEST_F(ContextThreadsTest, TheContextServesOneThreadAtATime)
     bgfx::releaseCurrent();
 }
 
-// A host that renders with a context of its own finds it current again after
-// every call that took the layer's, shutdown included.
-TEST_F(ContextThreadsTest, TheHostsOwnContextIsGivenBack)
+// A host that renders with a context of its own (desktop OpenGL or OpenGL
+// ES), or with none, finds its context current and its client API bound again
+// after every call that took the layer's, shutdown included.
+struct HostBinding {
+    const char* name;
+    EGLenum api;
+    bool ownContext;
+};
+
+class HostBindingTest : public LayerTest, public ::testing::WithParamInterface<HostBinding> {};
+
+TEST_P(HostBindingTest, IsGivenBack)
 {
-    bgfx::releaseCurrent();
+    if (!hasOpenGL()) {
+        GTEST_SKIP() << "no EGL display with an OpenGL 3.3 core context";
+    }
+    const HostBinding& host = GetParam();
     EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     ASSERT_NE(display, EGL_NO_DISPLAY);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_NONE};
-    EGLContext host = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    ASSERT_NE(host, EGL_NO_CONTEXT);
-    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, host));
+    ASSERT_TRUE(eglBindAPI(host.api));
+    EGLContext context = EGL_NO_CONTEXT;
+    if (host.ownContext) {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+        ASSERT_NE(context, EGL_NO_CONTEXT);
+        ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context));
+    }
+
+    start(bgfx::RendererType::OpenGL);
+    bgfx::releaseCurrent();
+    EXPECT_EQ(eglQueryAPI(), host.api) << "bound API after start-up";
+    EXPECT_EQ(eglGetCurrentContext(), context) << "given back after start-up";
 
     ASSERT_TRUE(bgfx::makeCurrent());
-    EXPECT_NE(eglGetCurrentContext(), host);
     bgfx::frame();
     bgfx::releaseCurrent();
-    EXPECT_EQ(eglGetCurrentContext(), host) << "given back after a call";
+    EXPECT_EQ(eglQueryAPI(), host.api) << "bound API after a call";
+    EXPECT_EQ(eglGetCurrentContext(), context) << "given back after a call";
 
     ASSERT_TRUE(bgfx::makeCurrent());
     bgfx::shutdown();
-    EXPECT_EQ(eglGetCurrentContext(), host) << "given back after shutdown";
+    EXPECT_EQ(eglQueryAPI(), host.api) << "bound API after shutdown";
+    EXPECT_EQ(eglGetCurrentContext(), context) << "given back after shutdown";
 
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(display, host);
+    if (context != EGL_NO_CONTEXT) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostBindingTest,
+                         ::testing::Values(HostBinding{"OpenGl", EGL_OPENGL_API, true},
+                                           HostBinding{"OpenGlEs", EGL_OPENGL_ES_API, true},
+                                           HostBinding{"OpenGlEsWithoutContext", EGL_OPENGL_ES_API, false},
+                                           HostBinding{"OpenGlWithoutContext", EGL_OPENGL_API, false}),
+                         [](const ::testing::TestParamInfo<HostBinding>& info) { return info.param.name; });
 
 } // namespace
 } // namespace layertest

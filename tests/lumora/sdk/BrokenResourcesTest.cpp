@@ -235,6 +235,54 @@ TEST_F(BrokenResourcesTest, TablesOfAnotherSizeAreRefusedLikeMissingOnes) {
     }
 }
 
+// A mask whose size is not its template's, and a face document that parses
+// but is not one: each is heard once, and switches its pass off.
+TEST_F(BrokenResourcesTest, MasksOfAnotherSizeAndFaceDocumentsOfAnotherShapeAreHeard) {
+    const auto cosmetic = [](uint32_t type) {
+        EffectParam p = effect(0, 1.0f);
+        p.code = LUMORA_EFFECT_COSMETIC | type;
+        return std::vector<EffectParam>{p};
+    };
+    const struct {
+        const char* file;
+        uint16_t width, height;  // 0: the bytes instead
+        const char* bytes;
+        uint32_t type;
+        const char* line;
+    } cases[] = {
+        {"FilterResource/faceoff/eyemask.jpg", 200, 267, nullptr, 2,
+         "cannot use mask \"FilterResource/faceoff/eyemask.jpg\": 200 x 267 pixels, not the template's 400 x 534"},
+        {"FilterResource/faceoff/wrinklemask.jpg", 534, 400, nullptr, 1,
+         "cannot use mask \"FilterResource/faceoff/wrinklemask.jpg\": 534 x 400 pixels, not the template's 400 x 534"},
+        {"FilterResource/faceoff/video_wuguanliti/lips_mask.png", 400, 534, nullptr, 7,
+         "cannot use mask \"FilterResource/faceoff/video_wuguanliti/lips_mask.png\": 400 x 534 pixels, not the "
+         "template's 800 x 1067"},
+        {"FilterResource/faceoff/eyeLighten.json", 0, 0, "[[[[[[[[]]]]]]]]", 0,
+         "cannot use face document \"FilterResource/faceoff/eyeLighten.json\": not a JSON object"},
+        {"FilterResource/faceoff/eyeLighten.json", 0, 0, "{\"facePoints\": {}}", 1,
+         "cannot use face document \"FilterResource/faceoff/eyeLighten.json\": no \"facePoints\" array"},
+    };
+    const std::vector<uint8_t> input = opaquePattern();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ResourceCopy copy;
+        ASSERT_TRUE(copy.ok());
+        if (c.width != 0) {
+            copy.replaceByImage(c.file, c.width, c.height);
+        } else {
+            copy.spoil(c.file, c.bytes);
+        }
+        lumora_test::LogCapture log;
+        if (!start(copy.dir())) {
+            GTEST_SKIP() << "no OpenGL renderer";
+        }
+        for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(lumora_test::largestDifference(run(input, cosmetic(c.type)), input), 0);
+        stop();
+        EXPECT_EQ(log.count("[ERROR]"), 1u);
+        EXPECT_EQ(log.count(c.line), 1u);
+    }
+}
+
 TEST(BrokenResourceDirectoryTest, CreationRefusesADirectoryThatIsNotOne) {
     const struct {
         const char* what;

@@ -142,17 +142,25 @@ TEST(CApiTest, RunResultsAndArgumentChecks) {
     EXPECT_EQ(lumora_engine_run(engine.handle, out.data(), in.data(), &good, &param, 1), LUMORA_OK);
 }
 
-TEST(CApiTest, UnterminatedNameIsSkipped) {
+TEST(CApiTest, UnterminatedNameIsSkippedAndReportedOncePerRunOfCalls) {
     lumora_test::LogCapture log;
     ConvertingHandle engine;
     std::vector<uint8_t> in(W * H * 4, 0x22), out(W * H * 4);
     EffectParam params[2]{};
     std::memset(params[0].name, 'x', sizeof params[0].name);
     params[1].code = LUMORA_EFFECT_COSMETIC | 2;
+    std::memset(params[1].name, 'y', sizeof params[1].name);
     const ImageInfo info = frame();
-    EXPECT_EQ(lumora_engine_run(engine.handle, out.data(), in.data(), &info, params, 2), LUMORA_OK);
-    EXPECT_EQ(log.count("has no NUL in its name"), 1u);
-    EXPECT_EQ(out, in);
+    // One line while consecutive calls carry such a record, again after a call without.
+    const struct {
+        int count;
+        size_t lines;
+    } calls[] = {{2, 1}, {2, 1}, {1, 1}, {0, 1}, {1, 2}, {2, 2}};
+    for (const auto& c : calls) {
+        EXPECT_EQ(lumora_engine_run(engine.handle, out.data(), in.data(), &info, params, c.count), LUMORA_OK);
+        EXPECT_EQ(log.count("has no NUL in its name"), c.lines);
+        EXPECT_EQ(out, in);
+    }
 }
 
 TEST(CApiTest, VersionCallbackAndTrackedFaces) {

@@ -13,6 +13,7 @@
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
 #include "nuvik/src/FilterManager.h"
 #include "nuvik/src/RootRenderChain.h"
+#include "tests/support/FailureCapture.h"
 
 namespace {
 
@@ -82,6 +83,22 @@ TEST_F(ParameterDispatchTest, RecordsReachTheirSettersOrAreDropped) {
     EXPECT_EQ(chain().faceAdjustMesh()->reshapeParams(), (Sliders{{403, 0.25f}}));
     const float* items = chain().faceAdjustMesh()->itemStrengths();
     EXPECT_EQ(std::vector<float>(items, items + 3), (std::vector<float>{0.0f, 0.0f, 0.75f}));
+}
+
+// Of several colour-table records in one call only the last one's strength
+// counts, with the last table named: that table alone is loaded (here none
+// exists, and only its failure is heard). An empty name keeps the table.
+TEST_F(ParameterDispatchTest, OfSeveralTableRecordsOnlyTheLastTableIsLoaded) {
+    lumora_test::FailureCapture failures;
+    std::vector<EffectParam> records;
+    for (int i = 0; i < 50; ++i) records.push_back(param(0x000, 0.1f, i % 2 ? "tables/a.png" : "tables/b.png"));
+    records.push_back(param(0x000, 0.6f, "tables/c.png"));
+    records.push_back(param(0x000, 0.7f, ""));
+    frame(records);
+    EXPECT_EQ(chain().lookupLut()->lutPath(), "tables/c.png");
+    EXPECT_FLOAT_EQ(chain().lookupLut()->intensity(), 0.7f);
+    ASSERT_EQ(failures.messages().size(), 1u);
+    EXPECT_NE(failures.messages()[0].find("tables/c.png"), std::string::npos) << failures.messages()[0];
 }
 
 TEST_F(ParameterDispatchTest, SmoothingRecordsLeaveTheListBeforeRouting) {

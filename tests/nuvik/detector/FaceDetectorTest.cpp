@@ -141,7 +141,7 @@ TEST_F(FaceDetectorTest, EachDetectionMakesAFreshResultFromTheHostFaces) {
     setRatio(1.0f);
     const auto bytes = lumora_test::hostRecords({lumora_test::faceWithId(3)});
     setTrackedFaces(bytes.data(), 1);
-    TestImage image(32, 18, nuimg::IMAGE_FORMAT_BGRA);
+    TestImage image(320, 180, nuimg::IMAGE_FORMAT_BGRA);
     ASSERT_EQ(detector.detect(&image.record, &result), 0);
     ASSERT_EQ(result->faces.size(), 1u);
     std::shared_ptr<FaceShape> held = result->faces[0];

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "lumora/sdk/src/DetectorToHostLog.h"
+#include "lumora_engine.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
 #include "nuvik/detector/src/ZTSDKCore.h"
+#include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 #include "tests/support/HostFaces.h"
 #include "tests/support/LogCapture.h"
@@ -23,7 +25,8 @@ protected:
         ZTSDKCore::getInstance().release();
         setTrackedFaces(nullptr, 0);
     }
-    TrackerImage image;
+    // The detection image of the sample photo's face records.
+    TrackerImage image{0, 512, 512, nullptr};
 };
 
 TEST_F(ZTSDKCoreTest, NotInitialisedLeavesTheResultAlone) {
@@ -75,9 +78,58 @@ TEST_F(ZTSDKCoreTest, OneShapePerRecordInArrayOrderEvenWithSharedIds) {
     }
 }
 
+// The repeated id is heard once, not on every detection.
+TEST_F(ZTSDKCoreTest, ARepeatedIdIsReportedOnce) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.init();
+    const auto bytes = lumora_test::hostRecords(
+        {lumora_test::faceWithId(5, 1), lumora_test::faceWithId(5, 2), lumora_test::faceWithId(5, 3)});
+    setTrackedFaces(bytes.data(), 3);
+    lumora_test::FailureCapture failures;
+    for (int frame = 0; frame < 3; ++frame) {
+        DetectResult result;
+        core.faceDetect(image, &result);
+    }
+    ASSERT_EQ(failures.messages().size(), 1u);
+    EXPECT_EQ(failures.messages()[0].rfind("tracked face id repeated \"5\": ", 0), 0u);
+}
+
+// At most LUMORA_MAX_FACES usable faces, the first ones in array order (left
+// out ones do not count); one line per host call while there are more.
+TEST_F(ZTSDKCoreTest, FacesBeyondTheLimitAreIgnoredWithOneLinePerCall) {
+    ZTSDKCore& core = ZTSDKCore::getInstance();
+    core.init();
+    std::vector<TrackedFaceRecord> faces;
+    TrackedFaceRecord unusable = lumora_test::faceWithId(0);
+    unusable.box[2] = 0;
+    faces.push_back(unusable);
+    for (int32_t id = 1; id <= 20; ++id) faces.push_back(lumora_test::faceWithId(id));
+    const auto bytes = lumora_test::hostRecords(faces);
+    lumora_test::LogCapture sdkLog;
+    const auto limitLines = [&] { return sdkLog.count("21 tracked faces: only the first 16 usable ones are used"); };
+    for (int call = 1; call <= 2; ++call) {
+        setTrackedFaces(bytes.data(), int32_t(faces.size()));
+        for (int frame = 0; frame < 3; ++frame) {
+            DetectResult result;
+            EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+            ASSERT_EQ(result.faces.size(), size_t(LUMORA_MAX_FACES));
+            EXPECT_EQ(result.faceCount, LUMORA_MAX_FACES);
+            EXPECT_EQ(result.faces.front()->faceId, 1);
+            EXPECT_EQ(result.faces.back()->faceId, 16);
+        }
+        EXPECT_EQ(limitLines(), size_t(call));
+    }
+    setTrackedFaces(bytes.data() + 5 * LUMORA_TRACKED_FACE_STRIDE, LUMORA_MAX_FACES);
+    DetectResult result;
+    core.faceDetect(image, &result);
+    EXPECT_EQ(result.faces.size(), size_t(LUMORA_MAX_FACES));
+    EXPECT_EQ(limitLines(), 2u) << "exactly the limit: no line";
+}
+
 // A record with a value that is not a finite number among those the shapes
-// are built from is left out; the others keep their order. Points 90 to 93
-// are not read, so they do not count.
+// are built from, an empty box, or a box or point further outside the
+// detection image than the box's size, is left out with one line; the others
+// keep their order. Points 90 to 93 are not read, so they do not count.
 TEST_F(ZTSDKCoreTest, ARecordWithANonFiniteValueIsLeftOut) {
     ZTSDKCore& core = ZTSDKCore::getInstance();
     core.init();
@@ -91,7 +143,19 @@ TEST_F(ZTSDKCoreTest, ARecordWithANonFiniteValueIsLeftOut) {
         {"pitch", [](TrackedFaceRecord& f, float v) { f.pitch = v; }, inf, false},
         {"yaw", [](TrackedFaceRecord& f, float v) { f.yaw = v; }, nan, false},
         {"roll", [](TrackedFaceRecord& f, float v) { f.roll = v; }, nan, false},
-        {"a large point", [](TrackedFaceRecord& f, float v) { f.points[40][0] = v; }, 1e30f, true},
+        // Finite but far from the image: beyond the box's size (145 pixels) outside it.
+        {"a huge point", [](TrackedFaceRecord& f, float v) { f.points[40][0] = v; }, 1e30f, false},
+        {"a point at -3.4e38", [](TrackedFaceRecord& f, float v) { f.points[3][1] = v; }, -3.4e38f, false},
+        {"a point at 1e7", [](TrackedFaceRecord& f, float v) { f.points[60][0] = v; }, 1e7f, false},
+        {"a point a face size left", [](TrackedFaceRecord& f, float v) { f.points[0][0] = v; }, -145.0f, true},
+        {"a point beyond it", [](TrackedFaceRecord& f, float v) { f.points[0][0] = v; }, -145.5f, false},
+        {"a point a face size below", [](TrackedFaceRecord& f, float v) { f.points[9][1] = v; }, 657.0f, true},
+        {"a point beyond that", [](TrackedFaceRecord& f, float v) { f.points[9][1] = v; }, 657.5f, false},
+        {"a box of width 0", [](TrackedFaceRecord& f, float v) { f.box[2] = int32_t(v); }, 0.0f, false},
+        {"a box of negative height", [](TrackedFaceRecord& f, float v) { f.box[3] = int32_t(v); }, -145.0f, false},
+        {"a box far right", [](TrackedFaceRecord& f, float v) { f.box[0] = int32_t(v); }, 600.0f, false},
+        {"a box half out", [](TrackedFaceRecord& f, float v) { f.box[0] = int32_t(v); }, -100.0f, true},
+        {"a box of the largest width", [](TrackedFaceRecord& f, float v) { f.box[2] = int32_t(v); }, 2.1e9f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -100,7 +164,12 @@ TEST_F(ZTSDKCoreTest, ARecordWithANonFiniteValueIsLeftOut) {
         const auto bytes = lumora_test::hostRecords({lumora_test::faceWithId(1), spoilt, lumora_test::faceWithId(3)});
         setTrackedFaces(bytes.data(), 3);
         DetectResult result;
+        lumora_test::FailureCapture failures;
         EXPECT_EQ(core.faceDetect(image, &result), ZTSDKCore::kOk);
+        EXPECT_EQ(failures.messages().size(), c.kept ? 0u : 1u);
+        if (!c.kept && !failures.messages().empty()) {
+            EXPECT_EQ(failures.messages()[0].rfind("cannot use tracked face \"2\": ", 0), 0u);
+        }
         std::vector<int> ids;
         for (const auto& face : result.faces) ids.push_back(face->faceId);
         EXPECT_EQ(ids, c.kept ? std::vector<int>({1, 2, 3}) : std::vector<int>({1, 3}));

@@ -61,7 +61,7 @@ TEST(HostOptionsTest, ParameterWarningsSayWhatTheEngineDoes) {
         {0x001, -1.0f, "-1 keeps the smoothing suite's current value"},
         {0x000, 1.5f, "above 1: the engine uses 1"},
         {0x2002, -3.0f, "below -1: the engine uses -1"},
-        {0x1000, std::nanf(""), "not a number: the engine uses 1"},
+        {0x1000, std::nanf(""), "not a number: the engine leaves this effect off"},
         {0x001, std::nanf(""), "not a number: the engine leaves this effect off"},
         {0x2001, std::nanf(""), "not a number: the engine leaves this effect off"},
         {0x3000, std::nanf(""), "not a number: the engine leaves this effect off"},

@@ -5,6 +5,7 @@
 #include <bimg/bimg.h>
 
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/base/src/log/PrintableText.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/base/src/encrypt/ResourceManager"
 
@@ -44,10 +45,11 @@ bool NuvikFileReader::open(const bx::FilePath& path, bx::Error* err) {
         }
     }
     if (!opened) {
+        const std::string shown = printableText(name.text);
         if (name.joined) {
-            NUVIK_LOG(LOG_LEVEL_ERROR, 143, "nuvik::NuvikFileReader::open", "failed open: %s", name.text.c_str());
+            NUVIK_LOG(LOG_LEVEL_ERROR, 143, "nuvik::NuvikFileReader::open", "failed open: %s", shown.c_str());
         } else {
-            NUVIK_LOG(LOG_LEVEL_ERROR, 150, "nuvik::NuvikFileReader::open", "failed open: %s", name.text.c_str());
+            NUVIK_LOG(LOG_LEVEL_ERROR, 150, "nuvik::NuvikFileReader::open", "failed open: %s", shown.c_str());
         }
     }
     return opened;

@@ -1,5 +1,7 @@
 #include "nuvik/base/src/log/FailureLog.h"
 
+#include "nuvik/base/src/log/PrintableText.h"
+
 FailureLog& FailureLog::instance() {
     static FailureLog log;
     return log;
@@ -13,7 +15,7 @@ void FailureLog::report(const char* what, const std::string& name, const char* w
         return;
     }
     if (sink_ != nullptr) {
-        const std::string message = std::string(what) + " \"" + name + "\": " + why;
+        const std::string message = std::string(what) + " \"" + printableText(name) + "\": " + why;
         sink_(message.c_str());
     }
 }

@@ -1,5 +1,9 @@
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 
+#include <cmath>
+#include <string>
+
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/beauty/src/EffectTable.h"
 
 namespace nuvik {
@@ -31,7 +35,12 @@ void CosmeticRenderGraph::setStrength(int32_t type, float value) {
     if (entry == nullptr) {
         return;
     }
-    // NaN becomes the upper bound.
+    // The clamp would answer its upper bound, full strength, for NaN: a value
+    // that is not a number is taken as 0, off, and the host hears of it once.
+    if (std::isnan(value)) {
+        FailureLog::instance().report("cannot use cosmetic strength", std::to_string(type), "not a number, taken as 0");
+        value = 0.0f;
+    }
     const float v = clampEffect(*entry, value);
     const bool deep = type == COSMETIC_SKIN || type == COSMETIC_EYES || type == COSMETIC_DARK_CIRCLES;
     fusion::Renderer* receiver = nullptr;

@@ -29,8 +29,8 @@ DeepSmoothRenderer::~DeepSmoothRenderer() {
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    eyeMask_ = loadMask("FilterResource/faceoff/eyemask.jpg");
-    eyebrowMask_ = loadMask("FilterResource/faceoff/eyebrowmask.jpg");
+    eyeMask_ = loadMask("FilterResource/faceoff/eyemask.jpg", kEyeLightenWidth, kEyeLightenHeight);
+    eyebrowMask_ = loadMask("FilterResource/faceoff/eyebrowmask.jpg", kEyeLightenWidth, kEyeLightenHeight);
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;

@@ -5,6 +5,7 @@
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/FilterUtils.h"
+#include "nuvik/beauty/src/TableTexture.h"
 #include "nuvik/beauty/src/cosmetic/FaceOffDocument.h"
 #include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/detector/src/LandmarkIndex.h"
@@ -38,8 +39,9 @@ FaceFeatureRenderer::~FaceFeatureRenderer() {
 bool FaceFeatureRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceFeatureRenderer::init", "FaceFeatureRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    lipsMask_ = loadMask("FilterResource/faceoff/video_wuguanliti/lips_mask.png");
-    teethLut_ = loadMask("FilterResource/faceoff/video_wuguanliti/teeth_lut.png");
+    lipsMask_ = loadMask("FilterResource/faceoff/video_wuguanliti/lips_mask.png", uint16_t(kTemplateWidth),
+                         uint16_t(kTemplateHeight));
+    teethLut_ = loadMask("FilterResource/faceoff/video_wuguanliti/teeth_lut.png", kTableSide, kTableSide);
     mesh_.reset();
     FaceOffParams params;
     FaceOffParams lips;

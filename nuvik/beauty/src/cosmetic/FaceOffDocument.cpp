@@ -5,14 +5,29 @@
 #include <rapidjson/document.h>
 
 #include "nuvik/base/src/json/jsonutil.h"
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/beauty/src/ResourceDocument.h"
 
 namespace nuvik {
 
+namespace {
+
+// A document that parsed but is not a face-off document: the feature that
+// needs it is switched off, and the host hears why once.
+bool refuse(const std::string& path, const char* why) {
+    FailureLog::instance().report("cannot use face document", path, why);
+    return false;
+}
+
+}  // namespace
+
 bool readFaceOffDocument(const std::string& path, FaceOffParams& params) {
     rapidjson::Document document;
-    if (!readResourceDocument(path, document) || !document.IsObject()) {
+    if (!readResourceDocument(path, document)) {
         return false;
+    }
+    if (!document.IsObject()) {
+        return refuse(path, "not a JSON object");
     }
     jsonutil::readString(document, "faceExchangeImage", &params.faceExchangeImage, "");
     jsonutil::readFloat(document, "blendAlpha", &params.blendAlpha, 0.0f);
@@ -23,14 +38,14 @@ bool readFaceOffDocument(const std::string& path, FaceOffParams& params) {
     jsonutil::readInt(document, "blendMode", &number, 0);
     params.blendMode = static_cast<int32_t>(number);
     if (!jsonutil::isArray(document, "facePoints")) {
-        return false;
+        return refuse(path, "no \"facePoints\" array");
     }
     const rapidjson::Value& points = document["facePoints"];
     // An element that is not a number makes the whole array unusable, rather
     // than a point read from garbage.
     for (const rapidjson::Value& element : points.GetArray()) {
         if (!element.IsNumber()) {
-            return false;
+            return refuse(path, "an element of \"facePoints\" is not a number");
         }
     }
     // Whole pairs only, and no more than the 90 points there is room for.

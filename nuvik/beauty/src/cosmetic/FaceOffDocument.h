@@ -1,8 +1,9 @@
 // Readers of the face-off documents under "FilterResource/faceoff/": JSON
 // objects (plain, or in a ".rzq" container) describing one template image,
 // whose "facePoints" is a flat array x0, y0, x1, y1, ... of the template
-// face's first 90 landmarks in that image's pixels. They log nothing; the
-// passes decide what a failure means. One call at a time (see EntryGuard.h).
+// face's first 90 landmarks in that image's pixels. A document that does not
+// load, or is not of that shape, is reported to the failure log once; the
+// passes decide what the failure switches off. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <string>

@@ -1,7 +1,9 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include <algorithm>
+#include <string>
 
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
@@ -21,8 +23,19 @@ void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     }
 }
 
-bgfx::TextureHandle FaceOffMeshRenderer::loadMask(const char* name) {
-    const bgfx::TextureHandle texture = loadTexture(name, 0, 0, nullptr, 0);
+bgfx::TextureHandle FaceOffMeshRenderer::loadMask(const char* name, uint16_t width, uint16_t height) {
+    bgfx::TextureInfo info{};
+    bgfx::TextureHandle texture = loadTexture(name, 0, 0, &info, 0);
+    if (bgfx::isValid(texture) && (info.width != width || info.height != height)) {
+        // Sampled by template coordinates: another size would put the mask's
+        // regions beside the face's.
+        const std::string why = std::to_string(info.width) + " x " + std::to_string(info.height) +
+                                " pixels, not the template's " + std::to_string(width) + " x " +
+                                std::to_string(height);
+        FailureLog::instance().report("cannot use mask", name, why.c_str());
+        bgfx::destroy(texture);
+        texture = BGFX_INVALID_HANDLE;
+    }
     if (!bgfx::isValid(texture)) {
         loadFailed_ = true;
     }

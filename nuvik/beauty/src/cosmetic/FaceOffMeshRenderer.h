@@ -1,8 +1,8 @@
 // FaceOffMeshRenderer: what the three cosmetic passes share. A frame-buffer-
 // fetch pass that draws one face's face-off mesh per pass over the face list
-// the cosmetic graph hands it, with mask textures whose failure to load
-// switches the pass off (nothing ever samples a texture that did not load).
-// One call at a time (see EntryGuard.h).
+// the cosmetic graph hands it, with mask textures whose failure to load (or
+// whose size is not their template's) switches the pass off (nothing ever
+// samples a texture that did not load). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,10 @@ public:
 protected:
     // One pass per face while active and everything loaded; none otherwise.
     uint64_t facePasses(bool active) const { return loadFailed_ || !active ? 0 : faces_.size(); }
-    // The texture of a resource name; a failure sets loadFailed_.
-    bgfx::TextureHandle loadMask(const char* name);
+    // The texture of a resource name, which must be width x height pixels
+    // (its template's size); a failure, or another size (reported, the
+    // texture dropped), sets loadFailed_.
+    bgfx::TextureHandle loadMask(const char* name, uint16_t width, uint16_t height);
     // Destroys a texture that loaded and forgets it.
     static void destroyMask(bgfx::TextureHandle& texture);
     // Face pass's mesh as this pass's geometry.

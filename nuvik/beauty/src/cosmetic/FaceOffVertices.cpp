@@ -95,7 +95,7 @@ bool setEyeLightenTemplate(FaceOffVertices& mesh) {
     if (!readFaceOffDocument("FilterResource/faceoff/eyeLighten.json", params)) {
         return false;
     }
-    mesh.setTemplate(FaceOffVertices::TEMPLATE_1, params.facePoints, 400.0f, 534.0f);
+    mesh.setTemplate(FaceOffVertices::TEMPLATE_1, params.facePoints, kEyeLightenWidth, kEyeLightenHeight);
     return true;
 }
 

@@ -58,8 +58,12 @@ private:
     uint16_t indices_[kFaceOffIndices] = {};
 };
 
+// The template image of the deep-smoothing and wrinkle masks, in pixels.
+constexpr uint16_t kEyeLightenWidth = 400;
+constexpr uint16_t kEyeLightenHeight = 534;
+
 // The template of the deep-smoothing and wrinkle masks: the document
-// "FilterResource/faceoff/eyeLighten.json" (a 400 x 534 image) into
+// "FilterResource/faceoff/eyeLighten.json" (of the template image) into
 // TexCoord1. False, leaving the mesh as it was, when it does not read.
 bool setEyeLightenTemplate(FaceOffVertices& mesh);
 

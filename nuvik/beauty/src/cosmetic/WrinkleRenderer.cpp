@@ -26,7 +26,7 @@ bool WrinkleRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::WrinkleRenderer::init", "WrinkleRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
     loadFailed_ = false;
-    wrinkleMask_ = loadMask("FilterResource/faceoff/wrinklemask.jpg");
+    wrinkleMask_ = loadMask("FilterResource/faceoff/wrinklemask.jpg", kEyeLightenWidth, kEyeLightenHeight);
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;

@@ -26,7 +26,12 @@ void FaceAdjustMeshRenderer::matchPeople(const FaceList& faces,
         });
         if (match != people.end()) {
             FaceInfoOfPeople& p = **match;
-            if (p.lostFrames > 0) {
+            // Every match restarts the person, the one of the frame before
+            // included: a person seen in every frame ages to 0 and keeps the
+            // full weight. Restarting only from 1 on made a still face
+            // alternate between weight 1 and 0.99955 and its mesh items
+            // between two levels, frame after frame.
+            if (p.lostFrames >= 0) {
                 p.restart();
             }
             p.face = face;

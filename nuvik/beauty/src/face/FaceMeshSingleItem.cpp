@@ -1,12 +1,19 @@
 #include "nuvik/beauty/src/face/FaceMeshSingleItem.h"
 
+#include <string>
+
 #include "nuvik/base/src/json/jsonutil.h"
+#include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/ResourceDocument.h"
+#include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/face/FaceMeshSingleItem"
 
 namespace nuvik {
+
+static_assert(FaceMeshSingleItem::kMaxDistortions == size_t(FaceAdjustMeshRenderer::kMaxRecords),
+              "a mesh pass holds the records of one item");
 
 FaceMeshSingleItem::FaceMeshSingleItem(const std::string& path) {
     rapidjson::Document document;
@@ -16,11 +23,18 @@ FaceMeshSingleItem::FaceMeshSingleItem(const std::string& path) {
         return;
     }
     if (!jsonutil::isArray(document, "distortionList")) {
+        FailureLog::instance().report("cannot use mesh-item document", path, "no \"distortionList\" array");
         return;
     }
     for (const rapidjson::Value& element : document["distortionList"].GetArray()) {
         if (!element.IsObject()) {
             continue;
+        }
+        if (distortions.size() == kMaxDistortions) {
+            const std::string why = "more than " + std::to_string(kMaxDistortions) + " distortions, only the first " +
+                                    std::to_string(kMaxDistortions) + " are read";
+            FailureLog::instance().report("cannot use mesh-item document", path, why.c_str());
+            break;
         }
         auto d = std::make_shared<FaceMetaDistortion>();
         d->distortion = jsonutil::getInt(element, "distortion", 0);

@@ -39,3 +39,12 @@ TEST(FailureLogTest, MemoryIsBounded) {
 }
 
 }  // namespace
+
+// A host's name cannot start a log line of its own: control characters are
+// written as escapes.
+TEST(FailureLogTest, ControlCharactersInNamesAreEscaped) {
+    lumora_test::FailureCapture capture;
+    FailureLog::instance().report("cannot load texture", "a.png\n[ERROR] forged\r\t\x01\x7f.png", "missing");
+    EXPECT_EQ(capture.messages(),
+              std::vector<std::string>{"cannot load texture \"a.png\\n[ERROR] forged\\r\\t\\x01\\x7F.png\": missing"});
+}

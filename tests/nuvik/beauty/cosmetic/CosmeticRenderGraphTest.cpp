@@ -18,6 +18,7 @@
 #include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 #include "tests/nuvik/beauty/BeautyRenderTest.h"
+#include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 #include "tests/support/HostFaces.h"
 
@@ -70,7 +71,7 @@ TEST_F(CosmeticGraphTest, ValuesAreClampedAndRoutedByType) {
         bool deep, wrinkles;
     } cases[] = {
         {7, 1.0f, 1.2f, false, false}, {7, 2.0f, 1.2f, false, false}, {7, -1.0f, 0.0f, false, false},
-        {7, nan, 1.2f, false, false},  {0, 0.5f, 0.0f, true, false},  {2, 0.4f, 0.0f, true, false},
+        {7, nan, 0.0f, false, false},  {0, nan, 0.0f, false, false},  {0, 0.5f, 0.0f, true, false},  {2, 0.4f, 0.0f, true, false},
         {4, 0.3f, 0.0f, true, false},  {1, 0.7f, 0.0f, false, true},  {3, 1.0f, 0.0f, false, false},
         {8, 1.0f, 0.0f, false, false}, {0, 0.005f, 0.0f, false, false},
     };
@@ -84,6 +85,11 @@ TEST_F(CosmeticGraphTest, ValuesAreClampedAndRoutedByType) {
         EXPECT_EQ(fresh.wrinkleSmoothGraph().needRender(), c.wrinkles);
         EXPECT_EQ(fresh.isDirty(), c.teeth >= 0.01f || c.deep || c.wrinkles) << "marked only when a child switches";
     }
+    // Not a number: off, and reported once, not on every frame.
+    lumora_test::FailureCapture failures;
+    for (int frame = 0; frame < 3; ++frame) graph.setStrength(COSMETIC_WRINKLES, nan);
+    EXPECT_EQ(failures.messages(),
+              std::vector<std::string>{"cannot use cosmetic strength \"1\": not a number, taken as 0"});
     // A host value of 0.005 gives the teeth pass 0.006, below its threshold; 0.01 gives 0.012.
     graph.setStrength(COSMETIC_TEETH, 0.005f);
     EXPECT_FALSE(graph.faceFeatureRenderer().needRender());

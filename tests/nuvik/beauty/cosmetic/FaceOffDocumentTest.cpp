@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FailureCapture.h"
 #include "tests/support/TemporaryResourceRoot.h"
 
 namespace nuvik {
@@ -31,18 +32,20 @@ TEST_F(FaceOffDocumentTest, ReadsWhatHoldsAPointArrayOfNumbers) {
         std::string text;
         bool ok;
         int pairsRead;  // points 0.. filled from 1, 2, 3, ...
+        const char* heard;  // why, in the failure log's one line
     } cases[] = {
-        {"only points, as doubles", "{\"facePoints\": [1.0, 2.0, 3.0, 4.0]}", true, 2},
-        {"integers and values", "{\"blendMode\": 3, \"grayScale\": 0.5, \"facePoints\": [1, 2]}", true, 1},
-        {"an empty array", "{\"facePoints\": []}", true, 0},
-        {"no points", "{\"blendAlpha\": 0.7, \"blendMode\": 2}", false, 0},
-        {"points not an array", "{\"facePoints\": 5}", false, 0},
-        {"an odd count", "{\"facePoints\": [" + numbers(5) + "]}", true, 2},
-        {"more than 180 numbers", "{\"facePoints\": [" + numbers(200) + "]}", true, 90},
-        {"a string among them", "{\"facePoints\": [1, 2, \"3\", 4]}", false, 0},
-        {"a nested array", "{\"facePoints\": [1, 2, [3], 4]}", false, 0},
-        {"not an object", "[1, 2]", false, 0},
-        {"not JSON", "{\"facePoints\": [1, 2", false, 0},
+        {"only points, as doubles", "{\"facePoints\": [1.0, 2.0, 3.0, 4.0]}", true, 2, nullptr},
+        {"integers and values", "{\"blendMode\": 3, \"grayScale\": 0.5, \"facePoints\": [1, 2]}", true, 1, nullptr},
+        {"an empty array", "{\"facePoints\": []}", true, 0, nullptr},
+        {"no points", "{\"blendAlpha\": 0.7, \"blendMode\": 2}", false, 0, "no \"facePoints\" array"},
+        {"points not an array", "{\"facePoints\": 5}", false, 0, "no \"facePoints\" array"},
+        {"an odd count", "{\"facePoints\": [" + numbers(5) + "]}", true, 2, nullptr},
+        {"more than 180 numbers", "{\"facePoints\": [" + numbers(200) + "]}", true, 90, nullptr},
+        {"a string among them", "{\"facePoints\": [1, 2, \"3\", 4]}", false, 0, "is not a number"},
+        {"a nested array", "{\"facePoints\": [1, 2, [3], 4]}", false, 0, "is not a number"},
+        {"not an object", "[1, 2]", false, 0, "not a JSON object"},
+        {"200000 levels deep", std::string(200000, '[') + std::string(200000, ']'), false, 0, "not a JSON object"},
+        {"not JSON", "{\"facePoints\": [1, 2", false, 0, "not JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,7 +54,13 @@ TEST_F(FaceOffDocumentTest, ReadsWhatHoldsAPointArrayOfNumbers) {
         for (auto& point : params.facePoints) {
             point[0] = point[1] = -7.0f;
         }
+        lumora_test::FailureCapture failures;
         EXPECT_EQ(readFaceOffDocument("doc.json", params), c.ok);
+        EXPECT_EQ(readFaceOffDocument("doc.json", params), c.ok);
+        ASSERT_EQ(failures.messages().size(), c.heard ? 1u : 0u) << "once, however often it is read";
+        if (c.heard) {
+            EXPECT_NE(failures.messages()[0].find(c.heard), std::string::npos) << failures.messages()[0];
+        }
         for (int i = 0; i < kFaceOffTemplatePoints; ++i) {
             const bool read = i < c.pairsRead;
             ASSERT_EQ(params.facePoints[i][0], read ? float(2 * i + 1) : -7.0f) << i;

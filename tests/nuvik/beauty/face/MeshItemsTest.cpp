@@ -16,6 +16,7 @@
 #include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 
 namespace nuvik {
@@ -44,28 +45,45 @@ protected:
     std::string dir_;
 };
 
+std::string many(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += i ? R"(,{"distortion": 2})" : R"({"distortion": 2})";
+    return text;
+}
+
 TEST_F(MeshItemsTest, DocumentsGiveTheirDistortions) {
     const struct {
         const char* what;
         std::string text;
         size_t count;
         bool logged;
+        const char* heard;  // the failure log's line, once
     } cases[] = {
-        {"one object", R"({"distortionList": [{"distortion": 2, "position": 9, "radius": 40, "strength": 0.5}]})", 1, false},
-        {"non-objects skipped", R"({"distortionList": [1, "x", [], {"distortion": 3}, null]})", 1, false},
-        {"no list", R"({"other": []})", 0, false},
-        {"list not an array", R"({"distortionList": {}})", 0, false},
-        {"not JSON", "distortionList", 0, true},
-        {"a root array", "[{}]", 0, false},
+        {"one object", R"({"distortionList": [{"distortion": 2, "position": 9, "radius": 40, "strength": 0.5}]})", 1, false, nullptr},
+        {"non-objects skipped", R"({"distortionList": [1, "x", [], {"distortion": 3}, null]})", 1, false, nullptr},
+        {"100 objects", R"({"distortionList": [)" + many(100) + "]}", 100, false, nullptr},
+        {"100000 objects", R"({"distortionList": [)" + many(100000) + "]}", 100, false,
+         "more than 100 distortions, only the first 100 are read"},
+        {"no list", R"({"other": []})", 0, false, "no \"distortionList\" array"},
+        {"list not an array", R"({"distortionList": {}})", 0, false, "no \"distortionList\" array"},
+        {"not JSON", "distortionList", 0, true, "not JSON"},
+        {"a root array", "[{}]", 0, false, "no \"distortionList\" array"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeItem("doc", c.text);
         lumora_test::FrameworkLogCapture log;
+        lumora_test::FailureCapture failures;
         const std::string path = "FilterResource/realtimefaceedit/doc.rzq";
-        FaceMeshSingleItem item(path);
-        EXPECT_EQ(item.distortions.size(), c.count);
-        EXPECT_EQ(log.count("parse file err: " + path), c.logged ? 1u : 0u);
+        for (int load = 0; load < 2; ++load) {
+            FaceMeshSingleItem item(path);
+            EXPECT_EQ(item.distortions.size(), c.count);
+        }
+        EXPECT_EQ(log.count("parse file err: " + path), c.logged ? 2u : 0u);
+        ASSERT_EQ(failures.messages().size(), c.heard ? 1u : 0u);
+        if (c.heard) {
+            EXPECT_NE(failures.messages()[0].find(c.heard), std::string::npos) << failures.messages()[0];
+        }
     }
     const auto d = FaceMeshSingleItem("FilterResource/realtimefaceedit/doc.rzq").getDistortion(0);
     EXPECT_EQ(d, nullptr);

@@ -24,11 +24,15 @@ TEST(PeopleHistoryTest, AFaceThatLeavesFadesOutOverNineFrames) {
     People people;
     EXPECT_EQ(weightsOf({face}, people), std::vector<float>{1.0f});
     EXPECT_EQ(people.front()->lostFrames, 0);
-    // Matched again: aged to 1 and collapsed to one feature.
-    EXPECT_NEAR(weightsOf({face}, people)[0], 0.99955f, 1e-5f);
-    EXPECT_EQ(people.front()->history.size(), 1u);
-    // Then gone: 2 to 8 as the table gives, and removed at 9.
-    const float expected[] = {0.94968f, 0.83321f, 0.67270f, 0.49074f, 0.30991f, 0.15279f, 0.04196f};
+    // Matched again, and again: restarted each time, aged to 0, full weight
+    // and one feature (a still face gives still weights).
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(weightsOf({face}, people), std::vector<float>{1.0f});
+        EXPECT_EQ(people.front()->lostFrames, 0);
+        EXPECT_EQ(people.front()->history.size(), 1u);
+    }
+    // Then gone: 1 to 8 as the table gives, and removed at 9.
+    const float expected[] = {0.99955f, 0.94968f, 0.83321f, 0.67270f, 0.49074f, 0.30991f, 0.15279f, 0.04196f};
     for (float w : expected) {
         FaceList out;
         const auto weights = weightsOf({}, people, &out);
