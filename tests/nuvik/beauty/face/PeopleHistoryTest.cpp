@@ -24,11 +24,12 @@ TEST(PeopleHistoryTest, AFaceThatLeavesFadesOutOverNineFrames) {
     People people;
     EXPECT_EQ(weightsOf({face}, people), std::vector<float>{1.0f});
     EXPECT_EQ(people.front()->lostFrames, 0);
-    // Matched again: aged to 1 and collapsed to one feature.
-    EXPECT_NEAR(weightsOf({face}, people)[0], 0.99955f, 1e-5f);
+    // Matched again: restarted, weight 1 on every frame it is seen.
+    EXPECT_EQ(weightsOf({face}, people), std::vector<float>{1.0f});
+    EXPECT_EQ(weightsOf({face}, people), std::vector<float>{1.0f});
     EXPECT_EQ(people.front()->history.size(), 1u);
-    // Then gone: 2 to 8 as the table gives, and removed at 9.
-    const float expected[] = {0.94968f, 0.83321f, 0.67270f, 0.49074f, 0.30991f, 0.15279f, 0.04196f};
+    // Then gone: 1 to 8 as the table gives, and removed at 9.
+    const float expected[] = {0.99955f, 0.94968f, 0.83321f, 0.67270f, 0.49074f, 0.30991f, 0.15279f, 0.04196f};
     for (float w : expected) {
         FaceList out;
         const auto weights = weightsOf({}, people, &out);
