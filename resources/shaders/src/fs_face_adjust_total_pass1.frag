@@ -137,8 +137,8 @@ void main()
     float browsToTop = 0.4 * face;
     d += -n * (0.06 * face * forehead) * bumpAxes(brows - n * browsToTop, 0.55 * face, 0.5 * face, 0.9 * browsToTop);
     // Eye size about each eye's centre, eye distance along the eye line.
-    d += scaleAround(eyeA, posV(kPosEyeAWidth), 0.22 * eyeSize)
-       + scaleAround(eyeB, posV(kPosEyeBWidth), 0.22 * eyeSize);
+    d += scaleAround(eyeA, 1.2 * posV(kPosEyeAWidth), 0.2 * eyeSize)
+       + scaleAround(eyeB, 1.2 * posV(kPosEyeBWidth), 0.2 * eyeSize);
     d += shiftAround(eyeA, 1.1 * posV(kPosEyeAWidth), -e * (0.035 * face * eyeDistance));
     d += shiftAround(eyeB, 1.1 * posV(kPosEyeBWidth), e * (0.035 * face * eyeDistance));
     // Nose width across the face, nose length along it (the nose's lower edge

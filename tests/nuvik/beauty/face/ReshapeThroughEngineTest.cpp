@@ -12,6 +12,7 @@
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
+#include "tests/nuvik/beauty/face/ReshapeProbe.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
 #include "tests/support/LogCapture.h"
@@ -19,19 +20,8 @@
 namespace beauty_test {
 namespace {
 
-EffectParam slider(uint32_t id, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_RESHAPE | id;
-    p.value = value;
-    return p;
-}
-
-EffectParam item(uint32_t index, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_MESH_ITEM | index;
-    p.value = value;
-    return p;
-}
+constexpr auto& slider = reshape_test::sliderParam;
+constexpr auto& item = reshape_test::itemParam;
 
 // The detection image is the frame scaled so its shorter side keeps 180 pixels.
 constexpr float kDetectionSide = 180.0f;
