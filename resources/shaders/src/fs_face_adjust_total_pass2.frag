@@ -38,7 +38,7 @@ const float kFadeWidth = 0.078125;
 const float kReach = 0.9;
 // The largest move, face widths.
 const float kMaxShift = 0.3;
-const int kSteps = 3;
+const int kSteps = 2;
 
 int maps;
 vec2 cropOrigin;
