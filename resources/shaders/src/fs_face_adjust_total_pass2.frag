@@ -16,8 +16,9 @@
 //   only change the faces' neighbourhoods.
 // u_texMapSize.xy: the maps' size. u_srcSize.xy: the detection image size;
 //   u_cropSize.xy: the crop square's (pixels of the detection image).
-// u_boundFix.x: 1 fades the displacements to 0 toward the frame's edges, so
-//   every edge pixel shows itself; 0 would not fade.
+// u_boundFix.x: 1 bounds each move by half the distance to the frame's
+//   nearest edge, so every edge pixel shows itself and the warp squeezes
+//   nothing against an edge; 0 would not bound.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;
@@ -32,8 +33,8 @@ uniform vec4 u_faceRegion[32];
 
 #include "displacement_map.glsl"
 
-// Width of the edge fade, crop fractions.
-const float kFadeWidth = 0.078125;
+// The share of the distance to the frame's edge that a move may take.
+const float kEdgeShare = 0.5;
 // Beyond this many face widths from a face's box its warps have no say.
 const float kReach = 0.9;
 // The largest move, face widths.
@@ -74,9 +75,18 @@ vec2 displacement(vec2 c)
     if ((maps & 2) != 0) {
         d += readMap(s_texColor2, t);
     }
+    if (u_boundFix.x < 0.5) {
+        return d;
+    }
+    // No move longer than half the way to the nearest edge: the edge itself
+    // stays, and the squeeze toward it stays mild. Measured from one detection
+    // pixel (at least one frame pixel) inside the edge, so the edge rows and
+    // columns keep exactly their own colours.
     vec2 pixel = c * u_cropSize.xy + cropOrigin;
-    vec2 inside = min(pixel, u_srcSize.xy - pixel) / u_cropSize.xy;
-    return d * mix(1.0, smoothstep(0.0, kFadeWidth, min(inside.x, inside.y)), u_boundFix.x);
+    vec2 inside = (min(pixel, u_srcSize.xy - pixel) - 1.0) / u_cropSize.xy;
+    float room = kEdgeShare * max(min(inside.x, inside.y), 0.0);
+    float size = length(d);
+    return size > room ? d * (room / size) : d;
 }
 
 void main()
