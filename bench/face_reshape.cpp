@@ -1,8 +1,8 @@
-// The face reshaping member at 1280x720 with one and with four faces, sliders
-// and mesh items active, beside the plain copy pass on the same frame buffers
-// in the same iteration; each side ends with a one-pixel read-back that waits
-// for its pixels. Targets: at most 2.5 copy passes for one face and 0.1 copy
-// pass more per extra face. A second benchmark runs the member on the Noop
+// The face reshaping member at 1280x720 with one and with four faces, every
+// slider and mesh item at full strength, beside the plain copy pass on the
+// same frame buffers in the same iteration (over_copy is their ratio); each
+// side ends with a one-pixel read-back that waits for its pixels. Targets: at
+// most 1.3 copy passes for one face and 0.1 copy pass more per extra face. A second benchmark runs the member on the Noop
 // layer, where no driver allocates: steady frames of our code allocate no heap
 // memory and create no frame buffer.
 #include <benchmark/benchmark.h>
@@ -68,9 +68,8 @@ struct Scene {
                                       BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
         reshape.init();
         copy.init();
-        for (int type : {1, 204, 301, 401}) reshape.setReshapeParam(type, 0.8f);
-        reshape.setItemStrength(0, 1.0f);
-        reshape.setItemStrength(2, 1.0f);
+        for (int type : {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403}) reshape.setReshapeParam(type, 1.0f);
+        for (int item = 0; item < nuvik::FaceAdjustMeshRenderer::kItemCount; ++item) reshape.setItemStrength(item, 1.0f);
         faceList = photoFaces(faces);
     }
     ~Scene() {

@@ -55,7 +55,8 @@ int NuvikEngine::init() {
     routeDetectorLineToHostLog();
     window_.resize(info_.in_width, info_.in_height, true);
     core_.setResourceRoot(resourceDirectory());
-    config_.detectInterval = 2;
+    // Host faces cost nothing to read: every frame gets fresh landmarks.
+    config_.detectInterval = 1;
     config_.reservedFlag = 0;
     config_.recognitionScale = 4.0f;
     config_.reservedInterval = 10;

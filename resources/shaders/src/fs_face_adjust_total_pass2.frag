@@ -1,10 +1,123 @@
-// Fragment stage of the face reshaping's frame pass: the frame (s_texColor)
-// read at the grid's interpolated source point. Alpha passes through.
+// Fragment stage of the face reshaping's frame pass. The maps say where content
+// goes: the content at crop point p is drawn at p + d(p). Each pixel q finds
+// the point p it shows by solving p + d(p) = q (a few fixed-point steps; the
+// warps' slopes stay well below 1, so the steps converge), with the maps read
+// per pixel and filtered linearly (in full precision), so the warp is as
+// smooth as the maps and nothing steps at a map texel or a grid cell.
+//
+// s_texColor: the frame. s_texColor1, s_texColor2: the slider and the item map
+//   (displacement_map.glsl), read as u_vType.x says: bit 0 the slider map, bit
+//   1 the item map; the other map is not current this frame.
+// u_vType.y: how many faces u_faceRegion describes (at most 16).
+// u_faceRegion: two vec4 per face in crop fractions: (centre of the
+//   landmarks' box, half its width and height), (face width, 0, 0, 0). A pixel
+//   further than kReach face widths from every face's box shows itself, and
+//   no pixel moves by more than kMaxShift face widths: even a wrong map can
+//   only change the faces' neighbourhoods.
+// u_texMapSize.xy: the maps' size. u_srcSize.xy: the detection image size;
+//   u_cropSize.xy: the crop square's (pixels of the detection image).
+// u_boundFix.x: 1 bounds each move by half the distance to the frame's
+//   nearest edge, so every edge pixel shows itself and the warp squeezes
+//   nothing against an edge; 0 would not bound.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;
+uniform sampler2D s_texColor1;
+uniform sampler2D s_texColor2;
+uniform vec4 u_vType;
+uniform vec4 u_texMapSize;
+uniform vec4 u_srcSize;
+uniform vec4 u_cropSize;
+uniform vec4 u_boundFix;
+uniform vec4 u_faceRegion[32];
+
+#include "displacement_map.glsl"
+
+// The share of the distance to the frame's edge that a move may take.
+const float kEdgeShare = 0.5;
+// Beyond this many face widths from a face's box its warps have no say.
+const float kReach = 0.9;
+// The largest move, face widths.
+const float kMaxShift = 0.3;
+const int kSteps = 2;
+
+int maps;
+vec2 cropOrigin;
+
+vec2 cropToFrame(vec2 c)
+{
+    return (c * u_cropSize.xy + cropOrigin) / u_srcSize.xy;
+}
+
+// A map at texel coordinate t (texel k at k), filtered here: the texture unit
+// would filter the high and low bytes each to 8 bits, and the rounded high
+// byte would step the warp by 1/256 of the map's range.
+vec2 readMap(sampler2D map, vec2 t)
+{
+    ivec2 last = ivec2(u_texMapSize.xy) - 1;
+    vec2 inside = clamp(t, vec2(0.0), vec2(last));
+    ivec2 i = min(ivec2(floor(inside)), last - 1);
+    vec2 f = inside - vec2(i);
+    vec2 a = mix(decodeDisplacement(texelFetch(map, i, 0)), decodeDisplacement(texelFetch(map, i + ivec2(1, 0), 0)), f.x);
+    vec2 b = mix(decodeDisplacement(texelFetch(map, i + ivec2(0, 1), 0)),
+                 decodeDisplacement(texelFetch(map, i + ivec2(1, 1), 0)), f.x);
+    return mix(a, b, f.y);
+}
+
+// The displacement at crop point c, faded toward the frame's edges.
+vec2 displacement(vec2 c)
+{
+    vec2 t = c * (u_texMapSize.xy - 1.0);
+    vec2 d = vec2(0.0);
+    if ((maps & 1) != 0) {
+        d += readMap(s_texColor1, t);
+    }
+    if ((maps & 2) != 0) {
+        d += readMap(s_texColor2, t);
+    }
+    if (u_boundFix.x < 0.5) {
+        return d;
+    }
+    // No move longer than half the way to the nearest edge: the edge itself
+    // stays, and the squeeze toward it stays mild. Measured from one detection
+    // pixel (at least one frame pixel) inside the edge, so the edge rows and
+    // columns keep exactly their own colours.
+    vec2 pixel = c * u_cropSize.xy + cropOrigin;
+    vec2 inside = (min(pixel, u_srcSize.xy - pixel) - 1.0) / u_cropSize.xy;
+    float room = kEdgeShare * max(min(inside.x, inside.y), 0.0);
+    float size = length(d);
+    return size > room ? d * (room / size) : d;
+}
 
 void main()
 {
-    o_color = texture(s_texColor, v_texcoord0);
+    maps = int(u_vType.x + 0.5);
+    cropOrigin = (u_srcSize.xy - u_cropSize.xy) * 0.5;
+    vec2 q = (v_texcoord0 * u_srcSize.xy - cropOrigin) / u_cropSize.xy;
+
+    // How much the faces may move this pixel: 1 near a face's box, fading to 0
+    // at kReach face widths; and the largest move allowed here.
+    float weight = 0.0;
+    float largest = 0.0;
+    int faces = min(int(u_vType.y + 0.5), 16);
+    for (int i = 0; i < faces; ++i) {
+        vec4 box = u_faceRegion[2 * i];
+        float width = u_faceRegion[2 * i + 1].x;
+        float gap = length(max(abs(q - box.xy) - box.zw, 0.0));
+        float w = 1.0 - smoothstep(0.6 * width, kReach * width, gap);
+        weight = max(weight, w);
+        largest = max(largest, w * kMaxShift * width);
+    }
+    vec2 source = q;
+    if (weight > 0.0) {
+        for (int k = 0; k < kSteps; ++k) {
+            vec2 d = weight * displacement(source);
+            float size = length(d);
+            source = q - (size > largest ? d * (largest / size) : d);
+        }
+    }
+    // The frame is never read beyond its edge pixels.
+    vec2 halfTexel = 0.5 / vec2(textureSize(s_texColor, 0));
+    vec2 uv = clamp(cropToFrame(source), halfTexel, 1.0 - halfTexel);
+    o_color = texture(s_texColor, uv);
 }

@@ -22,7 +22,7 @@ TEST(NuvikEngineConfigTest, InitOverridesTheConfigurationAndSizesTheWindow) {
     ASSERT_EQ(engine->init(), LUMORA_OK);
     const nuvik::NuvikUserData& config = engine->config();
     EXPECT_EQ(config.chainFlags, nuvik::NUVIK_FILTER_CHAIN_FLAG_DISPLAYER_TO_FRAMEBUFFER);
-    EXPECT_EQ(config.detectInterval, 2u);
+    EXPECT_EQ(config.detectInterval, 1u) << "host faces are read on every frame";
     EXPECT_EQ(config.segmentInterval, 6u);
     EXPECT_EQ(config.reservedInterval, 10u);
     EXPECT_EQ(config.recognitionScale, 4.0f);

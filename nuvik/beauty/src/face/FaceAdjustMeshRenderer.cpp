@@ -133,7 +133,19 @@ void FaceAdjustMeshRenderer::release() {
         maps->clear();
     }
     imageSize_ = {0.0f, 0.0f};
+    // Persons and faces left here would warp their old places when the
+    // member is linked again, maybe for another frame size.
+    forgetFaces();
     fusion::SimpleRenderer::release();
+}
+
+void FaceAdjustMeshRenderer::forgetFaces() {
+    people_.clear();
+    faces_.clear();
+    frameFaces_.clear();
+    frameWeights_.clear();
+    meshEntries_.clear();
+    faceRegionCount_ = 0;
 }
 
 fusion::FrameBuffer* FaceAdjustMeshRenderer::adjustMap() const {
@@ -146,8 +158,12 @@ fusion::FrameBuffer* FaceAdjustMeshRenderer::meshMap() const {
 
 void FaceAdjustMeshRenderer::render() {
     drawEnabled_ = true;
-    if (freshPeople_) {
+    const uint32_t frameWidth = output_ ? output_->width() : 0, frameHeight = output_ ? output_->height() : 0;
+    if (freshPeople_ || frameWidth != frameWidth_ || frameHeight != frameHeight_) {
+        // A person of another frame size would be drawn at its old place.
         people_.clear();
+        frameWidth_ = frameWidth;
+        frameHeight_ = frameHeight;
     }
     frameFaces_.clear();
     frameWeights_.clear();
@@ -191,11 +207,12 @@ void FaceAdjustMeshRenderer::render() {
     adjustPassCount_ = 0;
     meshPassCount_ = 0;
     if (hasSliders) {
-        for (const auto& face : frameFaces_) {
-            if (face->getLandmarks(detector::SHAPE_95) == nullptr) {
+        for (size_t i = 0; i < frameFaces_.size(); ++i) {
+            const FaceAnalyzingManager& face = *frameFaces_[i];
+            if (face.getLandmarks(detector::SHAPE_95) == nullptr) {
                 continue;
             }
-            computeShapeParams(*face);
+            computeShapeParams(face, frameWeights_[i]);
             const int32_t from = adjustPassCount_ % 2;
             adjustRenderer_->setInput(adjustMaps_[from]);
             adjustRenderer_->setOutput(adjustMaps_[1 - from]);
@@ -219,7 +236,9 @@ void FaceAdjustMeshRenderer::render() {
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
-    setVec4("u_vType", float(mode), 0.0f, 0.0f, 0.0f);
+    setFaceRegions();
+    setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
+    setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
     setVec4("u_texMapSize", float(kMapSize), float(kMapSize), 0.0f, 0.0f);
     setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
     setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
@@ -232,7 +251,30 @@ void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
     setTexture("s_texColor2", fusion::TextureRef(meshMap()->getTexture(0), 0, 0), 2);
 }
 
-void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face) {
+void FaceAdjustMeshRenderer::setFaceRegions() {
+    faceRegionCount_ = 0;
+    const float side = cropRect_[2];
+    for (const auto& face : frameFaces_) {
+        const detector::PointPair* points = face->getLandmarks(detector::SHAPE_95);
+        if (points == nullptr || faceRegionCount_ == kMaxFaceRegions) {
+            continue;
+        }
+        float x0 = points[0][0], x1 = x0, y0 = points[0][1], y1 = y0;
+        for (int i = 1; i < kLandmarks; ++i) {
+            x0 = std::min(x0, points[i][0]), x1 = std::max(x1, points[i][0]);
+            y0 = std::min(y0, points[i][1]), y1 = std::max(y1, points[i][1]);
+        }
+        float* r = faceRegions_ + faceRegionCount_ * kFaceRegionFloats;
+        r[0] = ((x0 + x1) * 0.5f - cropRect_[0]) / side;
+        r[1] = ((y0 + y1) * 0.5f - cropRect_[1]) / side;
+        r[2] = (x1 - x0) * 0.5f / side;
+        r[3] = (y1 - y0) * 0.5f / side;
+        r[4] = std::hypot(points[18][0] - points[0][0], points[18][1] - points[0][1]) / side;
+        ++faceRegionCount_;
+    }
+}
+
+void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face, float weight) {
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
     face.getAngles(pitch, yaw, roll);
     const detector::PointPair* points = face.getLandmarks(detector::SHAPE_95);
@@ -247,7 +289,7 @@ void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face
     float sliders[kReshapeEntries];
     buildReshapeTable(sliders, reshapeParams_);
 
-    adjustRenderer_->setVec4("u_param1", adjustPassCount_ == 0 ? 0.0f : 1.0f, 0.0f, 0.0f, 0.0f);
+    adjustRenderer_->setVec4("u_param1", adjustPassCount_ == 0 ? 0.0f : 1.0f, weight, 0.0f, 0.0f);
     adjustRenderer_->setVec4("u_param2", std::sin(angles[2]), std::cos(angles[2]), float(kMapSize), float(kMapSize));
     adjustRenderer_->setVec4("u_param3", angles[0], angles[1], angles[2], 0.0f);
     adjustRenderer_->setFloatArray("u_posV", positions, kPositionEntries);

@@ -1,11 +1,14 @@
 // FaceAdjustMeshRenderer: the chain's face reshaping, its last beauty member.
 // Per frame it draws what the reshape sliders ask for each face ("adjust", one
 // pass per face) and what the mesh items ask for ("mesh", one pass per batch
-// of up to 30 distortions) into two 65x65 displacement maps over a square crop
-// of the image, then draws the frame through a 66x66-cell grid whose vertices
-// the maps move. It keeps its own history of persons, so a face that leaves
-// the frame fades out over a few frames. With no face, or neither sliders nor
-// items active, the frame passes through. Host thread only.
+// of up to 30 distortions) into two 257x257 displacement maps over a square
+// crop of the image, then draws the frame through a 66x66-cell grid whose
+// fragment stage reads the maps for every pixel. The maps are fine enough
+// (7.5 pixels a texel on a 1920-pixel frame) that an eye spans several texels
+// on any face worth reshaping. It keeps its own history of persons, so a face
+// that leaves the frame fades out over a few frames, sliders and items alike.
+// With no face, or neither sliders nor items active, the frame passes through.
+// Host thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,11 @@ public:
     using ItemList = std::vector<std::shared_ptr<FaceMeshSingleItem>>;
 
     static constexpr int kItemCount = 3;  // "basic3", "duanlian", "dayan"
-    static constexpr uint16_t kMapSize = 65;
+    static constexpr uint16_t kMapSize = 257;
+    // Faces whose neighbourhood the frame pass may change; faces beyond are
+    // not reshaped.
+    static constexpr int kMaxFaceRegions = 16;
+    static constexpr int kFaceRegionFloats = 8;
     static constexpr int kGridCells = 66;
     static constexpr int kGridVertices = kGridCells * 2 * (kGridCells + 1);  // 8844
     static constexpr int kGridTriangles = kGridVertices - 2;
@@ -113,7 +120,10 @@ private:
         float weight;
     };
 
-    void computeShapeParams(const FaceAnalyzingManager& face);
+    void computeShapeParams(const FaceAnalyzingManager& face, float weight);
+    void setFaceRegions();
+    // Forgets the persons and faces (all measured in one frame size).
+    void forgetFaces();
     void setImageSize(float width, float height);
     void buildGrid();
     fusion::FrameBuffer* acquireDisplacementMap();
@@ -155,6 +165,11 @@ private:
     ItemList batchedItems_;
     bool batchesStale_ = true;
     std::vector<MeshEntry> meshEntries_;
+    // The frame pass's "u_faceRegion" and how many faces it describes.
+    float faceRegions_[kMaxFaceRegions * kFaceRegionFloats] = {};
+    int32_t faceRegionCount_ = 0;
+    // The output size of the last render: persons are measured in it.
+    uint32_t frameWidth_ = 0, frameHeight_ = 0;
 };
 
 }  // namespace nuvik

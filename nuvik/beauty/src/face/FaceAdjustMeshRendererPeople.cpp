@@ -25,18 +25,23 @@ void FaceAdjustMeshRenderer::matchPeople(const FaceList& faces,
             return newest && newest->isSameFace(latest);
         });
         if (match != people.end()) {
+            // Every match restarts the person: a face seen in this frame has
+            // weight 1 (restarting only after a lost frame would alternate
+            // the weight between 1 and 0.99955 on a still face, and the warp
+            // with it by one level).
             FaceInfoOfPeople& p = **match;
-            // Every match restarts the person, the one of the frame before
-            // included: a person seen in every frame ages to 0 and keeps the
-            // full weight. Restarting only from 1 on made a still face
-            // alternate between weight 1 and 0.99955 and its mesh items
-            // between two levels, frame after frame.
-            if (p.lostFrames >= 0) {
-                p.restart();
-            }
+            p.restart();
             p.face = face;
             p.addFeature(std::move(latest));
         } else {
+            // A face that jumped further than the match reaches: the person
+            // that held it stops drawing it at once, or the face would be
+            // reshaped twice until that person aged out.
+            for (const auto& p : people) {
+                if (p->face == face) {
+                    p->lostFrames = kLostLimit;
+                }
+            }
             auto q = std::make_shared<FaceInfoOfPeople>();
             q->face = face;
             q->addFeature(std::move(latest));

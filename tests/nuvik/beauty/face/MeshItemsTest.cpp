@@ -96,6 +96,16 @@ TEST_F(MeshItemsTest, DocumentsGiveTheirDistortions) {
     EXPECT_EQ(first->currentStrength, 0.5f);
     EXPECT_EQ(first->secondStrength, FaceMetaDistortion::kUnset);
     EXPECT_EQ(first->dx, 0.0f);
+    // Every member read from its own name (no shipped document has the offsets).
+    writeItem("doc", R"({"distortionList": [{"distortion": 4, "position": 44, "direction": 54, "radius": 30,
+        "strength": 0.25, "dx": 3, "dy": -7, "targetDx": 11, "targetDy": -13}]})");
+    const auto all = FaceMeshSingleItem("FilterResource/realtimefaceedit/doc.rzq").getDistortion(0);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->direction, 54);
+    EXPECT_EQ(all->dx, 3.0f);
+    EXPECT_EQ(all->dy, -7.0f);
+    EXPECT_EQ(all->targetDx, 11.0f);
+    EXPECT_EQ(all->targetDy, -13.0f);
 }
 
 TEST_F(MeshItemsTest, ItemStrengthsReachTheWorkingCopies) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
+#include "nuvik/beauty/src/face/ReshapeSlots.h"
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
 
 namespace nuvik {
@@ -25,6 +26,44 @@ TEST(ReshapeTablesTest, SlidersAreClampedAndScaledByType) {
     for (const auto& c : cases) {
         renderer.setReshapeParam(c.type, c.value);
         EXPECT_FLOAT_EQ(renderer.reshapeParams().at(c.type), c.stored) << c.type << " " << c.value;
+    }
+}
+
+// The map shader reads each slider at its slot and divides by its scale (the
+// contract both include): a host value of +-1 must reach the shader as +-1.
+TEST(ReshapeTablesTest, EachSliderReachesItsSlotAtTheScaleTheShaderUndoes) {
+    using namespace reshape_slots;
+    const struct {
+        int type, slot;
+        float scale, lowerScale;
+    } sliders[] = {
+        {1, kSlotSlim, kScaleSlim, 0},
+        {4, kSlotVJaw, kScaleVJaw, 0},
+        {2, kSlotChin, kScaleChin, kScaleChin},
+        {3, kSlotForehead, kScaleForehead, kScaleForeheadLower},
+        {204, kSlotEyeSize, kScaleEyeSize, kScaleEyeSize},
+        {205, kSlotEyeDistance, kScaleEyeDistance, kScaleEyeDistance},
+        {301, kSlotNoseWidth, kScaleNoseWidth, 0},
+        {302, kSlotNoseLength, kScaleNoseLength, kScaleNoseLength},
+        {305, kSlotNoseTip, kScaleNoseTip, kScaleNoseTip},
+        {401, kSlotMouthSize, kScaleMouthSize, kScaleMouthSize},
+        {403, kSlotMouthHeight, kScaleMouthHeight, kScaleMouthHeight},
+    };
+    for (const auto& s : sliders) {
+        for (float v : {1.0f, -1.0f}) {
+            SCOPED_TRACE(testing::Message() << s.type << " at " << v);
+            Renderer renderer(nullptr, "faceAdjustMesh");
+            renderer.setReshapeParam(s.type, v);
+            float table[Renderer::kReshapeEntries];
+            Renderer::buildReshapeTable(table, renderer.reshapeParams());
+            const float scale = v > 0 ? s.scale : s.lowerScale;
+            EXPECT_NEAR(scale == 0 ? table[s.slot] : table[s.slot] / scale, scale == 0 ? 0.0f : v, 1e-5f);
+            for (int i = 0; i < Renderer::kReshapeEntries; ++i) {
+                if (i != s.slot) {
+                    EXPECT_EQ(table[i], 0.0f) << "slot " << i;
+                }
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
+#include "tests/nuvik/beauty/face/ReshapeProbe.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
 #include "tests/support/LogCapture.h"
@@ -20,19 +21,8 @@
 namespace beauty_test {
 namespace {
 
-EffectParam slider(uint32_t id, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_RESHAPE | id;
-    p.value = value;
-    return p;
-}
-
-EffectParam item(uint32_t index, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_MESH_ITEM | index;
-    p.value = value;
-    return p;
-}
+constexpr auto& slider = reshape_test::sliderParam;
+constexpr auto& item = reshape_test::itemParam;
 
 // Every reshape slider and mesh item of the table of effects at one value.
 std::vector<EffectParam> everyReshapeCode(float value) {

@@ -1,0 +1,109 @@
+// Every slider at its extremes, every item, and all of them at once, on one
+// face, a large face, a face rolled 45 degrees and two faces close together:
+// no part of the warp turns over and no area shrinks below a quarter.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/nuvik/beauty/face/ReshapeProbe.h"
+#include "tests/support/HostFaces.h"
+
+namespace reshape_test {
+namespace {
+
+// The face rolled by degrees about c, its roll angle with it.
+detector::TrackedFaceRecord rolled(detector::TrackedFaceRecord face, float degrees, const Point& c) {
+    const float r = degrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+    for (auto& p : face.points) {
+        const float x = p[0] - c.x, y = p[1] - c.y;
+        p[0] = c.x + cs * x - sn * y;
+        p[1] = c.y + sn * x + cs * y;
+    }
+    face.roll += degrees;
+    return face;
+}
+
+// The smallest and largest determinant of the map output -> input over a
+// rectangle (the inverse of the warp's area scale), from differences over 6
+// pixels.
+std::pair<float, float> areaScales(const ReshapeProbe& probe, int x0, int y0, int x1, int y1) {
+    float low = 1e9f, high = -1e9f;
+    for (int y = y0; y <= y1; y += 4) {
+        for (int x = x0; x <= x1; x += 4) {
+            const Point l = probe.sourceAt(x - 3, y), r = probe.sourceAt(x + 3, y);
+            const Point u = probe.sourceAt(x, y - 3), d = probe.sourceAt(x, y + 3);
+            const float det = ((r.x - l.x) * (d.y - u.y) - (r.y - l.y) * (d.x - u.x)) / 36.0f;
+            low = std::min(low, det);
+            high = std::max(high, det);
+        }
+    }
+    return {low, high};
+}
+
+TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
+    ReshapeProbe probe;
+    if (!probe.start(960, 540)) {
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    const auto base = lumora_test::astronautFace();
+    // The photo's face is about 92 pixels wide around (222, 124).
+    const auto placed = [&](float scale, float x, float y, int32_t id) {
+        auto f = movedFace(base, scale, x - 222.0f * scale, y - 124.0f * scale);
+        f.faceId = id;
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::vector<detector::TrackedFaceRecord> faces;
+    } setups[] = {
+        {"one face", {placed(2.0f, 480, 270, 1)}},
+        {"a large face", {placed(3.5f, 480, 250, 1)}},
+        {"rolled 45 degrees", {rolled(placed(2.0f, 480, 270, 1), 45.0f, {480, 270})}},
+        {"two faces close together", {placed(1.8f, 380, 270, 1), placed(1.8f, 580, 270, 2)}},
+    };
+    // Each slider alone at its extremes, each item at 1, and all of them at
+    // once at +1 and at -1.
+    const uint32_t sliders[] = {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403};
+    std::vector<std::vector<EffectParam>> mixes;
+    for (uint32_t id : sliders) {
+        for (float v : {-1.0f, 1.0f}) mixes.push_back({sliderParam(id, v)});
+    }
+    for (uint32_t item = 0; item < 3; ++item) mixes.push_back({itemParam(item, 1.0f)});
+    for (float v : {-1.0f, 1.0f}) {
+        std::vector<EffectParam> all;
+        for (uint32_t id : sliders) all.push_back(sliderParam(id, v));
+        for (uint32_t item = 0; item < 3; ++item) all.push_back(itemParam(item, v > 0 ? 1.0f : 0.0f));
+        mixes.push_back(all);
+    }
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        const auto& faces = setup.faces;
+        probe.setFaces(faces);
+        for (size_t mix = 0; mix < mixes.size(); ++mix) {
+            // The previous mix off in the same call, so the member stays linked.
+            std::vector<EffectParam> params = mixes[mix == 0 ? mixes.size() - 1 : mix - 1];
+            for (EffectParam& p : params) p.value = 0;
+            params.insert(params.end(), mixes[mix].begin(), mixes[mix].end());
+            probe.run(params);
+            if (mix == 0) probe.settle(params);
+            // Around the faces: one face width beyond their landmarks' box.
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const auto& f : faces) {
+                const float w = std::hypot(f.points[67][0] - f.points[87][0], f.points[67][1] - f.points[87][1]);
+                for (const auto& p : f.points) {
+                    x0 = std::min(x0, p[0] - w), x1 = std::max(x1, p[0] + w);
+                    y0 = std::min(y0, p[1] - w), y1 = std::max(y1, p[1] + w);
+                }
+            }
+            const auto [low, high] = areaScales(probe, std::max(int(x0), 4), std::max(int(y0), 4),
+                                                std::min(int(x1), 955), std::min(int(y1), 535));
+            EXPECT_GT(low, 0.0f) << "mix " << mix << ": a part turns over";
+            EXPECT_LT(high, 4.0f) << "mix " << mix << ": an area shrinks below a quarter";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace reshape_test
