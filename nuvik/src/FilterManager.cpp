@@ -163,6 +163,7 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
         }
     }
     imagePrefixProcess(pixels, width, height, index, textureFormat == bgfx::TextureFormat::BGRA8 ? 3 : 2);
+    measureSkin(pixels, width, height, textureFormat == bgfx::TextureFormat::BGRA8 ? 2 : 0);
     pendingUpload_ = {pixels, byteSize, width, height};
 }
 
@@ -359,6 +360,22 @@ void FilterManager::processReadBack() {
     if (!node || node->width() == 0 || node->height() == 0) return;
     ++frameIndex_;
     imagePrefixProcess(readBuffer_.data(), node->width(), node->height(), frameIndex_, nuimg::IMAGE_FORMAT_RGBA);
+    measureSkin(readBuffer_.data(), node->width(), node->height(), 0);
+}
+
+void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex) {
+    SmoothSuiteGraph* suite = chain_ ? chain_->suite() : nullptr;
+    if (!suite || !suite->needRender() || !recognizer_) {
+        return;
+    }
+    std::vector<SkinFace> faces;
+    for (const auto& face : recognizer_->faces()) {
+        float detectWidth = 0, detectHeight = 0;
+        face->getImageSize(detectWidth, detectHeight);
+        faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight});
+    }
+    skin_.update(nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces));
+    suite->renderer().setSkin(skin_.uniform());
 }
 
 bool FilterManager::hasFeature(uint32_t mask) const { return config_ && (config_->featureMask & mask) != 0; }

@@ -11,6 +11,8 @@
 //   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
 //   u_lightenSize.xy  the frame scaled so that its shorter side is 480: the
 //                     eye detail is measured in pixels of that size
+//   u_skinAt          where the face's own skin colour is read (see
+//                     skin_likelihood.glsl)
 // The skin moves toward the blurred surface, which removes blemishes and
 // pores, while the finest grain of the frame (finer than the reduced copy)
 // stays, so skin never looks painted; where the reduced and blurred copies
@@ -27,6 +29,7 @@ uniform sampler2D s_texColor4;
 uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
+uniform vec4 u_skinAt[2];
 
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
@@ -57,7 +60,9 @@ void main()
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
     float edge = smoothstep(0.05, 0.14, length(reduced - surface));
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinLikelihood(surface) * (1.0 - edge);
+    vec2 reach = 1.5 / vec2(textureSize(s_texColor2, 0));
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach) *
+                 (1.0 - edge);
     vec3 smoothed = surface + kGrain * (colour - reduced);
     colour = mix(colour, smoothed, skin * kMaxSmooth);
 

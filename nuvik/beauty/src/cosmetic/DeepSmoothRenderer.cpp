@@ -61,6 +61,7 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor4", fusion::TextureRef(eyebrowMask_, 0, 0), 4);
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
+    setSkinSamples(pass);
     lendFaceMesh(pass);
 }
 

@@ -1,6 +1,8 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include "nuvik/base/src/resutils.h"
+#include "nuvik/beauty/src/SkinReference.h"
+#include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -37,6 +39,21 @@ void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
 void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
     mesh_.updateFromFace(*faces_[pass]);
     mesh_.lendTo(*this);
+}
+
+void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
+    float values[8] = {};
+    float width = 0, height = 0;
+    faces_[pass]->getImageSize(width, height);
+    detector::Point2f centres[3];
+    const detector::PointPair* points = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    if (points && width > 0 && height > 0 && skinPatchCentres(points, centres)) {
+        for (int i = 0; i < 3; ++i) {
+            values[i * 2] = centres[i].x / width;
+            values[i * 2 + 1] = centres[i].y / height;
+        }
+    }
+    setFloatArray("u_skinAt", values, 8);
 }
 
 fusion::FrameBufferFetchRenderer::Region FaceOffMeshRenderer::drawnRegion() {

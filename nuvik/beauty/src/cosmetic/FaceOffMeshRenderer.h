@@ -38,6 +38,10 @@ protected:
     static void destroyMask(bgfx::TextureHandle& texture);
     // Face pass's mesh as this pass's geometry.
     void lendFaceMesh(uint64_t pass);
+    // Where the shader reads face pass's own skin colour, "u_skinAt": the
+    // centres of its skin patches (SkinReference) in frame coordinates,
+    // (cheek A, cheek B) and (forehead, 0, 0).
+    void setSkinSamples(uint64_t pass);
 
     FaceList faces_;
     bool loadFailed_ = false;
