@@ -3,6 +3,7 @@
 // the same iteration (the floor of any full-frame pass), at 1280x720 and
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
+// The suite judges skin against four faces' skin colours.
 // Targets: the suite at most 2.3x the copy pass at 1280x720 and 2.6x at
 // 1920x1080, the table at most 1.15x.
 #include <benchmark/benchmark.h>
@@ -67,21 +68,36 @@ bool startLayer() {
     return started;
 }
 
+// A vec4 uniform, or an array of them (four floats each).
 struct Uniform {
     const char* name;
-    std::array<float, 4> value;
+    std::vector<float> value;
 };
+
+// The skin of four faces, each with three colours, side by side across a
+// 1280x720 frame: the suite's dearest case.
+std::vector<float> fourFaces() {
+    std::vector<float> values;
+    for (int face = 0; face < 4; ++face) {
+        for (int colour = 0; colour < 3; ++colour) {
+            values.insert(values.end(), {0.8f, 0.6f, 0.5f, 1.0f});
+        }
+        values.insert(values.end(), {160.0f + 320.0f * float(face), 360.0f, 150.0f, 0.0f});
+    }
+    return values;
+}
 
 // One full-frame program with its uniforms and optional table on stage 1.
 struct Pass {
     bgfx::ProgramHandle program;
-    std::vector<std::pair<bgfx::UniformHandle, std::array<float, 4>>> uniforms;
+    std::vector<std::pair<bgfx::UniformHandle, std::vector<float>>> uniforms;
     bgfx::TextureHandle table = BGFX_INVALID_HANDLE;
 
     Pass(const std::string& vertex, const std::string& fragment, std::vector<Uniform> values, const char* tableName)
         : program(packedProgram(vertex, fragment)) {
         for (const Uniform& u : values) {
-            uniforms.emplace_back(bgfx::createUniform(u.name, bgfx::UniformType::Vec4), u.value);
+            const auto count = static_cast<uint16_t>(u.value.size() / 4);
+            uniforms.emplace_back(bgfx::createUniform(u.name, bgfx::UniformType::Vec4, count), u.value);
         }
         if (tableName != nullptr) {
             table = tableTexture(tableName);
@@ -149,7 +165,7 @@ struct Scene {
             bgfx::setTexture(1, tableSampler, pass.table);
         }
         for (const auto& u : pass.uniforms) {
-            bgfx::setUniform(u.first, u.second.data());
+            bgfx::setUniform(u.first, u.second.data(), static_cast<uint16_t>(u.second.size() / 4));
         }
         bgfx::setVertexBuffer(0, vertices);
         bgfx::setIndexBuffer(indices);
@@ -176,7 +192,9 @@ void BM_BeautyPass(benchmark::State& state) {
     const Pass copy("vs_simple", "fs_simple", {}, nullptr);
     const Pass measured = kind == kSuite
                               ? Pass("vs_simple_smooth_suite", "fs_simple_smooth_suite",
-                                     {{"u_adjustParams", {0.7f, 0.5f, 0.3f, 0}}, {"u_size", {480, 480, 0, 0}}},
+                                     {{"u_adjustParams", {0.7f, 0.5f, 0.3f, 0}},
+                                      {"u_size", {480, 480, 0, 0}},
+                                      {"u_skinColor", fourFaces()}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");

@@ -107,6 +107,7 @@ std::vector<Pt> innerLips(const detector::FaceShapePoint& set) {
 PhotoFace placeFace(const std::string& name, const Image& image, const detector::TrackedFaceRecord& record) {
     PhotoFace face;
     face.name = name;
+    face.record = record;
     face.shape = detector::buildFaceShape(record, detector::SHAPE_FLAG_95, 3.0f);
     face.set95 = face.shape->find(detector::SHAPE_95);
     const detector::FaceShapePoint& s = *face.set95;

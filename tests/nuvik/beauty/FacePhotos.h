@@ -10,6 +10,7 @@
 
 #include "nuvik/beauty/src/SkinReference.h"
 #include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/detector/src/TrackedFaceRecord.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 
 namespace beauty_test {
@@ -22,6 +23,7 @@ struct Region {
 
 struct PhotoFace {
     std::string name;  // "sample4 face 2"
+    detector::TrackedFaceRecord record;  // as the detector found it, image pixels
     std::shared_ptr<detector::FaceShape> shape;
     const detector::FaceShapePoint* set95 = nullptr;
     Region cheeks[2];

@@ -1,0 +1,130 @@
+// The skin effects through the C interface on every face of the test
+// photographs, all faces of a photograph handed over at once: the engine
+// measures each face's skin on the frame, so the suite's tone lifts every
+// face and deep smoothing smooths every face's cheeks, in any light. With
+// LUMORA_FACE_VIEWS naming a folder (under /tmp), every face is written
+// before and after each effect at 1.0 and 0.5 with x4 differences, at 3x.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lumora_engine.h"
+#include "nuvik/beauty/src/FilterUtils.h"
+#include "tests/nuvik/beauty/FacePhotos.h"
+#include "tests/support/HostFaces.h"
+
+namespace beauty_test {
+namespace {
+
+EffectParam param(uint32_t code, float value) {
+    EffectParam p{};
+    p.code = code;
+    p.value = value;
+    return p;
+}
+
+EffectParam cosmetic(uint32_t type, float value) { return param(LUMORA_EFFECT_COSMETIC | type, value); }
+
+// The engine's detection image (see the README: a quarter, or less reduction
+// so that the shorter side keeps 180).
+std::array<float, 2> detectionSize(int width, int height) {
+    const float shorter = static_cast<float>(std::min(width, height));
+    float scale = 4.0f;
+    if (static_cast<int>(shorter / scale) < 180) scale = shorter / 180.0f;
+    return {static_cast<float>(static_cast<int>(width / scale)), static_cast<float>(static_cast<int>(height / scale))};
+}
+
+double meanGreen(const Image& image, const Region& region) {
+    double sum = 0;
+    for (const auto& [x, y] : region.pixels) sum += image.at(x, y)[1];
+    return region.pixels.empty() ? 0 : sum / double(region.pixels.size());
+}
+
+class CosmeticOnEveryFaceTest : public testing::Test {
+protected:
+    void TearDown() override {
+        lumora_engine_set_tracked_faces(nullptr, 0);
+        if (handle_) lumora_engine_destroy_handle(handle_);
+        nuvik::sharedDefaultTexture() = BGFX_INVALID_HANDLE;
+    }
+
+    // The photograph after the chain has settled with every value of params
+    // (the engine keeps a value until it changes, so each run names all).
+    Image run(const FacePhoto& photo, const std::vector<EffectParam>& params) {
+        const Image& input = photo.image;
+        if (!handle_) {
+            info_ = ImageInfo{input.width, input.width, input.height, input.height, LUMORA_FORMAT_BGRA,
+                              LUMORA_FORMAT_BGRA};
+            const int result = lumora_engine_create_handle(&handle_, &info_, resourcePath("").c_str());
+            if (result != LUMORA_OK) return {};
+            const auto det = detectionSize(input.width, input.height);
+            std::vector<detector::TrackedFaceRecord> records;
+            for (const PhotoFace& face : photo.faces) {
+                detector::TrackedFaceRecord r = face.record;
+                for (auto& p : r.points) p[0] *= det[0] / input.width, p[1] *= det[1] / input.height;
+                for (int i = 0; i < 4; ++i) r.box[i] = int32_t(r.box[i] * det[i % 2] / (i % 2 ? input.height : input.width));
+                records.push_back(r);
+            }
+            records_ = lumora_test::hostRecords(records);
+        }
+        lumora_engine_set_tracked_faces(records_.data(), static_cast<int>(photo.faces.size()));
+        Image out{input.width, input.height, std::vector<uint8_t>(input.bgra.size())};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lumora_engine_run(handle_, out.bgra.data(), input.bgra.data(), &info_, params.data(),
+                                        static_cast<int>(params.size())),
+                      LUMORA_OK);
+        }
+        return out;
+    }
+
+    void restart() {
+        TearDown();
+        handle_ = nullptr;
+    }
+
+    void* handle_ = nullptr;
+    ImageInfo info_{};
+    std::vector<uint8_t> records_;
+};
+
+TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
+    const char* views = std::getenv("LUMORA_FACE_VIEWS");
+    const struct {
+        const char* name;
+        uint32_t type;
+    } effects[] = {{"skin", 0}, {"wrinkles", 1}, {"eyes", 2}, {"dark-circles", 4}, {"teeth", 7}};
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        // Tone alone, with wrinkles at their least so that faces are tracked.
+        const Image toned = run(photo, {param(LUMORA_EFFECT_BASE | 2, 1.0f), cosmetic(1, 0.01f)});
+        if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+        const Image deep = run(photo, {param(LUMORA_EFFECT_BASE | 2, 0.0f), cosmetic(1, 0.0f), cosmetic(0, 1.0f)});
+        for (const PhotoFace& face : photo.faces) {
+            SCOPED_TRACE(face.name);
+            double lift = 0, texture = 0;
+            for (const Region& cheek : face.cheeks) {
+                lift = std::max(lift, meanGreen(toned, cheek) - meanGreen(photo.image, cheek));
+                texture += 0.5 * fineTexture(deep, cheek) / fineTexture(photo.image, cheek);
+            }
+            std::printf("%-16s tone 1 lifts the cheek by %.1f levels; deep skin 1 leaves %.2f of its texture\n",
+                        face.name.c_str(), lift, texture);
+            EXPECT_GE(lift, 8.0);
+            EXPECT_LE(texture, 0.95);
+        }
+        if (!views) continue;
+        writeFaceViews(views, "tone-1.0", photo, toned);
+        for (const auto& effect : effects) {
+            for (const float value : {1.0f, 0.5f}) {
+                std::vector<EffectParam> params = {param(LUMORA_EFFECT_BASE | 2, 0.0f)};
+                for (const auto& other : effects) params.push_back(cosmetic(other.type, other.type == effect.type ? value : 0));
+                writeFaceViews(views, std::string(effect.name) + (value < 1 ? "-0.5" : "-1.0"), photo, run(photo, params));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace beauty_test
