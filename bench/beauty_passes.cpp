@@ -80,9 +80,9 @@ std::vector<float> fourFaces() {
     std::vector<float> values;
     for (int face = 0; face < 4; ++face) {
         for (int colour = 0; colour < 3; ++colour) {
-            values.insert(values.end(), {0.8f, 0.6f, 0.5f, 1.0f});
+            values.insert(values.end(), {1.0f / 0.65f, -0.1f, 0.15f, 1.0f});  // 1 / luma, Cb / luma, Cr / luma
         }
-        values.insert(values.end(), {160.0f + 320.0f * float(face), 360.0f, 150.0f, 0.0f});
+        values.insert(values.end(), {160.0f + 320.0f * float(face), 360.0f, 1.0f / (150.0f * 150.0f), 0.0f});
     }
     return values;
 }

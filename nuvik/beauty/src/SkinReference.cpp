@@ -159,10 +159,15 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform() const {
         const SkinPatch& p = patches_[i];
         float* v = &values[i * 16];
         for (int k = 0; k < p.count; ++k) {
-            v[k * 4] = p.colours[k][0], v[k * 4 + 1] = p.colours[k][1], v[k * 4 + 2] = p.colours[k][2];
+            // As the shader's skinReference: the inverted level and the colour differences against it.
+            const auto& c = p.colours[k];
+            const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
+            v[k * 4] = 1.0f / luma;
+            v[k * 4 + 1] = (c[2] - luma) * 0.564f / luma;
+            v[k * 4 + 2] = (c[0] - luma) * 0.713f / luma;
             v[k * 4 + 3] = 1.0f;
         }
-        v[12] = p.x, v[13] = p.y, v[14] = p.radius;
+        v[12] = p.x, v[13] = p.y, v[14] = 1.0f / (p.radius * p.radius);
     }
     return values;
 }

@@ -57,8 +57,9 @@ public:
     void update(const std::vector<SkinPatch>& measured);
     const std::vector<SkinPatch>& patches() const { return patches_; }
     // The shader's "u_skinColor": for each of kMaxSkinFaces faces three
-    // colours (R, G, B, 1; 0, 0, 0, 0 where the face has fewer, and past the
-    // last face) and its place (x, y, radius, 0) in pixels of the frame measured.
+    // colours (1 / luma, Cb / luma, Cr / luma, 1; 0, 0, 0, 0 where the face
+    // has fewer, and past the last face) and its place (x, y, 1 / radius², 0)
+    // in pixels of the frame measured.
     std::array<float, kSkinUniformFloats> uniform() const;
 
 private:

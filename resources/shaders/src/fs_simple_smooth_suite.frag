@@ -1,10 +1,11 @@
 // Smoothing suite: edge-preserving skin smoothing (u_adjustParams.x), skin
 // toning through the colour table on s_texColor1 (.y) and sharpening of fine
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
-// exactly as it is. Smoothing and toning act on skin, judged against the
-// skin colour of the nearest face (u_skinColor, see skin_likelihood.glsl). Radii are measured in pixels of the reference resolution
-// u_size (its shorter side against the frame's), so the look stays the same
-// whatever the frame size. Alpha passes through.
+// exactly as it is. Smoothing and toning act on skin, judged once per pixel
+// against the skin colour of the nearest face (u_skinColor, see
+// skin_likelihood.glsl). Radii are measured in pixels of the reference
+// resolution u_size (its shorter side against the frame's), so the look
+// stays the same whatever the frame size. Alpha passes through.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;
@@ -56,7 +57,8 @@ void main()
     // A strength at 0 skips its block: a branch on uniforms, which a GPU skips
     // for the whole frame (llvmpipe runs both sides under a mask).
     bool filtering = strength.x + strength.z > 0.0;
-    float skin = 0.0;
+    // Skin, for smoothing and tone alike.
+    float skin = skinInFrame(colour, vec2(at) + 0.5, u_skinColor);
 
     if (filtering) {
         float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
@@ -116,7 +118,6 @@ void main()
         float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
         float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
                      * smoothstep(1.0, 4.0, weight);
-        skin = skinInFrame(mean, vec2(at) + 0.5, u_skinColor);
         float amount = strength.x * (2.0 - strength.x) * skin * even * kMaxSmooth;
         result = mix(colour, mean, amount);
 
@@ -125,9 +126,6 @@ void main()
     }
 
     if (strength.y > 0.0) {
-        if (!filtering) {
-            skin = skinInFrame(colour, vec2(at) + 0.5, u_skinColor);
-        }
         result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
     }
     o_color = vec4(clamp(result, 0.0, 1.0), centre.a);

@@ -7,18 +7,34 @@
 // the reference's, so the rule follows any light and any tone. Lips are
 // redder, hair, brows and eye whites less red or yellower, the eyes and the
 // shadows beside them much darker; each of these falls outside.
-float skinNear(vec3 rgb, vec3 reference)
+// A colour's level and its colour differences against the level: (luma,
+// Cb / luma, Cr / luma).
+vec3 skinFeatures(vec3 rgb)
 {
-    const vec3 kLuma = vec3(0.299, 0.587, 0.114);
-    float luma = dot(rgb, kLuma);
-    float refLuma = max(dot(reference, kLuma), 0.04);
-    vec2 chroma = vec2((rgb.b - luma) * 0.564, (rgb.r - luma) * 0.713) / max(luma, 0.04);
-    vec2 refChroma = vec2((reference.b - refLuma) * 0.564, (reference.r - refLuma) * 0.713) / refLuma;
-    vec2 d = chroma - refChroma;
+    float luma = max(dot(rgb, vec3(0.299, 0.587, 0.114)), 0.04);
+    return vec3(luma, vec2((rgb.b - luma) * 0.564, (rgb.r - luma) * 0.713) / luma);
+}
+
+// A skin colour as skinNear reads it: skinFeatures with the level inverted.
+// SkinReference hands the faces' colours over in this form.
+vec3 skinReference(vec3 rgb)
+{
+    vec3 f = skinFeatures(rgb);
+    return vec3(1.0 / f.x, f.yz);
+}
+
+// How near a colour (skinFeatures) is to a skin colour (skinReference).
+float skinNear(vec3 colour, vec3 reference)
+{
+    vec2 d = colour.yz - reference.yz;
     // Redder than the skin is sooner out than less red: lips and blush sit on that side.
-    d /= vec2(0.1, d.y > 0.0 ? 0.06 : 0.1);
-    float level = luma / refLuma;
-    return (1.0 - smoothstep(0.6, 1.6, dot(d, d))) * smoothstep(0.45, 0.75, level) * (1.0 - smoothstep(1.5, 2.0, level));
+    d *= vec2(10.0, d.y > 0.0 ? 16.667 : 10.0);
+    float level = colour.x * reference.x;
+    // Linear ramps (cheaper than smoothstep on a software rasterizer): full
+    // within the ellipse of radius 0.77, none beyond 1.26; full from 0.75 to
+    // 1.5 times the level, none below 0.45 or above 2.
+    float near = clamp(1.6 - dot(d, d), 0.0, 1.0);
+    return near * clamp(min((level - 0.45) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
 }
 
 // Without a reference: an ellipse around the common skin cluster in the
@@ -34,9 +50,9 @@ float skinBroad(vec3 rgb)
 }
 
 // The skin of the faces on a frame: for face k, faces[4k] to faces[4k + 2]
-// are the colours of its skin (R, G, B, 1; weight 0 where it has fewer, and
-// past the last face), faces[4k + 3] its place (x, y, radius in pixels of the
-// frame). A pixel is judged against the nearest face's colours and counts
+// are the colours of its skin (skinFeatures and 1; weight 0 where it has
+// fewer, and past the last face), faces[4k + 3] its place (x, y in pixels of
+// the frame, 1 / radius²). A pixel is judged against the nearest face's colours and counts
 // only near a face, so skin-coloured walls and wood stay as they are;
 // without any face the broad rule decides.
 float skinInFrame(vec3 rgb, vec2 pixel, vec4 faces[16])
@@ -44,26 +60,22 @@ float skinInFrame(vec3 rgb, vec2 pixel, vec4 faces[16])
     if (faces[0].w <= 0.0) {
         return skinBroad(rgb);
     }
+    // The nearest face's colours, picked without indexing by a computed
+    // face (which the software rasterizer gathers lane by lane).
     float nearest = 1e6;
-    int face = 0;
+    vec4 r0 = faces[0], r1 = faces[1], r2 = faces[2];
     for (int k = 0; k < 4; ++k) {
-        if (faces[4 * k].w <= 0.0) {
-            break;
-        }
-        float q = distance(pixel, faces[4 * k + 3].xy) / max(faces[4 * k + 3].z, 1.0);
-        if (q < nearest) {
-            nearest = q;
-            face = k;
-        }
+        vec2 d = pixel - faces[4 * k + 3].xy;
+        float q = dot(d, d) * faces[4 * k + 3].z;  // squared, in radii
+        float nearer = step(q, nearest) * faces[4 * k].w;
+        nearest = mix(nearest, q, nearer);
+        r0 = mix(r0, faces[4 * k], nearer);
+        r1 = mix(r1, faces[4 * k + 1], nearer);
+        r2 = mix(r2, faces[4 * k + 2], nearer);
     }
-    float skin = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        vec4 reference = faces[4 * face + i];
-        if (reference.w > 0.0) {
-            skin = max(skin, skinNear(rgb, reference.rgb));
-        }
-    }
-    return skin * (1.0 - smoothstep(1.3, 1.9, nearest));
+    vec3 colour = skinFeatures(rgb);
+    float skin = max(skinNear(colour, r0.xyz) * r0.w, max(skinNear(colour, r1.xyz) * r1.w, skinNear(colour, r2.xyz) * r2.w));
+    return skin * (1.0 - smoothstep(1.69, 3.61, nearest));
 }
 
 // The skin of one face, for the passes that draw a face's mesh: its colour is
@@ -83,9 +95,10 @@ float skinOfFace(vec3 rgb, sampler2D image, vec4 at[2], vec2 reach)
     vec3 b = skinPatch(image, at[0].zw, reach);
     vec3 c = skinPatch(image, at[1].xy, reach);
     vec3 middle = max(min(a, b), min(max(a, b), c));
+    vec3 colour = skinFeatures(rgb);
     float skin = 0.0;
-    if (dot(abs(a - middle), vec3(1.0)) <= 0.35) skin = skinNear(rgb, a);
-    if (dot(abs(b - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(rgb, b));
-    if (dot(abs(c - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(rgb, c));
+    if (dot(abs(a - middle), vec3(1.0)) <= 0.35) skin = skinNear(colour, skinReference(a));
+    if (dot(abs(b - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(b)));
+    if (dot(abs(c - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(c)));
     return skin;
 }
