@@ -34,10 +34,10 @@ uniform vec4 u_skinAt[2];
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
 
-// Share of the smooth surface at full strength.
-const float kMaxSmooth = 0.85;
-// Share of the finest grain kept on smoothed skin.
-const float kGrain = 0.65;
+// Share of the smooth surface at full strength: deeper than the suite.
+const float kMaxSmooth = 0.95;
+// Share of the finest grain kept on smoothed skin, so it never looks painted.
+const float kGrain = 0.4;
 
 vec3 screenLift(vec3 c, float amount)
 {

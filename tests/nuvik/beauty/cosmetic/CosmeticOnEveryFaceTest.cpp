@@ -112,7 +112,7 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
             std::printf("%-16s tone 1 lifts the cheek by %.1f levels; deep skin 1 leaves %.2f of its texture\n",
                         face.name.c_str(), lift, texture);
             EXPECT_GE(lift, 8.0);
-            EXPECT_LE(texture, 0.95);
+            EXPECT_LE(texture, 0.9);
         }
         if (!views) continue;
         writeFaceViews(views, "tone-1.0", photo, toned);
