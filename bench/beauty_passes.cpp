@@ -3,7 +3,7 @@
 // the same iteration (the floor of any full-frame pass), at 1280x720 and
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
-// The suite judges skin against four faces' skin colours.
+// The suite judges skin against four faces.
 // Targets: the suite at most 2.3x the copy pass at 1280x720 and 2.6x at
 // 1920x1080, the table at most 1.15x.
 #include <benchmark/benchmark.h>
@@ -74,16 +74,18 @@ struct Uniform {
     std::vector<float> value;
 };
 
-// The skin of four faces, each with three colours, side by side across a
-// 1280x720 frame: the suite's dearest case.
+// The skin of four faces side by side across a 1280x720 frame (the layout of
+// SkinReference::uniform): the suite's dearest case.
 std::vector<float> fourFaces() {
+    constexpr float kLevel = 0.65f, kCb = -0.1f, kCr = 0.15f, kScale = 10.0f, kRadius = 150.0f;
     std::vector<float> values;
-    for (int face = 0; face < 4; ++face) {
-        for (int colour = 0; colour < 3; ++colour) {
-            values.insert(values.end(), {1.0f / 0.65f, -0.1f, 0.15f, 1.0f});  // 1 / luma, Cb / luma, Cr / luma
-        }
-        values.insert(values.end(), {160.0f + 320.0f * float(face), 360.0f, 1.0f / (150.0f * 150.0f), 0.0f});
-    }
+    for (const float x : {160.0f, 480.0f, 800.0f, 1120.0f}) values.push_back(x);
+    values.insert(values.end(), 4, 360.0f);
+    values.insert(values.end(), 4, 1.0f / (1.92f * kRadius * kRadius));
+    values.insert(values.end(), 4, 1.88f);
+    values.insert(values.end(), {(kCb - 0.02f) * kScale, (kCb + 0.02f) * kScale, (kCr - 0.02f) * kScale, 0});
+    values.insert(values.end(), {3.333f / kLevel, 2.0f / kLevel, 1280.0f, 720.0f});
+    values.insert(values.end(), 4, (kCr + 0.02f) * kScale);
     return values;
 }
 

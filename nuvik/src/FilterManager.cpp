@@ -375,7 +375,7 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
         faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight});
     }
     skin_.update(nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces));
-    suite->renderer().setSkin(skin_.uniform());
+    suite->renderer().setSkin(skin_.uniform(width, height));
 }
 
 bool FilterManager::hasFeature(uint32_t mask) const { return config_ && (config_->featureMask & mask) != 0; }

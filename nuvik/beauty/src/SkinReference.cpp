@@ -28,6 +28,12 @@ constexpr float kOutlier = 0.35f;
 // frames without faces keep the last ones.
 constexpr float kFollow = 0.3f;
 constexpr uint32_t kKeepWithout = 30;
+// The shader's nearness: full within 1.3 radii of a face (1.69 / 1.92 below
+// kNearFull), none beyond 1.9 (3.61 / 1.92).
+constexpr float kNearFade = 1.92f;
+constexpr float kNearFull = 1.88f;
+// The shader's scale of the colour differences.
+constexpr float kHueScale = 10.0f;
 
 Point2f at(const detector::PointPair* p, int i) { return {p[i][0], p[i][1]}; }
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -153,22 +159,47 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
     patches_ = std::move(next);
 }
 
-std::array<float, kSkinUniformFloats> SkinReference::uniform() const {
+std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uint32_t height) const {
     std::array<float, kSkinUniformFloats> values{};
-    for (size_t i = 0; i < std::min(patches_.size(), kMaxSkinFaces); ++i) {
-        const SkinPatch& p = patches_[i];
-        float* v = &values[i * 16];
-        for (int k = 0; k < p.count; ++k) {
-            // As the shader's skinReference: the inverted level and the colour differences against it.
-            const auto& c = p.colours[k];
-            const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
-            v[k * 4] = 1.0f / luma;
-            v[k * 4 + 1] = (c[2] - luma) * 0.564f / luma;
-            v[k * 4 + 2] = (c[0] - luma) * 0.713f / luma;
-            v[k * 4 + 3] = 1.0f;
-        }
-        v[12] = p.x, v[13] = p.y, v[14] = 1.0f / (p.radius * p.radius);
+    if (patches_.empty()) return values;
+    // Row r of face k at [r * 4 + k]: its place, reach and nearness offset.
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        values[12 + k] = -1.0f;  // past the last face: never near
     }
+    struct Features {
+        float luma, cb, cr;
+    };
+    std::vector<Features> colours;
+    for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
+        const SkinPatch& p = patches_[k];
+        values[k] = p.x, values[4 + k] = p.y;
+        values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
+        values[12 + k] = kNearFull;
+    }
+    for (size_t k = 0; k < patches_.size(); ++k) {
+        const SkinPatch& p = patches_[k];
+        float reddest = -1e3f;
+        for (int i = 0; i < p.count; ++i) {
+            // As the shader's skinFeatures: the level and the colour differences against it.
+            const auto& c = p.colours[size_t(i)];
+            const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
+            colours.push_back({luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma});
+            reddest = std::max(reddest, colours.back().cr);
+        }
+        if (k < kMaxSkinFaces) values[24 + k] = reddest * kHueScale;
+    }
+    if (colours.empty()) return {};
+    // The span of the colours, from the darkest to the brightest, the least
+    // to the most blue and red.
+    Features low = colours[0], high = colours[0];
+    for (const Features& f : colours) {
+        low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
+        high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
+    }
+    values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;
+    values[18] = low.cr * kHueScale;
+    values[20] = 3.333f / low.luma, values[21] = 2.0f / high.luma;
+    values[22] = float(width), values[23] = float(height);
     return values;
 }
 

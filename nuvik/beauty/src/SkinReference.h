@@ -24,9 +24,10 @@ struct SkinPatch {
     float x, y, radius;
 };
 
-// Faces the smoothing suite tells apart; further faces share the nearest one's colour.
+// Faces the smoothing suite finds skin near; it judges skin on all of them
+// against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = kMaxSkinFaces * 16;
+constexpr size_t kSkinUniformFloats = 7 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) in pixels of
 // a detection image of (detectWidth, detectHeight).
@@ -56,11 +57,11 @@ class SkinReference {
 public:
     void update(const std::vector<SkinPatch>& measured);
     const std::vector<SkinPatch>& patches() const { return patches_; }
-    // The shader's "u_skinColor": for each of kMaxSkinFaces faces three
-    // colours (1 / luma, Cb / luma, Cr / luma, 1; 0, 0, 0, 0 where the face
-    // has fewer, and past the last face) and its place (x, y, 1 / radius², 0)
-    // in pixels of the frame measured.
-    std::array<float, kSkinUniformFloats> uniform() const;
+    // The shader's "u_skinColor" for a frame of width x height pixels (the
+    // frame measured): the places and reach of up to kMaxSkinFaces faces and
+    // the span of their skin colours (see skin_likelihood.glsl for the
+    // layout); all zero without faces.
+    std::array<float, kSkinUniformFloats> uniform(uint32_t width, uint32_t height) const;
 
 private:
     std::vector<SkinPatch> patches_;

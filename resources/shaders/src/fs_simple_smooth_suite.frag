@@ -2,17 +2,18 @@
 // toning through the colour table on s_texColor1 (.y) and sharpening of fine
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
 // exactly as it is. Smoothing and toning act on skin, judged once per pixel
-// against the skin colour of the nearest face (u_skinColor, see
-// skin_likelihood.glsl). Radii are measured in pixels of the reference
+// against the faces' skin colour near the faces (u_skinColor, see
+// skin_likelihood.glsl; the vertex stage passes on v_skinNear). Radii are measured in pixels of the reference
 // resolution u_size (its shorter side against the frame's), so the look
 // stays the same whatever the frame size. Alpha passes through.
 in vec2 v_texcoord0;
+in vec4 v_skinNear;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
 uniform vec4 u_size;
-uniform vec4 u_skinColor[16];
+uniform vec4 u_skinColor[7];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
@@ -58,7 +59,7 @@ void main()
     // for the whole frame (llvmpipe runs both sides under a mask).
     bool filtering = strength.x + strength.z > 0.0;
     // Skin, for smoothing and tone alike.
-    float skin = skinInFrame(colour, vec2(at) + 0.5, u_skinColor);
+    float skin = skinInFrame(colour, vec2(at) + 0.5, v_skinNear, u_skinColor);
 
     if (filtering) {
         float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);

@@ -49,33 +49,45 @@ float skinBroad(vec3 rgb)
     return (1.0 - smoothstep(0.6, 1.4, dot(d, d))) * smoothstep(0.10, 0.22, luma);
 }
 
-// The skin of the faces on a frame: for face k, faces[4k] to faces[4k + 2]
-// are the colours of its skin (skinFeatures and 1; weight 0 where it has
-// fewer, and past the last face), faces[4k + 3] its place (x, y in pixels of
-// the frame, 1 / radius²). A pixel is judged against the nearest face's colours and counts
-// only near a face, so skin-coloured walls and wood stay as they are;
-// without any face the broad rule decides.
-float skinInFrame(vec3 rgb, vec2 pixel, vec4 faces[16])
+// The skin of the faces on a frame. SkinReference::uniform hands it over as
+// faces[7]: for four faces side by side in each vec4, [0] and [1] their
+// places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
+// (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
+// radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
+// highest Cb / luma, lowest Cr / luma, each times 10), [5] 3.333 / their
+// lowest level, 2 / their highest, and the frame's size, and [6] each face's
+// highest Cr / luma times 10. A
+// pixel counts only near a face, so skin-coloured walls and wood stay as
+// they are; where no face is known ([2].x is 0) the broad rule decides.
+//
+// Nearness is quadratic in the pixel's place; its affine part is worked out
+// per vertex (skinNearAffine) and the frame's stage adds the rest, so a
+// pixel pays the same for one face or four.
+vec4 skinNearAffine(vec2 pixel, vec4 faces[7])
 {
-    if (faces[0].w <= 0.0) {
+    return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
+                                  - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
+}
+
+float skinInFrame(vec3 rgb, vec2 pixel, vec4 nearAffine, vec4 faces[7])
+{
+    if (faces[2].x <= 0.0) {
         return skinBroad(rgb);
     }
-    // The nearest face's colours, picked without indexing by a computed
-    // face (which the software rasterizer gathers lane by lane).
-    float nearest = 1e6;
-    vec4 r0 = faces[0], r1 = faces[1], r2 = faces[2];
-    for (int k = 0; k < 4; ++k) {
-        vec2 d = pixel - faces[4 * k + 3].xy;
-        float q = dot(d, d) * faces[4 * k + 3].z;  // squared, in radii
-        float nearer = step(q, nearest) * faces[4 * k].w;
-        nearest = mix(nearest, q, nearer);
-        r0 = mix(r0, faces[4 * k], nearer);
-        r1 = mix(r1, faces[4 * k + 1], nearer);
-        r2 = mix(r2, faces[4 * k + 2], nearer);
-    }
+    vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
+    float place = max(max(near.x, near.y), max(near.z, near.w));
     vec3 colour = skinFeatures(rgb);
-    float skin = max(skinNear(colour, r0.xyz) * r0.w, max(skinNear(colour, r1.xyz) * r1.w, skinNear(colour, r2.xyz) * r2.w));
-    return skin * (1.0 - smoothstep(1.69, 3.61, nearest));
+    // As skinNear, from the span of the faces' colours: redder than the
+    // reddest is sooner out than less red than the least red.
+    // The red bound is the nearest face's own, so no face's lips pass for
+    // another face's redder skin.
+    float reddest = dot(step(vec4(place), near), faces[6]);
+    vec2 hueAt = colour.yz * 10.0;
+    vec2 below = faces[4].xz - hueAt, above = hueAt - vec2(faces[4].y, reddest);
+    vec2 d = max(max(below, above * vec2(1.0, 1.667)), 0.0);
+    float hue = 1.6 - dot(d, d);
+    float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
+    return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
 
 // The skin of one face, for the passes that draw a face's mesh: its colour is

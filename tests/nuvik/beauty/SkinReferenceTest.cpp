@@ -45,14 +45,17 @@ TEST(SkinReferenceTest, ColoursAreFollowedOverFramesAndKeptAWhileWithoutFaces) {
     // Part of the way: tracker noise and flicker do not jump the colour.
     EXPECT_GT(reference.patches()[0].colours[0][0], 0.7f);
     EXPECT_LT(reference.patches()[0].colours[0][0], 0.8f);
-    EXPECT_EQ(reference.uniform()[3], 1.0f);
-    EXPECT_EQ(reference.uniform()[7], 0.0f);  // the face's second colour is absent
-    EXPECT_EQ(reference.uniform()[12], 102.0f);
+    const auto uniform = reference.uniform(640, 480);
+    EXPECT_EQ(uniform[0], 102.0f);
+    EXPECT_EQ(uniform[12], 1.88f);  // the one face is near
+    EXPECT_EQ(uniform[13], -1.0f);  // no second face
+    EXPECT_EQ(uniform[16], uniform[17]);  // one colour: its span is the colour itself
+    EXPECT_EQ(uniform[22], 640.0f);
     for (int frame = 0; frame < 30; ++frame) reference.update({});
     EXPECT_EQ(reference.patches().size(), 1u);
     reference.update({});
     EXPECT_TRUE(reference.patches().empty());
-    EXPECT_EQ(reference.uniform()[3], 0.0f);
+    EXPECT_EQ(reference.uniform(640, 480)[8], 0.0f);  // no face: the broad rule
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 std::vector<float> skinUniform(const FacePhoto& photo) {
     nuvik::SkinReference reference;
     reference.update(photo.skin());
-    const auto values = reference.uniform();
+    const auto values = reference.uniform(photo.image.width, photo.image.height);
     return {values.begin(), values.end()};
 }
 
