@@ -1,6 +1,8 @@
 #include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/FilterUtils.h"
@@ -20,6 +22,10 @@ constexpr int32_t kTeethType = 7;
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
+// Share of the way a new lip gap moves the followed one: the ramp from a
+// tenth to a fifth of the mouth's width is a pixel or two on a small face,
+// where half a pixel of tracker noise would swing the whitening by half.
+constexpr float kGapFollow = 0.25f;
 
 }  // namespace
 
@@ -85,6 +91,14 @@ float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
 void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor4", fusion::TextureRef(lipsMask_, 0, 0), 4);
     setTexture("s_texColor7", fusion::TextureRef(teethLut_, 0, 0), 7);
+    if (pass == 0) {
+        // Faces no longer tracked start afresh when they come back.
+        for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {
+            const bool tracked = std::any_of(faces_.begin(), faces_.end(),
+                                             [&](const auto& face) { return face->getId() == it->first; });
+            it = tracked ? std::next(it) : lipGaps_.erase(it);
+        }
+    }
     float opening = 0.0f;
     if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
         const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
@@ -92,7 +106,15 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
         const float gap =
             pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
                           p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
-        opening = mouthOpening(corners, gap);
+        if (std::isfinite(corners) && std::isfinite(gap)) {
+            const auto [kept, fresh] = lipGaps_.try_emplace(faces_[pass]->getId(), std::array<float, 2>{corners, gap});
+            std::array<float, 2>& mouth = kept->second;
+            if (!fresh) {
+                mouth[0] += (corners - mouth[0]) * kGapFollow;
+                mouth[1] += (gap - mouth[1]) * kGapFollow;
+            }
+            opening = mouthOpening(mouth[0], mouth[1]);
+        }
     }
     const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
     setFloatArray("u_param", values, 5);
