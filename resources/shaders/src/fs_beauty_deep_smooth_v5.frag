@@ -2,8 +2,8 @@
 //   s_texColor   the frame (or the previous face's result), full size
 //   s_texColor1  the reduced copy of the frame (shorter side 360)
 //   s_texColor2  the blurred reduced copy: the skin's smooth surface
-//   s_texColor3  eye mask (template coordinates): red eye whites and irises,
-//                green the band under the eyes
+//   s_texColor3  eye mask (template coordinates): green the band under the
+//                eyes (its red, the eye openings, is taken from the landmarks)
 //   s_texColor4  eyebrow mask (template coordinates): red the features kept
 //                sharp (brows, eyes, nostrils, lips), green the face's skin
 //   u_skinParam.x  skin smoothing 0..1 (0: untouched)
@@ -13,6 +13,10 @@
 //                     eye detail is measured in pixels of that size
 //   u_skinAt          where the face's own skin colour is read (see
 //                     skin_likelihood.glsl)
+//   u_eyeOpening[5]   the face's eye openings from its landmarks (see
+//                     DeepSmoothRenderer): eye brightening lands only inside
+//                     them, dark circles only under the lower lids, whatever
+//                     the mesh does on a turned face; closed eyes get nothing
 // The skin moves toward the blurred surface, which removes blemishes and
 // pores, while the finest grain of the frame (finer than the reduced copy)
 // stays, so skin never looks painted; where the reduced and blurred copies
@@ -30,6 +34,7 @@ uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
 uniform vec4 u_skinAt[2];
+uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
@@ -38,6 +43,33 @@ uniform vec4 u_skinAt[2];
 const float kMaxSmooth = 0.95;
 // Share of the finest grain kept on smoothed skin, so it never looks painted.
 const float kGrain = 0.4;
+
+// A point in an eye's own frame, in half eye widths: along the eye from the
+// middle of its corners, and across it toward the lower lid.
+vec2 eyeFrame(vec2 at, vec4 axes, vec4 across)
+{
+    vec2 d = at - axes.xy;
+    return vec2(dot(d, axes.zw), dot(d, across.xy));
+}
+
+// Inside the opening between the lids (an ellipse from corner to corner,
+// across.z its middle and across.w its half height), feathered at the rim;
+// nothing for an eye open less than a twelfth of its width.
+float eyeOpening(vec2 e, vec4 across)
+{
+    vec2 q = vec2(e.x, (e.y - across.z) / max(across.w, 1e-3));
+    return smoothstep(0.08, 0.16, across.w) * clamp((1.0 - dot(q, q)) * 3.0, 0.0, 1.0);
+}
+
+// The band under the lower lid, from just below it to about a third of the
+// eye's width lower, fading toward the corners.
+float underEye(vec2 e, vec4 across)
+{
+    float lid = across.z + across.w * sqrt(max(1.0 - e.x * e.x, 0.0));
+    float below = e.y - lid;
+    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.03, 0.15, below) *
+           (1.0 - smoothstep(0.45, 0.75, below));
+}
 
 vec3 screenLift(vec3 c, float amount)
 {
@@ -48,8 +80,13 @@ void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
     vec4 eyes = templateMask(s_texColor3, v_texcoord1);
+    vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
+    vec2 eyeA = eyeFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
+    vec2 eyeB = eyeFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
+    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
+    float band = maskLevel(eyes.g) * max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
-    if (region <= 0.0 && maskLevel(eyes.r) <= 0.0 && maskLevel(eyes.g) <= 0.0) {
+    if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
         // Most of the mesh (its outer frame) is beyond every mask, and the
         // target already holds the frame there (see face_mesh.glsl).
         discard;
@@ -66,7 +103,7 @@ void main()
     vec3 smoothed = surface + kGrain * (colour - reduced);
     colour = mix(colour, smoothed, skin * kMaxSmooth);
 
-    float bright = clamp(u_eyeParam.x, 0.0, 0.15) * maskLevel(eyes.r);
+    float bright = clamp(u_eyeParam.x, 0.0, 0.15) * opening;
     if (bright > 0.0) {
         // Lift and a little local contrast, one pixel of the 480 reference around.
         vec2 px = 1.0 / max(u_lightenSize.xy, vec2(1.0));
@@ -76,7 +113,7 @@ void main()
                               texture(s_texColor, v_texcoord0 - vec2(0.0, px.y)).rgb);
         colour = screenLift(colour, bright * 2.5) + (frame.rgb - around) * bright * 3.0;
     }
-    float under = clamp(u_eyeParam.y, 0.0, 1.0) * maskLevel(eyes.g);
+    float under = clamp(u_eyeParam.y, 0.0, 1.0) * band;
     if (under > 0.0) {
         // Darker pixels are lifted more; the bluish cast of dark circles
         // is warmed a little toward skin.

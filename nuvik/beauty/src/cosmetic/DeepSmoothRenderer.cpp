@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
+#include "nuvik/detector/src/Point2f.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
 
@@ -62,7 +66,36 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
     setSkinSamples(pass);
+    setEyeOpenings(pass);
     lendFaceMesh(pass);
+}
+
+void DeepSmoothRenderer::setEyeOpenings(uint64_t pass) {
+    namespace lm = detector::lm;
+    float values[20] = {};
+    float width = 0, height = 0;
+    faces_[pass]->getImageSize(width, height);
+    const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    values[0] = width, values[1] = height;
+    for (int k = 0; p && k < 2; ++k) {
+        const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
+        const auto point = [p, ring](int offset) { return detector::Point2f{p[ring + offset][0], p[ring + offset][1]}; };
+        const detector::Point2f outer = point(lm::EYE_OUTER), inner = point(lm::EYE_INNER);
+        const detector::Point2f lower = point(lm::EYE_LOWER_MID), upper = point(lm::EYE_UPPER_MID);
+        const float cx = (outer.x + inner.x) * 0.5f, cy = (outer.y + inner.y) * 0.5f;
+        const float half = std::hypot(inner.x - outer.x, inner.y - outer.y) * 0.5f;
+        if (!(half > 0.5f) || !std::isfinite(half + lower.x + lower.y + upper.x + upper.y)) continue;
+        // The eye's axis and its normal toward the lower lid, per half width.
+        const float ax = (inner.x - outer.x) * 0.5f / half, ay = (inner.y - outer.y) * 0.5f / half;
+        float nx = -ay, ny = ax;
+        if (nx * (lower.x - upper.x) + ny * (lower.y - upper.y) < 0) nx = -nx, ny = -ny;
+        const float low = (nx * (lower.x - cx) + ny * (lower.y - cy)) / half;
+        const float up = (nx * (upper.x - cx) + ny * (upper.y - cy)) / half;
+        float* v = values + 4 + k * 8;
+        v[0] = cx, v[1] = cy, v[2] = ax / half, v[3] = ay / half;
+        v[4] = nx / half, v[5] = ny / half, v[6] = (low + up) * 0.5f, v[7] = std::max(0.0f, (low - up) * 0.5f);
+    }
+    setFloatArray("u_eyeOpening", values, 20);
 }
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {

@@ -126,5 +126,47 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
     }
 }
 
+// Eye brightening changes only the eye openings and dark circles only lie
+// under the eyes, on every face, turned faces included: pixels changed by
+// more than 3 levels outside each face's eye boxes (the rings with their lash
+// lines) for the eyes, inside the eye openings for the dark circles.
+TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
+    const auto changed = [](const Image& before, const Image& after, int x, int y) {
+        const uint8_t *a = before.at(x, y), *b = after.at(x, y);
+        return std::abs(a[0] - b[0]) > 3 || std::abs(a[1] - b[1]) > 3 || std::abs(a[2] - b[2]) > 3;
+    };
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        const Image eyes = run(photo, {cosmetic(2, 1.0f), cosmetic(4, 0.0f)});
+        if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+        const Image circles = run(photo, {cosmetic(2, 0.0f), cosmetic(4, 1.0f)});
+        std::vector<uint8_t> nearEyes(size_t(photo.image.width) * photo.image.height, 0);
+        for (const PhotoFace& face : photo.faces) {
+            for (const Region& box : face.eyeBoxes) {
+                for (const auto& [x, y] : box.pixels) nearEyes[size_t(y) * photo.image.width + x] = 1;
+            }
+        }
+        int outside = 0, brightened = 0;
+        for (int y = 0; y < photo.image.height; ++y) {
+            for (int x = 0; x < photo.image.width; ++x) {
+                if (!changed(photo.image, eyes, x, y)) continue;
+                ++(nearEyes[size_t(y) * photo.image.width + x] ? brightened : outside);
+            }
+        }
+        int inOpenings = 0;
+        for (const PhotoFace& face : photo.faces) {
+            for (const Region& eye : face.eyes) {
+                for (const auto& [x, y] : eye.pixels) inOpenings += changed(photo.image, circles, x, y);
+            }
+        }
+        const int faces = static_cast<int>(photo.faces.size());
+        std::printf("%-10s eyes 1: %d pixels changed in the eyes, %d outside; dark circles 1: %d inside the eyes\n",
+                    photo.name.c_str(), brightened, outside, inOpenings);
+        EXPECT_GT(brightened, 0) << photo.name;
+        EXPECT_LE(outside, 5 * faces) << photo.name;
+        EXPECT_LE(inOpenings, 5 * faces) << photo.name;
+    }
+}
+
 }  // namespace
 }  // namespace beauty_test
