@@ -44,21 +44,11 @@ const float kMaxSmooth = 0.95;
 // Share of the finest grain kept on smoothed skin, so it never looks painted.
 const float kGrain = 0.4;
 
-// A point in an eye's own frame, in half eye widths: along the eye from the
-// middle of its corners, and across it toward the lower lid.
-vec2 eyeFrame(vec2 at, vec4 axes, vec4 across)
-{
-    vec2 d = at - axes.xy;
-    return vec2(dot(d, axes.zw), dot(d, across.xy));
-}
-
-// Inside the opening between the lids (an ellipse from corner to corner,
-// across.z its middle and across.w its half height), feathered at the rim;
-// nothing for an eye open less than a twelfth of its width.
+// Inside an eye's lid opening; nothing for an eye open less than a twelfth
+// of its width.
 float eyeOpening(vec2 e, vec4 across)
 {
-    vec2 q = vec2(e.x, (e.y - across.z) / max(across.w, 1e-3));
-    return smoothstep(0.08, 0.16, across.w) * clamp((1.0 - dot(q, q)) * 3.0, 0.0, 1.0);
+    return smoothstep(0.08, 0.16, across.w) * insideOpening(e, across);
 }
 
 // The band under the lower lid, from just below it to about a third of the
@@ -81,8 +71,8 @@ void main()
     vec4 features = templateMask(s_texColor4, v_texcoord1);
     vec4 eyes = templateMask(s_texColor3, v_texcoord1);
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
-    vec2 eyeA = eyeFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
-    vec2 eyeB = eyeFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
+    vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
+    vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
     float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
     float band = maskLevel(eyes.g) * max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));

@@ -1,12 +1,10 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/detector/src/LandmarkIndex.h"
-#include "nuvik/detector/src/Point2f.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
@@ -79,21 +77,8 @@ void DeepSmoothRenderer::setEyeOpenings(uint64_t pass) {
     values[0] = width, values[1] = height;
     for (int k = 0; p && k < 2; ++k) {
         const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
-        const auto point = [p, ring](int offset) { return detector::Point2f{p[ring + offset][0], p[ring + offset][1]}; };
-        const detector::Point2f outer = point(lm::EYE_OUTER), inner = point(lm::EYE_INNER);
-        const detector::Point2f lower = point(lm::EYE_LOWER_MID), upper = point(lm::EYE_UPPER_MID);
-        const float cx = (outer.x + inner.x) * 0.5f, cy = (outer.y + inner.y) * 0.5f;
-        const float half = std::hypot(inner.x - outer.x, inner.y - outer.y) * 0.5f;
-        if (!(half > 0.5f) || !std::isfinite(half + lower.x + lower.y + upper.x + upper.y)) continue;
-        // The eye's axis and its normal toward the lower lid, per half width.
-        const float ax = (inner.x - outer.x) * 0.5f / half, ay = (inner.y - outer.y) * 0.5f / half;
-        float nx = -ay, ny = ax;
-        if (nx * (lower.x - upper.x) + ny * (lower.y - upper.y) < 0) nx = -nx, ny = -ny;
-        const float low = (nx * (lower.x - cx) + ny * (lower.y - cy)) / half;
-        const float up = (nx * (upper.x - cx) + ny * (upper.y - cy)) / half;
-        float* v = values + 4 + k * 8;
-        v[0] = cx, v[1] = cy, v[2] = ax / half, v[3] = ay / half;
-        v[4] = nx / half, v[5] = ny / half, v[6] = (low + up) * 0.5f, v[7] = std::max(0.0f, (low - up) * 0.5f);
+        openingFrame(p, ring + lm::EYE_OUTER, ring + lm::EYE_INNER, ring + lm::EYE_LOWER_MID, ring + lm::EYE_UPPER_MID,
+                     values + 4 + k * 8);
     }
     setFloatArray("u_eyeOpening", values, 20);
 }

@@ -118,7 +118,19 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     }
     const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
     setFloatArray("u_param", values, 5);
+    setMouthOpening(pass);
     lendFaceMesh(pass);
+}
+
+void FaceFeatureRenderer::setMouthOpening(uint64_t pass) {
+    namespace lm = detector::lm;
+    float values[12] = {};
+    faces_[pass]->getImageSize(values[0], values[1]);
+    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
+        openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE, lm::UPPER_LIP_INNER_CENTRE,
+                     values + 4);
+    }
+    setFloatArray("u_mouthOpening", values, 12);
 }
 
 void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {

@@ -49,6 +49,10 @@ public:
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
 private:
+    // The face's inner lips, "u_mouthOpening": the detection image's size,
+    // then the opening's frame (openingFrame); all zero without landmarks.
+    void setMouthOpening(uint64_t pass);
+
     bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
     bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
     std::string lipsLutPath_;

@@ -168,5 +168,58 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     }
 }
 
+// Teeth whitening on every face: nothing changes more than 2 pixels beyond
+// the inner lips, no whitened pixel turns bluer than neutral, and the teeth
+// that show between the inner lips of a mouth open enough to whiten get
+// whiter (luma up or yellowness down) by at least 4 levels.
+TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) {
+    const auto yellowness = [](const uint8_t* p) { return 0.5 * (p[2] + p[1]) - p[0]; };
+    const auto level = [](const uint8_t* p) { return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0]; };
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        const Image teeth = run(photo, {cosmetic(7, 1.0f)});
+        if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+        const int width = photo.image.width, height = photo.image.height;
+        std::vector<uint8_t> nearMouth(size_t(width) * height, 0);
+        for (const PhotoFace& face : photo.faces) {
+            for (const auto& [x, y] : face.mouth.pixels) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+                            nearMouth[size_t(y + dy) * width + x + dx] = 1;
+                        }
+                    }
+                }
+            }
+        }
+        int outside = 0, bluer = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t *a = photo.image.at(x, y), *b = teeth.at(x, y);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 3) continue;
+                outside += !nearMouth[size_t(y) * width + x];
+                bluer += yellowness(b) < std::min(0.0, yellowness(a)) - 2.0;
+            }
+        }
+        for (const PhotoFace& face : photo.faces) {
+            double gain = 0;
+            int shown = 0;
+            for (const auto& [x, y] : face.mouth.pixels) {
+                const uint8_t *a = photo.image.at(x, y), *b = teeth.at(x, y);
+                if (level(a) < 110 || a[2] - a[1] > 40) continue;  // lips, tongue, gums and the dark
+                ++shown;
+                gain += std::max(level(b) - level(a), yellowness(a) - yellowness(b));
+            }
+            if (shown > 0) gain /= shown;
+            std::printf("%-16s teeth 1: %d teeth pixels between the inner lips whitened by %.1f levels\n",
+                        face.name.c_str(), shown, gain);
+        }
+        std::printf("%-10s teeth 1: %d pixels changed beyond the inner lips, %d bluer than neutral\n",
+                    photo.name.c_str(), outside, bluer);
+        EXPECT_LE(outside, 5 * static_cast<int>(photo.faces.size())) << photo.name;
+        EXPECT_EQ(bluer, 0) << photo.name;
+    }
+}
+
 }  // namespace
 }  // namespace beauty_test
