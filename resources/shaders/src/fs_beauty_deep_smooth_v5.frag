@@ -57,8 +57,8 @@ float underEye(vec2 e, vec4 across)
 {
     float lid = across.z + across.w * sqrt(max(1.0 - e.x * e.x, 0.0));
     float below = e.y - lid;
-    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.03, 0.15, below) *
-           (1.0 - smoothstep(0.45, 0.75, below));
+    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.0, 0.2, below) *
+           (1.0 - smoothstep(0.4, 0.8, below));
 }
 
 vec3 screenLift(vec3 c, float amount)
