@@ -2,8 +2,9 @@
 //   s_texColor   the frame (or the previous face's result), full size
 //   s_texColor1  the reduced copy of the frame (shorter side 360)
 //   s_texColor2  the blurred reduced copy: the skin's smooth surface
-//   s_texColor3  eye mask (template coordinates): green the band under the
-//                eyes (its red, the eye openings, is taken from the landmarks)
+//   s_texColor3  eye mask (template coordinates), bound but not read: the
+//                eye openings and the bands under them come from the
+//                landmarks, which hold on turned faces where the mesh crowds
 //   s_texColor4  eyebrow mask (template coordinates): red the features kept
 //                sharp (brows, eyes, nostrils, lips), green the face's skin
 //   u_skinParam.x  skin smoothing 0..1 (0: untouched)
@@ -57,8 +58,8 @@ float underEye(vec2 e, vec4 across)
 {
     float lid = across.z + across.w * sqrt(max(1.0 - e.x * e.x, 0.0));
     float below = e.y - lid;
-    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.0, 0.2, below) *
-           (1.0 - smoothstep(0.4, 0.8, below));
+    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.06, 0.26, below) *
+           (1.0 - smoothstep(0.45, 0.85, below));
 }
 
 vec3 screenLift(vec3 c, float amount)
@@ -69,12 +70,11 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
-    vec4 eyes = templateMask(s_texColor3, v_texcoord1);
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
     vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
     float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
-    float band = maskLevel(eyes.g) * max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
+    float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
         // Most of the mesh (its outer frame) is beyond every mask, and the

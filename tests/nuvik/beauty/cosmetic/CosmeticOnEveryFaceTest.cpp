@@ -129,7 +129,9 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
 // Eye brightening changes only the eye openings and dark circles only lie
 // under the eyes, on every face, turned faces included: pixels changed by
 // more than 3 levels outside each face's eye boxes (the rings with their lash
-// lines) for the eyes, inside the eye openings for the dark circles.
+// lines) for the eyes, inside the eye openings for the dark circles. Both
+// are placed by the landmarks, so the far eye of a turned face gets its
+// share and no mesh triangle crowding there cuts an edge into them.
 TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     const auto changed = [](const Image& before, const Image& after, int x, int y) {
         const uint8_t *a = before.at(x, y), *b = after.at(x, y);
@@ -153,16 +155,21 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
                 ++(nearEyes[size_t(y) * photo.image.width + x] ? brightened : outside);
             }
         }
-        int inOpenings = 0;
+        int lightened = 0, inOpenings = 0;
+        for (int y = 0; y < photo.image.height; ++y) {
+            for (int x = 0; x < photo.image.width; ++x) lightened += changed(photo.image, circles, x, y);
+        }
         for (const PhotoFace& face : photo.faces) {
             for (const Region& eye : face.eyes) {
                 for (const auto& [x, y] : eye.pixels) inOpenings += changed(photo.image, circles, x, y);
             }
         }
         const int faces = static_cast<int>(photo.faces.size());
-        std::printf("%-10s eyes 1: %d pixels changed in the eyes, %d outside; dark circles 1: %d inside the eyes\n",
-                    photo.name.c_str(), brightened, outside, inOpenings);
+        std::printf("%-10s eyes 1: %d pixels changed in the eyes, %d outside; dark circles 1: %d changed, %d inside "
+                    "the eyes\n",
+                    photo.name.c_str(), brightened, outside, lightened, inOpenings);
         EXPECT_GT(brightened, 0) << photo.name;
+        EXPECT_GT(lightened, 0) << photo.name;
         EXPECT_LE(outside, 5 * faces) << photo.name;
         EXPECT_LE(inOpenings, 5 * faces) << photo.name;
     }
