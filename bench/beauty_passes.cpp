@@ -4,10 +4,10 @@
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
 // The suite draws with the variant that the renderer picks for its values:
-// all three strengths ("_111"), and tone alone ("_010").
-// Targets: the suite at most 2.14x the copy pass at 1280x720 and 2.49x at
-// 1920x1080, the suite with tone alone at most 1.15x, the table at most 1.3x
-// and 1.4x.
+// all three strengths ("_111"), and tone alone ("_010"), and judges skin
+// against four faces. Targets: the suite at most 2.3x the copy pass at
+// 1280x720 and 2.6x at 1920x1080, the suite with tone alone at most 1.15x,
+// the table at most 1.3x and 1.4x.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 
@@ -70,21 +70,38 @@ bool startLayer() {
     return started;
 }
 
+// A vec4 uniform, or an array of them (four floats each).
 struct Uniform {
     const char* name;
-    std::array<float, 4> value;
+    std::vector<float> value;
 };
+
+// The skin of four faces side by side across a 1280x720 frame (the layout of
+// SkinReference::uniform): the suite's dearest case.
+std::vector<float> fourFaces() {
+    constexpr float kLevel = 0.65f, kCb = -0.1f, kCr = 0.15f, kScale = 10.0f, kRadius = 150.0f;
+    std::vector<float> values;
+    for (const float x : {160.0f, 480.0f, 800.0f, 1120.0f}) values.push_back(x);
+    values.insert(values.end(), 4, 360.0f);
+    values.insert(values.end(), 4, 1.0f / (1.92f * kRadius * kRadius));
+    values.insert(values.end(), 4, 1.88f);
+    values.insert(values.end(), {(kCb - 0.02f) * kScale, (kCb + 0.02f) * kScale, (kCr - 0.02f) * kScale, 0});
+    values.insert(values.end(), {3.333f / kLevel, 2.0f / kLevel, 1280.0f, 720.0f});
+    values.insert(values.end(), 4, (kCr + 0.02f) * kScale);
+    return values;
+}
 
 // One full-frame program with its uniforms and optional table on stage 1.
 struct Pass {
     bgfx::ProgramHandle program;
-    std::vector<std::pair<bgfx::UniformHandle, std::array<float, 4>>> uniforms;
+    std::vector<std::pair<bgfx::UniformHandle, std::vector<float>>> uniforms;
     bgfx::TextureHandle table = BGFX_INVALID_HANDLE;
 
     Pass(const std::string& vertex, const std::string& fragment, std::vector<Uniform> values, const char* tableName)
         : program(packedProgram(vertex, fragment)) {
         for (const Uniform& u : values) {
-            uniforms.emplace_back(bgfx::createUniform(u.name, bgfx::UniformType::Vec4), u.value);
+            const auto count = static_cast<uint16_t>(u.value.size() / 4);
+            uniforms.emplace_back(bgfx::createUniform(u.name, bgfx::UniformType::Vec4, count), u.value);
         }
         if (tableName != nullptr) {
             table = tableTexture(tableName);
@@ -152,7 +169,7 @@ struct Scene {
             bgfx::setTexture(1, tableSampler, pass.table);
         }
         for (const auto& u : pass.uniforms) {
-            bgfx::setUniform(u.first, u.second.data());
+            bgfx::setUniform(u.first, u.second.data(), static_cast<uint16_t>(u.second.size() / 4));
         }
         bgfx::setVertexBuffer(0, vertices);
         bgfx::setIndexBuffer(indices);
@@ -182,7 +199,8 @@ void BM_BeautyPass(benchmark::State& state) {
     const Pass measured = kind != kLookupTable
                               ? Pass("vs_simple_smooth_suite", suite,
                                      {{"u_adjustParams", {tone ? 0.0f : 0.7f, 0.5f, tone ? 0.0f : 0.3f, 0}},
-                                      {"u_size", {480, 480, 0, 0}}},
+                                      {"u_size", {480, 480, 0, 0}},
+                                      {"u_skinColor", fourFaces()}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");

@@ -29,6 +29,9 @@ namespace nuvik {
 namespace {
 
 // Recognition task types of the image preparation.
+// Where red sits in a four-byte pixel, for the skin measurement.
+constexpr int kRedOfBgra = 2;
+constexpr int kRedOfRgba = 0;
 constexpr int32_t kTaskFace = 0;
 constexpr int32_t kTaskSegment = 1;
 
@@ -162,9 +165,9 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
                                                      BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
         }
     }
-    const uint32_t imageFormat =
-        textureFormat == bgfx::TextureFormat::BGRA8 ? nuimg::IMAGE_FORMAT_BGRA : nuimg::IMAGE_FORMAT_RGBA;
-    imagePrefixProcess(pixels, width, height, index, imageFormat);
+    const bool bgra = textureFormat == bgfx::TextureFormat::BGRA8;
+    imagePrefixProcess(pixels, width, height, index, bgra ? nuimg::IMAGE_FORMAT_BGRA : nuimg::IMAGE_FORMAT_RGBA);
+    measureSkin(pixels, width, height, bgra ? kRedOfBgra : kRedOfRgba);
     pendingUpload_ = {pixels, byteSize, width, height};
 }
 
@@ -365,6 +368,23 @@ void FilterManager::processReadBack() {
     if (!node || node->width() == 0 || node->height() == 0) return;
     ++frameIndex_;
     imagePrefixProcess(readBuffer_.data(), node->width(), node->height(), frameIndex_, nuimg::IMAGE_FORMAT_RGBA);
+    measureSkin(readBuffer_.data(), node->width(), node->height(), kRedOfRgba);
+}
+
+void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex) {
+    SmoothSuiteGraph* suite = chain_ ? chain_->suite() : nullptr;
+    if (!suite || !suite->needRender() || !recognizer_) {
+        return;
+    }
+    std::vector<SkinFace>& faces = skinFaces_;
+    faces.clear();
+    for (const auto& face : recognizer_->faces()) {
+        float detectWidth = 0, detectHeight = 0;
+        face->getImageSize(detectWidth, detectHeight);
+        faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight});
+    }
+    skin_.update(nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces));
+    suite->renderer().setSkin(skin_.uniform(width, height));
 }
 
 bool FilterManager::hasFeature(uint32_t mask) const { return config_ && (config_->featureMask & mask) != 0; }

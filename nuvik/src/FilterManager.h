@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "nuvik/beauty/src/SkinReference.h"
+
 namespace fusion {
 class FrameBuffer;
 class FusionEngine;
@@ -96,6 +98,9 @@ private:
     void forgetChainResult(const fusion::FrameBuffer* input);
     void destroyInputFrameBuffer();
     void destroyPlaneFrameBuffers();
+    // Measures the tracked faces' skin on a frame of four-byte pixels (red at
+    // byte redIndex) for the smoothing suite, while the suite is linked.
+    void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex);
 
     std::shared_ptr<CameraImageRecognizer> recognizer_;
     InternalCallBack* internalCallback_ = nullptr;  // not owned
@@ -103,6 +108,8 @@ private:
     std::shared_ptr<RootRenderChain> chain_;
     std::shared_ptr<fusion::FusionEngine> fusionEngine_;
     std::vector<uint8_t> readBuffer_;  // the "readTexture" node's pixels
+    SkinReference skin_;
+    std::vector<SkinFace> skinFaces_;  // measureSkin's list, kept across frames
     fusion::FrameBuffer* inputFrameBuffer_ = nullptr;  // external: never counted or pooled
     std::vector<fusion::FrameBuffer*> planeFrameBuffers_;
     bgfx::TextureHandle inputTexture_ = BGFX_INVALID_HANDLE;

@@ -13,34 +13,42 @@
 
 namespace lumora_test {
 
-detector::TrackedFaceRecord astronautFace() {
-    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    const std::string path = std::string(dir ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/samples/astronaut.faces.json";
+std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
     const std::string json = text.str();
     parseJsonText(doc, json.data(), json.size());
-    detector::TrackedFaceRecord face{};
-    EXPECT_TRUE(doc.IsObject()) << path;
-    if (!doc.IsObject()) {
-        return face;
+    std::vector<detector::TrackedFaceRecord> faces;
+    EXPECT_TRUE(doc.IsObject() && doc.HasMember("faces")) << path;
+    if (!doc.IsObject() || !doc.HasMember("faces")) {
+        return faces;
     }
-    const auto& f = doc["faces"][0];
-    for (int i = 0; i < 4; ++i) {
-        face.box[i] = f["box"][i].GetInt();
+    for (const auto& f : doc["faces"].GetArray()) {
+        detector::TrackedFaceRecord face{};
+        for (int i = 0; i < 4; ++i) {
+            face.box[i] = f["box"][i].GetInt();
+        }
+        for (int i = 0; i < detector::host::COUNT; ++i) {
+            face.points[i][0] = f["points"][i][0].GetFloat();
+            face.points[i][1] = f["points"][i][1].GetFloat();
+            face.visibilities[i] = f["visibilities"][i].GetFloat();
+        }
+        face.faceId = f["id"].GetInt();
+        face.pitch = f["pitch"].GetFloat();
+        face.yaw = f["yaw"].GetFloat();
+        face.roll = f["roll"].GetFloat();
+        faces.push_back(face);
     }
-    for (int i = 0; i < detector::host::COUNT; ++i) {
-        face.points[i][0] = f["points"][i][0].GetFloat();
-        face.points[i][1] = f["points"][i][1].GetFloat();
-        face.visibilities[i] = f["visibilities"][i].GetFloat();
-    }
-    face.faceId = f["id"].GetInt();
-    face.pitch = f["pitch"].GetFloat();
-    face.yaw = f["yaw"].GetFloat();
-    face.roll = f["roll"].GetFloat();
-    return face;
+    return faces;
+}
+
+detector::TrackedFaceRecord astronautFace() {
+    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
+    const auto faces =
+        facesFromFile(std::string(dir ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/samples/astronaut.faces.json");
+    return faces.empty() ? detector::TrackedFaceRecord{} : faces[0];
 }
 
 std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>& faces) {

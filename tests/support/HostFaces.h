@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "nuvik/detector/src/TrackedFaceRecord.h"
@@ -11,6 +12,8 @@ namespace lumora_test {
 
 // The face found on resources/samples/astronaut.png (512x512), in image pixels.
 detector::TrackedFaceRecord astronautFace();
+// Every face of a faces file (the sample photographs' layout), in image pixels.
+std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path);
 
 // The host's array layout: one LUMORA_TRACKED_FACE_STRIDE block per face, the
 // read fields at their byte offsets and every other byte 0xCD.

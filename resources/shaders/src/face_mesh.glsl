@@ -22,3 +22,22 @@ float luma(vec3 rgb)
 {
     return dot(rgb, vec3(0.299, 0.587, 0.114));
 }
+
+// A point in the frame of a feature's opening (an eye's lids, the inner
+// lips), in half widths of the opening: along it from the middle of its
+// corners (axes.xy, axes.zw the axis per half width), and across it toward
+// its lower edge (across.xy the normal per half width). at is in the
+// pixels the landmarks are given in.
+vec2 openingFrame(vec2 at, vec4 axes, vec4 across)
+{
+    vec2 d = at - axes.xy;
+    return vec2(dot(d, axes.zw), dot(d, across.xy));
+}
+
+// Inside the opening (an ellipse from corner to corner, across.z its middle
+// and across.w its half height), feathered at the rim.
+float insideOpening(vec2 e, vec4 across)
+{
+    vec2 q = vec2(e.x, (e.y - across.z) / max(across.w, 1e-3));
+    return clamp((1.0 - dot(q, q)) * 3.0, 0.0, 1.0);
+}

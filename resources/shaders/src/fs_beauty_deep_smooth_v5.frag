@@ -2,8 +2,9 @@
 //   s_texColor   the frame (or the previous face's result), full size
 //   s_texColor1  the reduced copy of the frame (shorter side 360)
 //   s_texColor2  the blurred reduced copy: the skin's smooth surface
-//   s_texColor3  eye mask (template coordinates): red eye whites and irises,
-//                green the band under the eyes
+//   s_texColor3  eye mask (template coordinates), bound but not read: the
+//                eye openings and the bands under them come from the
+//                landmarks, which hold on turned faces where the mesh crowds
 //   s_texColor4  eyebrow mask (template coordinates): red the features kept
 //                sharp (brows, eyes, nostrils, lips), green the face's skin
 //   u_skinParam.x  skin smoothing 0..1 (0: untouched)
@@ -11,6 +12,12 @@
 //   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
 //   u_lightenSize.xy  the frame scaled so that its shorter side is 480: the
 //                     eye detail is measured in pixels of that size
+//   u_skinAt          where the face's own skin colour is read (see
+//                     skin_likelihood.glsl)
+//   u_eyeOpening[5]   the face's eye openings from its landmarks (see
+//                     DeepSmoothRenderer): eye brightening lands only inside
+//                     them, dark circles only under the lower lids, whatever
+//                     the mesh does on a turned face; closed eyes get nothing
 // The skin moves toward the blurred surface, which removes blemishes and
 // pores, while the finest grain of the frame (finer than the reduced copy)
 // stays, so skin never looks painted; where the reduced and blurred copies
@@ -27,14 +34,33 @@ uniform sampler2D s_texColor4;
 uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
+uniform vec4 u_skinAt[2];
+uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
 
-// Share of the smooth surface at full strength.
-const float kMaxSmooth = 0.85;
-// Share of the finest grain kept on smoothed skin.
-const float kGrain = 0.65;
+// Share of the smooth surface at full strength: deeper than the suite.
+const float kMaxSmooth = 0.95;
+// Share of the finest grain kept on smoothed skin, so it never looks painted.
+const float kGrain = 0.4;
+
+// Inside an eye's lid opening; nothing for an eye open less than a twelfth
+// of its width.
+float eyeOpening(vec2 e, vec4 across)
+{
+    return smoothstep(0.08, 0.16, across.w) * insideOpening(e, across);
+}
+
+// The band under the lower lid, from just below it to about a third of the
+// eye's width lower, fading toward the corners.
+float underEye(vec2 e, vec4 across)
+{
+    float lid = across.z + across.w * sqrt(max(1.0 - e.x * e.x, 0.0));
+    float below = e.y - lid;
+    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.06, 0.26, below) *
+           (1.0 - smoothstep(0.45, 0.85, below));
+}
 
 vec3 screenLift(vec3 c, float amount)
 {
@@ -44,9 +70,13 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
-    vec4 eyes = templateMask(s_texColor3, v_texcoord1);
+    vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
+    vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
+    vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
+    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
+    float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
-    if (region <= 0.0 && maskLevel(eyes.r) <= 0.0 && maskLevel(eyes.g) <= 0.0) {
+    if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
         // Most of the mesh (its outer frame) is beyond every mask, and the
         // target already holds the frame there (see face_mesh.glsl).
         discard;
@@ -57,11 +87,13 @@ void main()
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
     float edge = smoothstep(0.05, 0.14, length(reduced - surface));
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinLikelihood(surface) * (1.0 - edge);
+    vec2 reach = 1.5 / vec2(textureSize(s_texColor2, 0));
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach) *
+                 (1.0 - edge);
     vec3 smoothed = surface + kGrain * (colour - reduced);
     colour = mix(colour, smoothed, skin * kMaxSmooth);
 
-    float bright = clamp(u_eyeParam.x, 0.0, 0.15) * maskLevel(eyes.r);
+    float bright = clamp(u_eyeParam.x, 0.0, 0.15) * opening;
     if (bright > 0.0) {
         // Lift and a little local contrast, one pixel of the 480 reference around.
         vec2 px = 1.0 / max(u_lightenSize.xy, vec2(1.0));
@@ -71,7 +103,7 @@ void main()
                               texture(s_texColor, v_texcoord0 - vec2(0.0, px.y)).rgb);
         colour = screenLift(colour, bright * 2.5) + (frame.rgb - around) * bright * 3.0;
     }
-    float under = clamp(u_eyeParam.y, 0.0, 1.0) * maskLevel(eyes.g);
+    float under = clamp(u_eyeParam.y, 0.0, 1.0) * band;
     if (under > 0.0) {
         // Darker pixels are lifted more; the bluish cast of dark circles
         // is warmed a little toward skin.

@@ -9,8 +9,13 @@
 //   v_texcoord1   the face's point in the parameter template
 //   v_texcoord2   xy the point in the lips-mask template, z its visibility
 //                 (a hidden part, as on a turned head, fades out)
+//   u_mouthOpening[3]  the inner lips' opening from the face's landmarks
+//                      (the detection image's size, then its frame as
+//                      face_mesh.glsl's openingFrame reads it): whatever the
+//                      mesh does, nothing beyond the inner lips whitens
 // Inside the opening only teeth-like colours (light, not red like lips,
-// tongue or gums) go through the table. Alpha passes through.
+// tongue or gums) go through the table, and never bluer than neutral white.
+// Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 in vec3 v_texcoord2;
@@ -19,6 +24,7 @@ uniform sampler2D s_texColor;
 uniform sampler2D s_texColor4;
 uniform sampler2D s_texColor7;
 uniform vec4 u_param[2];
+uniform vec4 u_mouthOpening[3];
 
 #include "face_mesh.glsl"
 #include "lut_lookup.glsl"
@@ -26,7 +32,9 @@ uniform vec4 u_param[2];
 void main()
 {
     vec2 inside = step(vec2(0.0), v_texcoord1) * step(v_texcoord1, vec2(1.0));
-    float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y;
+    vec2 lips = openingFrame(v_texcoord0 * u_mouthOpening[0].xy, u_mouthOpening[1], u_mouthOpening[2]);
+    float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y *
+                    insideOpening(lips, u_mouthOpening[2]);
     float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
     float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen;
     if (strength <= 0.0) {
@@ -37,5 +45,8 @@ void main()
     vec3 c = frame.rgb;
     float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
     vec3 white = lutLookup(s_texColor7, c);
+    // Blue at most as high as a grey of the whitened level (unless the
+    // tooth was bluer already): teeth never turn blue.
+    white.b = min(white.b, max(c.b, dot(white.rg, vec2(0.299, 0.587)) / 0.886));
     o_color = vec4(mix(c, white, min(strength * teeth, 1.0)), frame.a);
 }

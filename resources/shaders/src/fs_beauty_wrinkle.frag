@@ -7,6 +7,8 @@
 //   u_wrinkleOpacity.x  strength 0..1 (0: untouched)
 //   u_texelOffset.xy    3.4 texels of the reduced copy, height first:
 //                       (3.4 / reduced height, 3.4 / reduced width)
+//   u_skinAt            where the face's own skin colour is read (see
+//                       skin_likelihood.glsl)
 // Inside the mask, a pixel darker than its surroundings (a thin line: the
 // surroundings are read on two rings of the reduced copy, favouring the brighter
 // taps so the line itself does not count) is lifted toward them when it is a
@@ -20,6 +22,7 @@ uniform sampler2D s_texColor1;
 uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
 uniform vec4 u_texelOffset;
+uniform vec4 u_skinAt[2];
 
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
@@ -58,7 +61,7 @@ void main()
     // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);
     float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
-    float skin = smoothstep(0.05, 0.4, skinLikelihood(surround));
+    float skin = smoothstep(0.05, 0.4, skinOfFace(surround, s_texColor1, u_skinAt, u_texelOffset.yx * 0.5));
     float lift = kMaxLift * strength * dip * skin;
     o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
 }

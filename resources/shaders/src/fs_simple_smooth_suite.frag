@@ -1,15 +1,20 @@
 // Smoothing suite: edge-preserving skin smoothing (u_adjustParams.x), skin
 // toning through the colour table on s_texColor1 (.y) and sharpening of fine
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
-// exactly as it is. Radii are measured in pixels of the reference resolution
-// u_size (its shorter side against the frame's), so the look stays the same
-// whatever the frame size. Alpha passes through.
+// exactly as it is. Smoothing and toning act on skin, judged once per pixel
+// against the faces' skin colour near the faces (u_skinColor, see
+// skin_likelihood.glsl; the vertex stage passes on v_skinNear). Radii are
+// measured in pixels of the reference resolution u_size (its shorter side
+// against the frame's), so the look stays the same whatever the frame size.
+// Alpha passes through.
 in vec2 v_texcoord0;
+in vec4 v_skinNear;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
 uniform vec4 u_size;
+uniform vec4 u_skinColor[7];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
@@ -21,9 +26,13 @@ const float kRadius = 4.5;
 // redness than in brightness.
 const float kChroma = 3.0;
 // Colour difference (luma and weighted red, 0..1) at which a tap stops
-// counting: pores and freckles lie well below it, the edges of eyes, brows,
-// lips and hair above it.
+// counting, on a neighbourhood of level kRangeLevel: pores and freckles lie
+// well below it, the edges of eyes, brows, lips and hair above it. Darker
+// neighbourhoods count differences against their level (down to a share
+// kMaxRelative of it), so a dim, soft face keeps its nose and lips.
 const float kRange = 0.145;
+const float kRangeLevel = 0.6;
+const float kMaxRelative = 2.5;
 // Spread of the neighbourhood's colour differences (same units) over which
 // smoothing fades out: a pore keeps it low, a lash line, lid crease or lip
 // edge anywhere in reach raises it. Full strength lets the fade end
@@ -58,7 +67,8 @@ void main()
     bool filtering = strength.x + strength.z > 0.0;
     bool toning = strength.y > 0.0;
 #endif
-    float skin = 0.0;
+    // Skin, for smoothing and tone alike.
+    float skin = skinInFrame(colour, vec2(at) + 0.5, v_skinNear, u_skinColor);
 
     if (filtering) {
         float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
@@ -84,9 +94,12 @@ void main()
         // sharpening lifts the detail from.
         vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
 
-        // Squared differences to the reference, in units of kRange.
-        const vec3 kLuma = vec3(0.299, 0.587, 0.114) * (1.0 / kRange);
-        const vec3 kRed = vec3(0.5, -0.419, -0.081) * (kChroma / kRange);
+        // Squared differences to the reference, in units of kRange at the
+        // neighbourhood's level.
+        float level = dot(inner, vec3(0.299, 0.587, 0.114));
+        float relative = clamp(kRangeLevel / max(level, 1e-3), 1.0, kMaxRelative);
+        vec3 kLuma = vec3(0.299, 0.587, 0.114) * (relative / kRange);
+        vec3 kRed = vec3(0.5, -0.419, -0.081) * (relative * kChroma / kRange);
         vec2 ref = vec2(dot(inner, kLuma), dot(inner, kRed));
         vec4 li = vec4(dot(i0, kLuma), dot(i1, kLuma), dot(i2, kLuma), dot(i3, kLuma)) - ref.x;
         vec4 lo = vec4(dot(o0, kLuma), dot(o1, kLuma), dot(o2, kLuma), dot(o3, kLuma)) - ref.x;
@@ -112,10 +125,9 @@ void main()
         // spread little and enough taps are alike) and the colour is skin;
         // everything else stays as it is. Low strengths already act clearly,
         // higher ones keep a little texture.
-        float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;
+        float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
         float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
                      * smoothstep(1.0, 4.0, weight);
-        skin = skinLikelihood(mean);
         float amount = strength.x * (2.0 - strength.x) * skin * even * kMaxSmooth;
         result = mix(colour, mean, amount);
 
@@ -124,9 +136,6 @@ void main()
     }
 
     if (toning) {
-        if (!filtering) {
-            skin = skinLikelihood(colour);
-        }
         result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
     }
     o_color = vec4(clamp(result, 0.0, 1.0), centre.a);

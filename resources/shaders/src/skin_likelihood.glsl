@@ -1,12 +1,116 @@
-// How skin-like a colour is, 0..1: an ellipse around the skin cluster in the
-// colour-difference plane (BT.601 Cb and Cr, centred on zero), faded out for
-// very dark colours. Skin keeps a red difference of about 0.06 to 0.12; blond and
-// brown hair (about 0.045), greys, saturated oranges and reds (above 0.15),
+// How skin-like a colour is, 0..1.
+//
+// With a face's own skin colour known (measured on its cheeks and forehead),
+// skin is judged by its distance from that colour in hue and saturation (the
+// colour differences BT.601 Cb and Cr against the level, which light's
+// brightness and the face's shading leave alike) and by its level against
+// the reference's, so the rule follows any light and any tone. Lips are
+// redder, hair, brows and eye whites less red or yellower, the eyes and the
+// shadows beside them much darker; each of these falls outside.
+// A colour's level and its colour differences against the level: (luma,
+// Cb / luma, Cr / luma).
+vec3 skinFeatures(vec3 rgb)
+{
+    float luma = max(dot(rgb, vec3(0.299, 0.587, 0.114)), 0.04);
+    return vec3(luma, vec2((rgb.b - luma) * 0.564, (rgb.r - luma) * 0.713) / luma);
+}
+
+// A skin colour as skinNear reads it: skinFeatures with the level inverted.
+// SkinReference hands the faces' colours over in this form.
+vec3 skinReference(vec3 rgb)
+{
+    vec3 f = skinFeatures(rgb);
+    return vec3(1.0 / f.x, f.yz);
+}
+
+// How near a colour (skinFeatures) is to a skin colour (skinReference).
+float skinNear(vec3 colour, vec3 reference)
+{
+    vec2 d = colour.yz - reference.yz;
+    // Redder than the skin is sooner out than less red: lips and blush sit on that side.
+    d *= vec2(10.0, d.y > 0.0 ? 16.667 : 10.0);
+    float level = colour.x * reference.x;
+    // Linear ramps (cheaper than smoothstep on a software rasterizer): full
+    // within the ellipse of radius 0.77, none beyond 1.26; full from 0.75 to
+    // 1.5 times the level, none below 0.45 or above 2.
+    float near = clamp(1.6 - dot(d, d), 0.0, 1.0);
+    return near * clamp(min((level - 0.45) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
+}
+
+// Without a reference: an ellipse around the common skin cluster in the
+// colour-difference plane, faded out for very dark colours. Skin keeps a red
+// difference of about 0.05 to 0.13; greys, saturated oranges and reds,
 // blues and greens fall outside.
-float skinLikelihood(vec3 rgb)
+float skinBroad(vec3 rgb)
 {
     float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
     vec2 chroma = vec2((rgb.b - luma) * 0.564, (rgb.r - luma) * 0.713);
-    vec2 d = (chroma - vec2(-0.075, 0.095)) / vec2(0.065, 0.04);
+    vec2 d = (chroma - vec2(-0.075, 0.095)) / vec2(0.075, 0.05);
     return (1.0 - smoothstep(0.6, 1.4, dot(d, d))) * smoothstep(0.10, 0.22, luma);
+}
+
+// The skin of the faces on a frame. SkinReference::uniform hands it over as
+// faces[7]: for four faces side by side in each vec4, [0] and [1] their
+// places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
+// (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
+// radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
+// highest Cb / luma, lowest Cr / luma, each times 10), [5] 3.333 / their
+// lowest level, 2 / their highest, and the frame's size, and [6] each face's
+// highest Cr / luma times 10. A
+// pixel counts only near a face, so skin-coloured walls and wood stay as
+// they are; where no face is known ([2].x is 0) the broad rule decides.
+//
+// Nearness is quadratic in the pixel's place; its affine part is worked out
+// per vertex (skinNearAffine) and the frame's stage adds the rest, so a
+// pixel pays the same for one face or four.
+vec4 skinNearAffine(vec2 pixel, vec4 faces[7])
+{
+    return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
+                                  - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
+}
+
+float skinInFrame(vec3 rgb, vec2 pixel, vec4 nearAffine, vec4 faces[7])
+{
+    if (faces[2].x <= 0.0) {
+        return skinBroad(rgb);
+    }
+    vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
+    float place = max(max(near.x, near.y), max(near.z, near.w));
+    vec3 colour = skinFeatures(rgb);
+    // As skinNear, from the span of the faces' colours: redder than the
+    // reddest is sooner out than less red than the least red.
+    // The red bound is the nearest face's own, so no face's lips pass for
+    // another face's redder skin.
+    float reddest = dot(step(vec4(place), near), faces[6]);
+    vec2 hueAt = colour.yz * 10.0;
+    vec2 below = faces[4].xz - hueAt, above = hueAt - vec2(faces[4].y, reddest);
+    vec2 d = max(max(below, above * vec2(1.0, 1.667)), 0.0);
+    float hue = 1.6 - dot(d, d);
+    float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
+    return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
+}
+
+// The skin of one face, for the passes that draw a face's mesh: its colour is
+// read on image (a smooth copy of the frame) around the centres of its skin
+// patches, at[0].xy and at[0].zw the cheeks and at[1].xy the forehead, each
+// the mean of four taps spread apart by reach (texture units). A patch far
+// from the middle of the three (on hair, paint or a hand) is left out.
+vec3 skinPatch(sampler2D image, vec2 at, vec2 reach)
+{
+    return 0.25 * (texture(image, at + reach).rgb + texture(image, at - reach).rgb +
+                   texture(image, at + vec2(reach.x, -reach.y)).rgb + texture(image, at - vec2(reach.x, -reach.y)).rgb);
+}
+
+float skinOfFace(vec3 rgb, sampler2D image, vec4 at[2], vec2 reach)
+{
+    vec3 a = skinPatch(image, at[0].xy, reach);
+    vec3 b = skinPatch(image, at[0].zw, reach);
+    vec3 c = skinPatch(image, at[1].xy, reach);
+    vec3 middle = max(min(a, b), min(max(a, b), c));
+    vec3 colour = skinFeatures(rgb);
+    float skin = 0.0;
+    if (dot(abs(a - middle), vec3(1.0)) <= 0.35) skin = skinNear(colour, skinReference(a));
+    if (dot(abs(b - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(b)));
+    if (dot(abs(c - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(c)));
+    return skin;
 }

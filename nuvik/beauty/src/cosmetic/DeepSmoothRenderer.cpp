@@ -1,10 +1,12 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
+#include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
 
@@ -62,7 +64,24 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor4", fusion::TextureRef(eyebrowMask_, 0, 0), 4);
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
+    setSkinSamples(pass);
+    setEyeOpenings(pass);
     lendFaceMesh(pass);
+}
+
+void DeepSmoothRenderer::setEyeOpenings(uint64_t pass) {
+    namespace lm = detector::lm;
+    float values[20] = {};
+    float width = 0, height = 0;
+    faces_[pass]->getImageSize(width, height);
+    const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    values[0] = width, values[1] = height;
+    for (int k = 0; p && k < 2; ++k) {
+        const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
+        openingFrame(p, ring + lm::EYE_OUTER, ring + lm::EYE_INNER, ring + lm::EYE_LOWER_MID, ring + lm::EYE_UPPER_MID,
+                     values + 4 + k * 8);
+    }
+    setFloatArray("u_eyeOpening", values, 20);
 }
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {

@@ -1,6 +1,8 @@
 #include "nuvik/beauty/src/cosmetic/FaceFeatureRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
@@ -21,6 +23,10 @@ constexpr double kActiveStrength = 0.01;
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
+// Share of the way a new lip gap moves the followed one: the ramp from a
+// tenth to a fifth of the mouth's width is a pixel or two on a small face,
+// where half a pixel of tracker noise would swing the whitening by half.
+constexpr float kGapFollow = 0.25f;
 
 }  // namespace
 
@@ -87,6 +93,14 @@ float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
 void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor4", fusion::TextureRef(lipsMask_, 0, 0), 4);
     setTexture("s_texColor7", fusion::TextureRef(teethLut_, 0, 0), 7);
+    if (pass == 0) {
+        // Faces no longer tracked start afresh when they come back.
+        for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {
+            const bool tracked = std::any_of(faces_.begin(), faces_.end(),
+                                             [&](const auto& face) { return face->getId() == it->first; });
+            it = tracked ? std::next(it) : lipGaps_.erase(it);
+        }
+    }
     float opening = 0.0f;
     if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
         const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
@@ -94,11 +108,31 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
         const float gap =
             pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
                           p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
-        opening = mouthOpening(corners, gap);
+        if (std::isfinite(corners) && std::isfinite(gap)) {
+            const auto [kept, fresh] = lipGaps_.try_emplace(faces_[pass]->getId(), std::array<float, 2>{corners, gap});
+            std::array<float, 2>& mouth = kept->second;
+            if (!fresh) {
+                mouth[0] += (corners - mouth[0]) * kGapFollow;
+                mouth[1] += (gap - mouth[1]) * kGapFollow;
+            }
+            opening = mouthOpening(mouth[0], mouth[1]);
+        }
     }
     const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
     setFloatArray("u_param", values, 5);
+    setMouthOpening(pass);
     lendFaceMesh(pass);
+}
+
+void FaceFeatureRenderer::setMouthOpening(uint64_t pass) {
+    namespace lm = detector::lm;
+    float values[12] = {};
+    faces_[pass]->getImageSize(values[0], values[1]);
+    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
+        openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE, lm::UPPER_LIP_INNER_CENTRE,
+                     values + 4);
+    }
+    setFloatArray("u_mouthOpening", values, 12);
 }
 
 void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {

@@ -1,12 +1,16 @@
 // FaceFeatureRenderer: the teeth of every tracked face, whitened through a
 // colour table inside the lips mask's mouth opening, by how far the mouth is
-// open times the strength. One pass per face over the face-off mesh; the
+// open times the strength; how far it is open is followed over frames, so
+// the tracker's noise on the lips does not pulse the whitening. One pass per
+// face over the face-off mesh; the
 // rest of the frame keeps its copy. A texture or document that does not load
 // switches the pass off for the renderer's life. Host thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include <bgfx/bgfx.h>
 
@@ -45,10 +49,16 @@ public:
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
 private:
+    // The face's inner lips, "u_mouthOpening": the detection image's size,
+    // then the opening's frame (openingFrame); all zero without landmarks.
+    void setMouthOpening(uint64_t pass);
+
     bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
     bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
     std::string lipsLutPath_;
     float strength_ = 0.0f;
+    // Each face's mouth width and lip gap followed over frames, by face id.
+    std::unordered_map<int32_t, std::array<float, 2>> lipGaps_;
 };
 
 }  // namespace nuvik

@@ -1,10 +1,13 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/resutils.h"
+#include "nuvik/beauty/src/SkinReference.h"
+#include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -52,6 +55,40 @@ void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
 void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
     mesh_.updateFromFace(*faces_[pass]);
     mesh_.lendTo(*this);
+}
+
+void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
+    float values[8] = {};
+    float width = 0, height = 0;
+    faces_[pass]->getImageSize(width, height);
+    detector::Point2f centres[3];
+    const detector::PointPair* points = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    if (points && width > 0 && height > 0 && skinPatchCentres(points, centres)) {
+        for (int i = 0; i < 3; ++i) {
+            values[i * 2] = centres[i].x / width;
+            values[i * 2 + 1] = centres[i].y / height;
+        }
+    }
+    setFloatArray("u_skinAt", values, 8);
+}
+
+bool FaceOffMeshRenderer::openingFrame(const detector::PointPair* p, int cornerA, int cornerB, int lowerMid, int upperMid,
+                                       float frame[8]) {
+    const float ox = p[cornerA][0], oy = p[cornerA][1], ix = p[cornerB][0], iy = p[cornerB][1];
+    const float cx = (ox + ix) * 0.5f, cy = (oy + iy) * 0.5f;
+    const float half = std::hypot(ix - ox, iy - oy) * 0.5f;
+    const float dx = p[lowerMid][0] - p[upperMid][0], dy = p[lowerMid][1] - p[upperMid][1];
+    if (!(half > 0.5f) || !std::isfinite(half + cx + cy + dx + dy)) return false;
+    // The axis and the normal toward the lower edge, each per half width.
+    const float ax = (ix - ox) * 0.5f / half, ay = (iy - oy) * 0.5f / half;
+    const float flip = -ay * dx + ax * dy < 0 ? -1.0f : 1.0f;
+    const float nx = -ay * flip, ny = ax * flip;
+    const float low = (nx * (p[lowerMid][0] - cx) + ny * (p[lowerMid][1] - cy)) / half;
+    const float up = (nx * (p[upperMid][0] - cx) + ny * (p[upperMid][1] - cy)) / half;
+    const float values[8] = {cx, cy, ax / half, ay / half, nx / half, ny / half, (low + up) * 0.5f,
+                             std::max(0.0f, (low - up) * 0.5f)};
+    std::copy(values, values + 8, frame);
+    return true;
 }
 
 fusion::FrameBufferFetchRenderer::Region FaceOffMeshRenderer::drawnRegion() {

@@ -43,6 +43,18 @@ protected:
     static void destroyMask(bgfx::TextureHandle& texture);
     // Face pass's mesh as this pass's geometry.
     void lendFaceMesh(uint64_t pass);
+    // Where the shader reads face pass's own skin colour, "u_skinAt": the
+    // centres of its skin patches (SkinReference) in frame coordinates,
+    // (cheek A, cheek B) and (forehead, 0, 0).
+    void setSkinSamples(uint64_t pass);
+    // The frame of a feature's opening (an eye's lids, the inner lips) from
+    // its corners and the middles of its lower and upper edges, in the
+    // landmarks' pixels, as the shaders' openingFrame reads it: the middle of
+    // the corners and the axis per half width, the normal toward the lower
+    // edge per half width with the middle and half height of the opening
+    // (in half widths). False, frame untouched, for degenerate landmarks.
+    static bool openingFrame(const detector::PointPair* points, int cornerA, int cornerB, int lowerMid, int upperMid,
+                             float frame[8]);
 
     FaceList faces_;
     bool loadFailed_ = false;

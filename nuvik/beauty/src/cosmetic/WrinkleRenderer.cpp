@@ -52,6 +52,7 @@ void WrinkleRenderer::setPassUniforms(uint64_t pass) {
     setTexture("s_texColor2", fusion::TextureRef(wrinkleMask_, 0, 0), 2);
     setVec4(kOpacityUniform, strength_, 0.0f, 0.0f, 0.0f);
     setVec4("u_texelOffset", texelOffsetX_, texelOffsetY_, 0.0f, 0.0f);
+    setSkinSamples(pass);
     lendFaceMesh(pass);
 }
 

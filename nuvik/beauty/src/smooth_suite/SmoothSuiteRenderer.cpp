@@ -52,6 +52,7 @@ void SmoothSuiteRenderer::render() {
     }
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
+    setFloatArray("u_skinColor", skin_.data(), static_cast<uint16_t>(skin_.size()));
     chooseVariant();
     fusion::SimpleRenderer::render();
 }

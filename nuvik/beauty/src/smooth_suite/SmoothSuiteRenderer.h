@@ -2,21 +2,24 @@
 // strengths, 0..1: skin smoothing, skin tone through the colour table
 // "FilterResource/facecolor/baixi_lf.png" (only while that table is loaded),
 // and sharpening. The shader measures its radii against a reference size,
-// "u_size", which init sets to 480 x 480 and setSize replaces. The suite
+// "u_size", which init sets to 480 x 480 and setSize replaces, and judges skin
+// against the faces' own skin colour, "u_skinColor". The suite
 // has work while a strength exceeds 0.01; negative strengths never count.
 //
 // The shader is packed once per combination of active strengths
 // ("fs_simple_smooth_suite_" and a 0 or 1 for smoothing, tone and
 // sharpening), each without the work of the strengths it lacks: every frame
 // draws with the variant of its values (made the first time they are met),
-// so tone alone costs only the tone. Host thread only.
+// so tone alone costs only the tone. One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include <bgfx/bgfx.h>
 
+#include "nuvik/beauty/src/SkinReference.h"
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace nuvik {
@@ -47,6 +50,9 @@ public:
     bool setParam2(float value) { return store(param2_, value); }
     bool setParam3(float value) { return store(param3_, value); }
     void setSize(uint32_t width, uint32_t height);
+    // The faces' skin for the shader's "u_skinColor" (SkinReference::uniform);
+    // all zero, the broad colour rule, until faces are known.
+    void setSkin(const std::array<float, kSkinUniformFloats>& skin) { skin_ = skin; }
 
     float param1() const { return param1_; }
     float param2() const { return param2_; }
@@ -68,6 +74,7 @@ private:
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bgfx::TextureHandle colorTable_ = BGFX_INVALID_HANDLE;
+    std::array<float, kSkinUniformFloats> skin_{};
     // One per combination: bit 2 smoothing, bit 1 tone, bit 0 sharpening.
     static constexpr int kVariants = 8;
     bgfx::ProgramHandle variants_[kVariants] = {BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE,

@@ -35,7 +35,7 @@ using beauty_test::Image;
 using fusion::FrameBuffer;
 using fusion::FrameBufferPool;
 
-const std::string kGroupFaces = std::string(LUMORA_SOURCE_DIR) + "/../shared/testdata/faces/";
+const std::string kGroupFaces = std::string(LUMORA_FACE_PHOTO_DIR) + "/";
 
 // Every face of a faces file (image pixels), as the recognizer hands them on
 // with the image itself as the detection image.

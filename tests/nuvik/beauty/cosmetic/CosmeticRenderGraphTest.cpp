@@ -4,6 +4,8 @@
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -205,6 +207,49 @@ TEST_F(CosmeticGraphGlTest, EachPassSetsItsUniformsPerFace) {
     const float opening = FaceFeatureRenderer::mouthOpening(distance(65, 66), distance(73, 81));
     EXPECT_GT(opening, 0.3f) << "the sample smiles with its teeth showing";
     EXPECT_EQ(param->values(), (std::vector<float>{0, 0, opening * 0.6f, 0, 0, 0, 0, 0}));
+    graph.release();
+}
+
+// Half a pixel of tracker noise on every landmark, frame after frame: the
+// whitening follows the mouth's opening over frames instead of pulsing with
+// the noise (each frame within a fifth of the mean; the raw opening of the
+// same landmarks swings much further).
+TEST_F(CosmeticGraphGlTest, TeethWhiteningHoldsStillUnderLandmarkNoise) {
+    graph.setStrength(COSMETIC_TEETH, 1.0f);
+    graph.updateGraph();
+    ASSERT_TRUE(graph.init());
+    FaceFeatureRenderer& teeth = graph.faceFeatureRenderer();
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> whitening, raw;
+    for (int frame = 0; frame < 40; ++frame) {
+        detector::TrackedFaceRecord record = lumora_test::astronautFace();
+        for (auto& point : record.points) point[0] += noise(random), point[1] += noise(random);
+        const auto jittered = std::make_shared<FaceAnalyzingManager>(
+            detector::buildFaceShape(record, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, kFaceOffSpread),
+            320.0f, 180.0f);
+        graph.setFaces({jittered});
+        graph.setInputs({fusion::FrameBufferPool::getInstance().acquire(640, 360, 58)});
+        graph.render();
+        const auto* param = beauty_test::parameterOf<fusion::ArrayParameter>(teeth, "u_param");
+        ASSERT_NE(param, nullptr);
+        const detector::PointPair* p = jittered->getLandmarks(detector::SHAPE_165);
+        const auto distance = [p](int a, int b) { return std::hypot(p[a][0] - p[b][0], p[a][1] - p[b][1]); };
+        if (frame >= 8) {  // once the followed opening has settled
+            whitening.push_back(param->values()[2]);
+            raw.push_back(FaceFeatureRenderer::mouthOpening(distance(65, 66), distance(73, 81)) * 1.2f);
+        }
+    }
+    const auto swing = [](const std::vector<float>& v) {
+        double mean = 0;
+        for (float x : v) mean += x / double(v.size());
+        double most = 0;
+        for (float x : v) most = std::max(most, std::fabs(x - mean));
+        return most / mean;
+    };
+    std::printf("teeth whitening under landmark noise: within %.0f %% of its mean (the raw opening %.0f %%)\n",
+                100 * swing(whitening), 100 * swing(raw));
+    EXPECT_LE(swing(whitening), 0.2);
     graph.release();
 }
 

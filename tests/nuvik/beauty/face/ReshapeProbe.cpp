@@ -105,7 +105,7 @@ std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) 
 }
 
 std::string groupPhotoFolder() {
-    const std::string folder = std::string(LUMORA_SOURCE_DIR) + "/../shared/testdata/faces";
+    const std::string folder = LUMORA_FACE_PHOTO_DIR;
     if (!std::ifstream(folder + "/sample1.faces.json")) {
         std::cout << "group photos absent at " << folder << ": their faces are not tested\n";
         return "";

@@ -116,7 +116,8 @@ void ShaderPassTest::TearDown() {
 
 Image ShaderPassTest::runPass(const char* vertexShader, const char* fragmentShader, const Image& input,
                               std::initializer_list<Vec4Uniform> uniforms,
-                              std::initializer_list<ExtraTexture> textures) {
+                              std::initializer_list<ExtraTexture> textures,
+                              const std::vector<ArrayUniform>& arrays) {
     const bgfx::ProgramHandle program =
         bgfx::createProgram(packedShader(vertexShader), packedShader(fragmentShader), true);
     EXPECT_TRUE(bgfx::isValid(program)) << vertexShader << " / " << fragmentShader << " not packed";
@@ -143,6 +144,11 @@ Image ShaderPassTest::runPass(const char* vertexShader, const char* fragmentShad
     for (const Vec4Uniform& uniform : uniforms) {
         handles.push_back(bgfx::createUniform(uniform.name, bgfx::UniformType::Vec4));
         bgfx::setUniform(handles.back(), uniform.value.data());
+    }
+    for (const ArrayUniform& array : arrays) {
+        const auto count = static_cast<uint16_t>(array.values.size() / 4);
+        handles.push_back(bgfx::createUniform(array.name, bgfx::UniformType::Vec4, count));
+        bgfx::setUniform(handles.back(), array.values.data(), count);
     }
     bgfx::setViewClear(kView, BGFX_CLEAR_NONE);
     bgfx::setViewRect(kView, 0, 0, input.width, input.height);

@@ -42,6 +42,12 @@ struct Vec4Uniform {
     std::array<float, 4> value;
 };
 
+// A uniform array of vec4s, values.size() / 4 of them.
+struct ArrayUniform {
+    const char* name;
+    std::vector<float> values;
+};
+
 struct ExtraTexture {
     const char* sampler;
     uint8_t stage;
@@ -60,7 +66,8 @@ protected:
     // Draws input through the packed program (vertexShader, fragmentShader)
     // and returns the target's pixels; fails the test when the program is missing.
     Image runPass(const char* vertexShader, const char* fragmentShader, const Image& input,
-                  std::initializer_list<Vec4Uniform> uniforms, std::initializer_list<ExtraTexture> textures);
+                  std::initializer_list<Vec4Uniform> uniforms, std::initializer_list<ExtraTexture> textures,
+                  const std::vector<ArrayUniform>& arrays = {});
     // A table image of the resource directory, as RGBA8 with default sampling.
     bgfx::TextureHandle loadTable(const std::string& resourceName);
     // tableImage(map) as a texture.

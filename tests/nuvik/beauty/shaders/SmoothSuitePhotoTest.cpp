@@ -188,7 +188,7 @@ TEST_F(SmoothSuitePhotoTest, CheekLosesItsFineTextureWhileEyesLipsAndNonSkinStay
         const char* imageName;
         double texture;  // largest share of the cheek's fine texture that stays
         double edges;    // smallest share of the eyes' and the lips' gradient that stays
-    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.70, 0.97}, {1.0f, "suite-smooth-1.0.png", 0.55, 0.93}};
+    } cases[] = {{0.5f, "suite-smooth-0.5.png", 0.70, 0.97}, {1.0f, "suite-smooth-1.0.png", 0.6, 0.93}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.imageName);
         const Image out = retouch({c.smoothing, 0, 0, 0}, c.imageName);

@@ -1,0 +1,206 @@
+#include "nuvik/beauty/src/SkinReference.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nuvik/detector/src/LandmarkIndex.h"
+
+namespace nuvik {
+
+namespace {
+
+namespace lm = detector::lm;
+using detector::Point2f;
+
+// Patch radius against the distance of the eye centres.
+constexpr float kPatchRadius = 0.12f;
+// Where a face's colour holds, against the same distance.
+constexpr float kFaceRadius = 1.5f;
+// Samples per patch side at most: the estimate costs the same for any face size.
+constexpr float kSamplesAcross = 12.0f;
+// Luma quantiles a patch keeps.
+constexpr float kLowQuantile = 0.25f;
+constexpr float kHighQuantile = 0.85f;
+// A patch that differs from the middle one by more than this (sum of R, G,
+// B) lies on something else: hair, a hand, paint.
+constexpr float kOutlier = 0.35f;
+// Share of the way a new measurement moves the kept colour, and how many
+// frames without faces keep the last ones.
+constexpr float kFollow = 0.3f;
+constexpr uint32_t kKeepWithout = 30;
+// The shader's nearness: full within 1.3 radii of a face (1.69 / 1.92 below
+// kNearFull), none beyond 1.9 (3.61 / 1.92).
+constexpr float kNearFade = 1.92f;
+constexpr float kNearFull = 1.88f;
+// The shader's scale of the colour differences.
+constexpr float kHueScale = 10.0f;
+
+Point2f at(const detector::PointPair* p, int i) { return {p[i][0], p[i][1]}; }
+Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
+
+using Rgb = std::array<float, 3>;
+
+// Mean colour of the middle luma levels of a disc; false when none of it is on the frame.
+bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
+                 Point2f centre, float radius, Rgb& colour) {
+    struct Sample {
+        float luma;
+        Rgb rgb;
+    };
+    std::vector<Sample> samples;
+    const float step = std::max(1.0f, 2.0f * radius / kSamplesAcross);
+    for (float dy = -radius; dy <= radius; dy += step) {
+        for (float dx = -radius; dx <= radius; dx += step) {
+            const float x = std::floor(centre.x + dx), y = std::floor(centre.y + dy);
+            if (dx * dx + dy * dy > radius * radius || !(x >= 0 && y >= 0 && x < float(width) && y < float(height))) {
+                continue;
+            }
+            const uint8_t* p = pixels + size_t(y) * stride + size_t(x) * 4;
+            const Rgb rgb = {p[redIndex] / 255.0f, p[1] / 255.0f, p[2 - redIndex] / 255.0f};
+            samples.push_back({0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2], rgb});
+        }
+    }
+    if (samples.empty()) return false;
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.luma < b.luma; });
+    const size_t first = size_t(float(samples.size()) * kLowQuantile);
+    const size_t last = std::max(first + 1, size_t(float(samples.size()) * kHighQuantile));
+    colour = {0, 0, 0};
+    for (size_t i = first; i < last; ++i) {
+        for (int c = 0; c < 3; ++c) colour[c] += samples[i].rgb[c] / float(last - first);
+    }
+    return true;
+}
+
+float difference(const Rgb& a, const Rgb& b) {
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+}  // namespace
+
+bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
+    centres[0] = mean3(at(p, lm::EYE_A + lm::EYE_LOWER_MID), at(p, lm::NOSE_LOWER), at(p, lm::CONTOUR + 3));
+    centres[1] = mean3(at(p, lm::EYE_B + lm::EYE_LOWER_MID), at(p, lm::NOSE_LOWER_B_END), at(p, lm::CONTOUR + 15));
+    const Point2f brows = at(p, lm::BROW_CENTRE), top = at(p, lm::FOREHEAD_CENTRE);
+    centres[2] = {brows.x + (top.x - brows.x) * 0.3f, brows.y + (top.y - brows.y) * 0.3f};
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(centres[i].x) || !std::isfinite(centres[i].y)) return false;
+    }
+    return true;
+}
+
+std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
+                                   int redIndex, const std::vector<SkinFace>& faces) {
+    std::vector<SkinPatch> result;
+    for (const SkinFace& face : faces) {
+        Point2f centres[3];
+        if (!face.points || !(face.detectWidth > 0) || !(face.detectHeight > 0) ||
+            !skinPatchCentres(face.points, centres)) {
+            continue;
+        }
+        const float sx = float(width) / face.detectWidth, sy = float(height) / face.detectHeight;
+        const Point2f eyeA = at(face.points, lm::EYE_A_CENTRE), eyeB = at(face.points, lm::EYE_B_CENTRE);
+        const float eyes = std::hypot((eyeA.x - eyeB.x) * sx, (eyeA.y - eyeB.y) * sy);
+        if (!(eyes >= 4.0f) || !std::isfinite(eyes)) continue;
+        Rgb patches[3];
+        int found = 0;
+        for (const Point2f& c : centres) {
+            found += patchColour(pixels, width, height, stride, redIndex, {c.x * sx, c.y * sy}, kPatchRadius * eyes,
+                                 patches[found]);
+        }
+        if (found == 0) continue;
+        // The patches that agree with the one nearest to the others.
+        int middle = 0;
+        float best = 1e9f;
+        for (int i = 0; i < found; ++i) {
+            float d = 0;
+            for (int j = 0; j < found; ++j) d += difference(patches[i], patches[j]);
+            if (d < best) {
+                best = d;
+                middle = i;
+            }
+        }
+        SkinPatch skin{};
+        for (int i = 0; i < found; ++i) {
+            if (difference(patches[i], patches[middle]) <= kOutlier) skin.colours[size_t(skin.count++)] = patches[i];
+        }
+        const Point2f nose = at(face.points, lm::NOSE_TIP);
+        skin.x = nose.x * sx, skin.y = nose.y * sy, skin.radius = kFaceRadius * eyes;
+        result.push_back(skin);
+    }
+    return result;
+}
+
+void SkinReference::update(const std::vector<SkinPatch>& measured) {
+    if (measured.empty()) {
+        if (++framesWithout_ > kKeepWithout) patches_.clear();
+        return;
+    }
+    framesWithout_ = 0;
+    std::vector<SkinPatch> next = measured;
+    for (SkinPatch& patch : next) {
+        // The kept face that this one continues: the nearest within its radius.
+        const SkinPatch* kept = nullptr;
+        float nearest = patch.radius;
+        for (const SkinPatch& old : patches_) {
+            const float d = std::hypot(old.x - patch.x, old.y - patch.y);
+            if (d < nearest) {
+                nearest = d;
+                kept = &old;
+            }
+        }
+        if (kept && kept->count == patch.count) {
+            for (int i = 0; i < patch.count; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    patch.colours[i][c] = kept->colours[i][c] + (patch.colours[i][c] - kept->colours[i][c]) * kFollow;
+                }
+            }
+        }
+    }
+    patches_ = std::move(next);
+}
+
+std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uint32_t height) const {
+    std::array<float, kSkinUniformFloats> values{};
+    if (patches_.empty()) return values;
+    // Row r of face k at [r * 4 + k]: its place, reach and nearness offset.
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        values[12 + k] = -1.0f;  // past the last face: never near
+    }
+    struct Features {
+        float luma, cb, cr;
+    };
+    std::vector<Features> colours;
+    for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
+        const SkinPatch& p = patches_[k];
+        values[k] = p.x, values[4 + k] = p.y;
+        values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
+        values[12 + k] = kNearFull;
+    }
+    for (size_t k = 0; k < patches_.size(); ++k) {
+        const SkinPatch& p = patches_[k];
+        float reddest = -1e3f;
+        for (int i = 0; i < p.count; ++i) {
+            // As the shader's skinFeatures: the level and the colour differences against it.
+            const auto& c = p.colours[size_t(i)];
+            const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
+            colours.push_back({luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma});
+            reddest = std::max(reddest, colours.back().cr);
+        }
+        if (k < kMaxSkinFaces) values[24 + k] = reddest * kHueScale;
+    }
+    if (colours.empty()) return {};
+    // The span of the colours, from the darkest to the brightest, the least
+    // to the most blue and red.
+    Features low = colours[0], high = colours[0];
+    for (const Features& f : colours) {
+        low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
+        high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
+    }
+    values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;
+    values[18] = low.cr * kHueScale;
+    values[20] = 3.333f / low.luma, values[21] = 2.0f / high.luma;
+    values[22] = float(width), values[23] = float(height);
+    return values;
+}
+
+}  // namespace nuvik

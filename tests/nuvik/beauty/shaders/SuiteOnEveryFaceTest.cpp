@@ -1,0 +1,161 @@
+// The smoothing suite on every face of the test photographs, with the skin
+// colour the engine measures on each face and regions from each face's
+// landmarks: skin is found on every face whatever its light and tone, the
+// tone lifts every face alike and nothing else, soft faces keep their
+// features and hair stays hair. Prints each face's figures.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/nuvik/beauty/FacePhotos.h"
+
+namespace beauty_test {
+namespace {
+
+std::vector<float> skinUniform(const FacePhoto& photo) {
+    nuvik::SkinReference reference;
+    reference.update(photo.skin());
+    const auto values = reference.uniform(photo.image.width, photo.image.height);
+    return {values.begin(), values.end()};
+}
+
+double meanGreen(const Image& image, const Region& region) {
+    double sum = 0;
+    for (const auto& [x, y] : region.pixels) sum += image.at(x, y)[1];
+    return region.pixels.empty() ? 0 : sum / double(region.pixels.size());
+}
+
+// With a table that makes every colour white at full tone, how far each
+// pixel went toward white is the suite's skin likelihood there.
+double meanSkin(const Image& before, const Image& after, const Region& region) {
+    double sum = 0;
+    int n = 0;
+    for (const auto& [x, y] : region.pixels) {
+        const int g = before.at(x, y)[1];
+        if (g < 235) {
+            sum += double(after.at(x, y)[1] - g) / (255 - g);
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+class SuiteOnEveryFaceTest : public ShaderPassTest {
+protected:
+    void SetUp() override {
+        ShaderPassTest::SetUp();
+        if (IsSkipped()) return;
+        table_ = loadTable("FilterResource/facecolor/baixi_lf.png");
+    }
+
+    Image retouch(const FacePhoto& photo, std::array<float, 4> strengths, bgfx::TextureHandle table) {
+        return runPass("vs_simple_smooth_suite", "fs_simple_smooth_suite", photo.image,
+                       {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}}, {{"s_texColor1", 1, table}},
+                       {{"u_skinColor", skinUniform(photo)}});
+    }
+
+    bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Every face gets skin on its cheeks (one cheek of a face lit from two sides
+// or painted may fall short); on most faces lips, hair and the background
+// stay out.
+TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
+    const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
+    std::vector<double> lips, hair;
+    for (const FacePhoto& photo : facePhotos()) {
+        const Image out = retouch(photo, {0, 1, 0, 0}, white);
+        if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) writeFaceViews(views, "skin", photo, out);
+        for (const PhotoFace& face : photo.faces) {
+            SCOPED_TRACE(face.name);
+            std::string line = face.name + " skin:";
+            const auto report = [&](const Region& region) {
+                const double skin = meanSkin(photo.image, out, region);
+                char figure[32];
+                std::snprintf(figure, sizeof figure, " %s %.2f", region.name.c_str(), skin);
+                line += figure;
+                return skin;
+            };
+            EXPECT_GE(std::max(report(face.cheeks[0]), report(face.cheeks[1])), 0.6);
+            lips.push_back(report(face.lips));
+            for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
+                report(*region);
+            }
+            hair.push_back(report(face.hair));
+            std::printf("%s\n", line.c_str());
+        }
+        for (const Region& region : photo.background) {
+            EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
+        }
+    }
+    EXPECT_LE(median(lips), 0.2);
+    EXPECT_LE(median(hair), 0.2);
+}
+
+// Each face's cheeks are lifted alike (by its better lit cheek), and what is
+// not skin near no face stays.
+TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
+    for (const FacePhoto& photo : facePhotos()) {
+        const Image out = retouch(photo, {0, 1, 0, 0}, table_);
+        const auto lift = [&](const Region& region) { return meanGreen(out, region) - meanGreen(photo.image, region); };
+        std::vector<double> lifts;
+        double hairLift = 0, backgroundLift = 0;
+        for (const PhotoFace& face : photo.faces) {
+            lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
+            hairLift = std::max(hairLift, lift(face.hair));
+        }
+        for (const Region& region : photo.background) {
+            backgroundLift = std::max(backgroundLift, lift(region));
+        }
+        const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
+        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, background at most %.1f\n",
+                    photo.name.c_str(), *low, *high, hairLift, backgroundLift);
+        EXPECT_GE(*low, 0.7 * *high) << photo.name;
+        EXPECT_LE(backgroundLift, 0.25 * *low) << photo.name;
+    }
+}
+
+// Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
+// and (on most faces) the nose and the hair beside the face keep theirs.
+TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
+    for (const float smoothing : {0.5f, 1.0f}) {
+        std::vector<double> textures, noses, hairs;
+        for (const FacePhoto& photo : facePhotos()) {
+            const Image out = retouch(photo, {smoothing, 0, 0, 0}, table_);
+            if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
+                writeFaceViews(views, smoothing < 1 ? "smooth-0.5" : "smooth-1.0", photo, out);
+            }
+            for (const PhotoFace& face : photo.faces) {
+                SCOPED_TRACE(face.name + (smoothing < 1 ? " at 0.5" : " at 1.0"));
+                const auto kept = [&](const Region& r) { return gradient(out, r) / gradient(photo.image, r); };
+                double texture = 0;
+                for (const Region& cheek : face.cheeks) {
+                    texture += 0.5 * fineTexture(out, cheek) / fineTexture(photo.image, cheek);
+                }
+                textures.push_back(texture);
+                noses.push_back(kept(face.nose));
+                hairs.push_back(fineTexture(out, face.hair) / fineTexture(photo.image, face.hair));
+                std::printf("%-16s smoothing %.1f: cheek texture %.2f nose %.2f lips %.2f eyes %.2f %.2f hair %.2f\n",
+                            face.name.c_str(), smoothing, texture, noses.back(), kept(face.lipsOutline),
+                            kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hairs.back());
+                EXPECT_GE(kept(face.lipsOutline), 0.65);
+                EXPECT_GE(kept(face.eyeBoxes[0]), smoothing < 1 ? 0.95 : 0.9);
+                EXPECT_GE(kept(face.eyeBoxes[1]), smoothing < 1 ? 0.95 : 0.9);
+                EXPECT_LT(texture, 1.0);
+            }
+        }
+        EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
+        EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
+        EXPECT_GE(median(hairs), 0.95);
+    }
+}
+
+}  // namespace
+}  // namespace beauty_test
