@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 
@@ -12,25 +13,20 @@ namespace nuvik {
 
 namespace {
 
-constexpr float kActiveStrength = 0.01f;
 // The eye mask is painted for a frame whose shorter side is this long.
 constexpr double kLightenSide = 480.0;
 
 }  // namespace
 
 DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false) {}
-
-DeepSmoothRenderer::~DeepSmoothRenderer() {
-    destroyMask(eyeMask_);
-    destroyMask(eyebrowMask_);
-}
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false,
+                          {{"FilterResource/faceoff/eyemask.jpg", "s_texColor3", 3},
+                           {"FilterResource/faceoff/eyebrowmask.jpg", "s_texColor4", 4}}) {}
 
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    eyeMask_ = loadMask("FilterResource/faceoff/eyemask.jpg");
-    eyebrowMask_ = loadMask("FilterResource/faceoff/eyebrowmask.jpg");
+    loadMasks();
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -39,18 +35,13 @@ bool DeepSmoothRenderer::init() {
 }
 
 bool DeepSmoothRenderer::needRender() {
-    return strength0_ >= kActiveStrength || strength2_ >= kActiveStrength || strength4_ >= kActiveStrength;
+    return isActive(Activity::Cosmetic, strength0_) || isActive(Activity::Cosmetic, strength2_) ||
+           isActive(Activity::Cosmetic, strength4_);
 }
 
 void DeepSmoothRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 60, "nuvik::DeepSmoothRenderer::release", "DeepSmoothRenderer::release()");
-    destroyMask(eyeMask_);
-    destroyMask(eyebrowMask_);
-    fusion::FrameBufferFetchRenderer::release();
-}
-
-uint64_t DeepSmoothRenderer::getPassCount() {
-    return facePasses(needRender());
+    FaceOffMeshRenderer::release();
 }
 
 void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
@@ -58,8 +49,7 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     const float scale = static_cast<float>(kLightenSide / shorter);
     setVec4("u_lightenSize", std::round(static_cast<float>(inputWidth_) * scale),
             std::round(static_cast<float>(inputHeight_) * scale), 0.0f, 0.0f);
-    setTexture("s_texColor3", fusion::TextureRef(eyeMask_, 0, 0), 3);
-    setTexture("s_texColor4", fusion::TextureRef(eyebrowMask_, 0, 0), 4);
+    bindMasks();
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
     lendFaceMesh(pass);

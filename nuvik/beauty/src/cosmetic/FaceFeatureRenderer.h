@@ -2,7 +2,8 @@
 // colour table inside the lips mask's mouth opening, by how far the mouth is
 // open times the strength. One pass per face over the face-off mesh; the
 // rest of the frame keeps its copy. A texture or document that does not load
-// switches the pass off for the renderer's life. Host thread only.
+// switches the pass off for the renderer's life. One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,6 @@ public:
     static const char* const kDefaultLipsLutPath;
 
     FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name);
-    ~FaceFeatureRenderer() override;
 
     // Loads the lips mask, the teeth table and the two template documents;
     // always answers true, also when loading failed.
@@ -28,7 +28,6 @@ public:
     // Strength at least 0.01.
     bool needRender() override;
     void release() override;
-    uint64_t getPassCount() override;
     void setPassUniforms(uint64_t pass) override;
 
     // Type 7 sets the strength; other types are ignored.
@@ -45,8 +44,6 @@ public:
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
 private:
-    bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
-    bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
     std::string lipsLutPath_;
     float strength_ = 0.0f;
 };

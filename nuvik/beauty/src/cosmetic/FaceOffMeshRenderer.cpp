@@ -1,9 +1,11 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
@@ -11,9 +13,23 @@ namespace nuvik {
 
 FaceOffMeshRenderer::FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name,
                                          const std::string& vertexShader, const std::string& fragmentShader,
-                                         bool withSecondTemplate)
+                                         bool withSecondTemplate, std::vector<Mask> masks)
     : fusion::FrameBufferFetchRenderer(engine, name, vertexShader, fragmentShader, fusion::kEffectsView),
-      mesh_(withSecondTemplate) {}
+      mesh_(withSecondTemplate),
+      masks_(std::move(masks)) {}
+
+FaceOffMeshRenderer::~FaceOffMeshRenderer() {
+    destroyMasks();
+}
+
+void FaceOffMeshRenderer::release() {
+    destroyMasks();
+    fusion::FrameBufferFetchRenderer::release();
+}
+
+uint64_t FaceOffMeshRenderer::getPassCount() {
+    return facePasses(needRender());
+}
 
 void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     if (&faces != &faces_) {
@@ -21,18 +37,24 @@ void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     }
 }
 
-bgfx::TextureHandle FaceOffMeshRenderer::loadMask(const char* name) {
-    const bgfx::TextureHandle texture = loadTexture(name, 0, 0, nullptr, 0);
-    if (!bgfx::isValid(texture)) {
-        loadFailed_ = true;
+void FaceOffMeshRenderer::loadMasks() {
+    for (Mask& mask : masks_) {
+        mask.texture = loadTexture(mask.resource, 0, 0, nullptr, 0);
+        if (!bgfx::isValid(mask.texture)) {
+            loadFailed_ = true;
+        }
     }
-    return texture;
 }
 
-void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
-    if (bgfx::isValid(texture)) {
-        bgfx::destroy(texture);
-        texture = BGFX_INVALID_HANDLE;
+void FaceOffMeshRenderer::bindMasks() {
+    for (const Mask& mask : masks_) {
+        setTexture(mask.sampler, fusion::TextureRef(mask.texture, 0, 0), mask.stage);
+    }
+}
+
+void FaceOffMeshRenderer::destroyMasks() {
+    for (Mask& mask : masks_) {
+        fusion::destroyIfValid(mask.texture);
     }
 }
 

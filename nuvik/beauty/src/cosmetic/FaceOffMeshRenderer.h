@@ -1,12 +1,14 @@
 // FaceOffMeshRenderer: what the three cosmetic passes share. A frame-buffer-
 // fetch pass that draws one face's face-off mesh per pass over the face list
-// the cosmetic graph hands it, with mask textures whose failure to load
-// switches the pass off (nothing ever samples a texture that did not load).
+// the cosmetic graph hands it, with the mask textures each pass lists: loaded,
+// bound and freed here, and a failure to load switches the pass off (nothing
+// ever samples a texture that did not load).
 // One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <bgfx/bgfx.h>
 
@@ -18,9 +20,24 @@ namespace nuvik {
 
 class FaceOffMeshRenderer : public fusion::FrameBufferFetchRenderer {
 public:
+    // A mask texture of a pass: the resource it loads from, the sampler and
+    // stage it binds to.
+    struct Mask {
+        const char* resource;
+        const char* sampler;
+        uint32_t stage;
+        bgfx::TextureHandle texture = BGFX_INVALID_HANDLE;
+    };
+
     // withSecondTemplate: the face-feature pass's vertex layout (see FaceOffVertices).
     FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name, const std::string& vertexShader,
-                        const std::string& fragmentShader, bool withSecondTemplate);
+                        const std::string& fragmentShader, bool withSecondTemplate, std::vector<Mask> masks = {});
+    ~FaceOffMeshRenderer() override;
+
+    // Frees the masks.
+    void release() override;
+    // One pass per face while the pass has work (see facePasses).
+    uint64_t getPassCount() override;
 
     // A copy of faces (nothing when it is this pass's own list).
     void setFaces(const FaceList& faces);
@@ -35,16 +52,22 @@ public:
 protected:
     // One pass per face while active and everything loaded; none otherwise.
     uint64_t facePasses(bool active) const { return loadFailed_ || !active ? 0 : faces_.size(); }
-    // The texture of a resource name; a failure sets loadFailed_.
-    bgfx::TextureHandle loadMask(const char* name);
-    // Destroys a texture that loaded and forgets it.
-    static void destroyMask(bgfx::TextureHandle& texture);
+    // Loads every mask; one that fails sets loadFailed_.
+    void loadMasks();
+    // Binds every mask to its sampler and stage.
+    void bindMasks();
     // Face pass's mesh as this pass's geometry.
     void lendFaceMesh(uint64_t pass);
 
     FaceList faces_;
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
+
+private:
+    // Destroys the masks that loaded and forgets them.
+    void destroyMasks();
+
+    std::vector<Mask> masks_;
 };
 
 }  // namespace nuvik

@@ -9,7 +9,7 @@
 // ("fs_simple_smooth_suite_" and a 0 or 1 for smoothing, tone and
 // sharpening), each without the work of the strengths it lacks: every frame
 // draws with the variant of its values (made the first time they are met),
-// so tone alone costs only the tone. Host thread only.
+// so tone alone costs only the tone. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
