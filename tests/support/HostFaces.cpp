@@ -1,6 +1,5 @@
 #include "tests/support/HostFaces.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -11,12 +10,12 @@
 
 #include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace lumora_test {
 
 detector::TrackedFaceRecord astronautFace() {
-    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    const std::string path = std::string(dir ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/samples/astronaut.faces.json";
+    const std::string path = lumora_test::resourceDir() + "/samples/astronaut.faces.json";
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
