@@ -1,17 +1,24 @@
-// What each effect setting costs through the C interface, in frames of one
-// identity-table pass: the bundled photo inside a B,G,R,A frame with its
-// landmarks moved with it (one face, or several copies side by side), each
-// round timing a few steady frames of the setting and a few of the table
-// frame; the counter over_one_pass is the median over rounds of their ratio.
-// Steady frames with the setting are counted for heap allocations (all, and
-// those through operator new: the GL driver allocates with malloc on its own
-// in every frame it executes, see filter_chain), frame buffers made by the
-// pool and GL objects made in the process. Targets: everything
-// at once (suite, a colour table, every reshape slider, the three mesh items,
-// all five cosmetic values) at most 2.5 at 1280x720 with one face, no more at
+// What each effect setting costs a whole frame through the C interface, B,G,R,A
+// in and out: the bundled photo inside the frame with its landmarks moved with
+// it (one face, or several copies side by side). Each round times a few steady
+// frames of the copy-pass frame on the same engine (the identity colour table
+// at full strength: upload, one full-frame pass, read-back and the
+// conversions), then a few of the setting, so both see the same load; the few
+// frames after each switch, which relink the chain, make first targets and
+// run detection, are not timed. Counters: base_ms and frame_ms, the mean
+// times of the two; ratio, the median over rounds of their ratio; steady
+// frames of the setting counted for heap allocations (all, and those through
+// operator new: the GL driver allocates with malloc on its own in every frame
+// it executes, see filter_chain), frame buffers made by the pool and GL
+// objects made in the process.
+//
+// Each effect alone at 1280x720 and 1920x1080 (at 0.7, two-sided sliders at
+// 0.6) makes the README's table of frame costs. Targets: everything at once
+// (suite, a colour table, every reshape slider, the three mesh items, all five
+// cosmetic values) at most 2.5 at 1280x720 with one face, no more at
 // 1920x1080, at most 3.5 with five faces; the cosmetic graph at most 1.4; the
-// suite with tone alone at most 1.1; no GL object and no frame buffer made
-// in a steady frame.
+// suite with tone alone at most 1.1; no GL object and no frame buffer made in
+// a steady frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +26,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,7 @@
 
 #include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
+#include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "support/AllocationCounter.h"
 #include "tests/libs/bgfx/GlObjectCounter.h"
@@ -37,8 +44,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Setting { kEverything, kCosmetic, kSuite, kToneAlone, kTable, kReshape, kItems };
-const char* const kSettingNames[] = {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items"};
+constexpr int kSettleFrames = 4;
+constexpr int kTimedFrames = 4;
+constexpr int kCountedFrames = 8;
 
 EffectParam effect(uint32_t code, float value, const char* name = "") {
     EffectParam p{};
@@ -48,29 +56,79 @@ EffectParam effect(uint32_t code, float value, const char* name = "") {
     return p;
 }
 
-// Every value the setting uses on, every other one at 0 (the engine keeps a
-// value until the host changes it), the table at identity or off.
-std::vector<EffectParam> paramsOf(int setting, bool identityTable) {
-    const bool all = setting == kEverything;
-    const bool suite = all || setting == kSuite;
-    std::vector<EffectParam> params = {
-        effect(LUMORA_EFFECT_BASE | 1, suite ? 0.7f : 0.0f), effect(LUMORA_EFFECT_BASE | 2,
-                                                                  suite || setting == kToneAlone ? 0.5f : 0.0f),
-        effect(LUMORA_EFFECT_BASE | 3, suite ? 0.3f : 0.0f)};
-    const bool table = identityTable || all || setting == kTable;
-    params.push_back(effect(LUMORA_EFFECT_BASE, table ? 0.8f : 0.0f,
-                            identityTable ? "FilterResource/lut/identity.png" : "FilterResource/lut/warm.png"));
-    for (uint32_t type : {0, 1, 2, 4, 7}) {
-        params.push_back(effect(LUMORA_EFFECT_COSMETIC | type, all || setting == kCosmetic ? 1.0f : 0.0f));
-    }
-    const bool reshape = all || setting == kReshape;
+using Params = std::vector<EffectParam>;
+
+struct Setting {
+    std::string label;
+    Params params;  // the values the setting turns on
+};
+
+Params suite() {
+    return {effect(LUMORA_EFFECT_SMOOTH, 0.7f), effect(LUMORA_EFFECT_TONE, 0.5f), effect(LUMORA_EFFECT_SHARPEN, 0.3f)};
+}
+Params table() { return {effect(LUMORA_EFFECT_LUT, 0.8f, "FilterResource/lut/warm.png")}; }
+Params cosmetic() {
+    Params p;
+    for (uint32_t type : {0, 1, 2, 4, 7}) p.push_back(effect(LUMORA_EFFECT_COSMETIC | type, 1.0f));
+    return p;
+}
+Params sliders() {
+    Params p;
     for (uint32_t id : {1, 2, 3, 4, 204, 205, 301, 302, 305, 401, 403}) {
-        params.push_back(effect(LUMORA_EFFECT_RESHAPE | id, reshape ? 0.5f : 0.0f));
+        p.push_back(effect(LUMORA_EFFECT_RESHAPE | id, 0.5f));
     }
-    for (uint32_t item : {0, 1, 2}) {
-        params.push_back(effect(LUMORA_EFFECT_MESH_ITEM | item, all || setting == kItems ? 0.8f : 0.0f));
-    }
-    return params;
+    return p;
+}
+Params items() {
+    Params p;
+    for (uint32_t item : {0, 1, 2}) p.push_back(effect(LUMORA_EFFECT_MESH_ITEM | item, 0.8f));
+    return p;
+}
+Params everything() {
+    Params p;
+    for (const Params& part : {suite(), table(), cosmetic(), sliders(), items()}) p.insert(p.end(), part.begin(), part.end());
+    return p;
+}
+
+// The effects of the table one by one at a typical strength (the README's
+// table, in its order), the representative look of scripts/run, then the
+// groups the targets speak of.
+const std::vector<Setting>& settings() {
+    static const std::vector<Setting> all = [] {
+        std::vector<Setting> s = {{"none", {}}, {"lut_warm", table()}};
+        for (const nuvik::EffectEntry& entry : nuvik::kEffects) {
+            if (entry.code == LUMORA_EFFECT_LUT) continue;
+            s.push_back({entry.name, {effect(entry.code, entry.low < 0.0f ? 0.6f : 0.7f)}});
+        }
+        s.push_back({"run_look",
+                     {effect(LUMORA_EFFECT_SMOOTH, 0.7f), effect(LUMORA_EFFECT_TONE, 0.4f),
+                      effect(LUMORA_EFFECT_RESHAPE_SLIM, 0.4f), effect(LUMORA_EFFECT_RESHAPE_EYE_SIZE, 0.3f),
+                      effect(LUMORA_EFFECT_COSMETIC_SKIN, 0.6f), effect(LUMORA_EFFECT_COSMETIC_EYES, 0.6f),
+                      effect(LUMORA_EFFECT_COSMETIC_TEETH, 0.8f)}});
+        s.push_back({"everything", everything()});
+        s.push_back({"cosmetic", cosmetic()});
+        s.push_back({"suite", suite()});
+        s.push_back({"tone alone", {effect(LUMORA_EFFECT_TONE, 0.5f)}});
+        s.push_back({"table", table()});
+        s.push_back({"sliders", sliders()});
+        s.push_back({"items", items()});
+        return s;
+    }();
+    return all;
+}
+
+int settingIndex(const std::string& label) {
+    const auto& all = settings();
+    return int(std::find_if(all.begin(), all.end(), [&](const Setting& s) { return s.label == label; }) - all.begin());
+}
+
+// The switch from one setting to another: the codes of `from` at 0 (the
+// engine keeps a value until the host changes it), then those of `to`.
+Params switchTo(const Params& from, const Params& to) {
+    Params p = from;
+    for (EffectParam& e : p) e.value = 0.0f;
+    p.insert(p.end(), to.begin(), to.end());
+    return p;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -139,8 +197,34 @@ struct Scene {
     }
 };
 
+// The one timing helper: an engine over a scene, and the mean seconds of
+// steady frames after a switch.
+class Timing {
+public:
+    Timing(void* engine, const Scene& scene, const ImageInfo& info)
+        : engine_(engine), scene_(scene), info_(info), out_(scene.pixels.size()) {}
+
+    void frame(const Params& params) {
+        lumora_engine_run(engine_, out_.data(), scene_.pixels.data(), &info_, params.data(), int(params.size()));
+    }
+
+    double steadyFrames(const Params& change) {
+        frame(change);
+        for (int i = 1; i < kSettleFrames; ++i) frame({});
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kTimedFrames; ++i) frame({});
+        return std::chrono::duration<double>(Clock::now() - t0).count() / kTimedFrames;
+    }
+
+private:
+    void* engine_;
+    const Scene& scene_;
+    const ImageInfo& info_;
+    std::vector<uint8_t> out_;
+};
+
 void BM_FrameCost(benchmark::State& state) {
-    const int setting = int(state.range(0));
+    const Setting& setting = settings()[size_t(state.range(0))];
     const uint32_t w = uint32_t(state.range(1)), h = uint32_t(state.range(2));
     const Scene scene(w, h, int(state.range(3)));
     const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
@@ -150,72 +234,70 @@ void BM_FrameCost(benchmark::State& state) {
         return;
     }
     lumora_engine_set_tracked_faces(scene.faces.data(), scene.count);
-    std::vector<uint8_t> out(scene.pixels.size());
-    const std::vector<EffectParam> one = paramsOf(-1, true), measured = paramsOf(setting, false);
-    // A few frames after each switch settle the chain (rebuild, first
-    // targets, detection); the timed ones are steady.
-    const auto frames = [&](const std::vector<EffectParam>& params, int warm, int timed) {
-        lumora_engine_run(engine, out.data(), scene.pixels.data(), &info, params.data(), int(params.size()));
-        for (int i = 1; i < warm; ++i) lumora_engine_run(engine, out.data(), scene.pixels.data(), &info, nullptr, 0);
-        const auto t0 = Clock::now();
-        for (int i = 0; i < timed; ++i) lumora_engine_run(engine, out.data(), scene.pixels.data(), &info, nullptr, 0);
-        return std::chrono::duration<double>(Clock::now() - t0).count() / timed;
-    };
+    Timing timing(engine, scene, info);
+    const Params base = {effect(LUMORA_EFFECT_LUT, 1.0f, "FilterResource/lut/identity.png")};
+    const Params toBase = switchTo(setting.params, base), toSetting = switchTo(base, setting.params);
+    timing.steadyFrames(base);
+
     std::vector<double> ratios;
-    double settingTime = 0;
+    double baseTime = 0, settingTime = 0;
     for (auto _ : state) {
-        const double reference = frames(one, 4, 4);
-        const double cost = frames(measured, 4, 4);
+        const double reference = timing.steadyFrames(toBase);
+        const double cost = timing.steadyFrames(toSetting);
         ratios.push_back(cost / reference);
+        baseTime += reference;
         settingTime += cost;
         state.SetIterationTime(cost);
     }
     // Steady frames of the setting, counted.
-    frames(measured, 4, 1);
+    timing.steadyFrames(toSetting);
     fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
     const uint64_t allocationsBefore = lumora_bench::allocationCount(), createdBefore = pool.createdCount();
     const uint64_t newsBefore = lumora_bench::newCount();
     uint64_t glObjects = 0;
-    constexpr int kCounted = 8;
     {
         const layertest::GlObjectCounter counter;
-        for (int i = 0; i < kCounted; ++i) {
-            lumora_engine_run(engine, out.data(), scene.pixels.data(), &info, nullptr, 0);
-        }
+        for (int i = 0; i < kCountedFrames; ++i) timing.frame({});
         glObjects = counter.created();
     }
-    state.counters["allocs_per_frame"] = double(lumora_bench::allocationCount() - allocationsBefore) / kCounted;
-    state.counters["new_per_frame"] = double(lumora_bench::newCount() - newsBefore) / kCounted;
-    state.counters["framebuffers_created_per_frame"] = double(pool.createdCount() - createdBefore) / kCounted;
-    state.counters["gl_objects_per_frame"] = double(glObjects) / kCounted;
+    state.counters["allocs_per_frame"] = double(lumora_bench::allocationCount() - allocationsBefore) / kCountedFrames;
+    state.counters["new_per_frame"] = double(lumora_bench::newCount() - newsBefore) / kCountedFrames;
+    state.counters["framebuffers_created_per_frame"] = double(pool.createdCount() - createdBefore) / kCountedFrames;
+    state.counters["gl_objects_per_frame"] = double(glObjects) / kCountedFrames;
     lumora_engine_set_tracked_faces(nullptr, 0);
     lumora_engine_destroy_handle(engine);
 
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    state.counters["over_one_pass"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
-    state.counters["setting_ms"] = settingTime / double(state.iterations()) * 1e3;
-    state.SetLabel(std::string(kSettingNames[setting]) + " " + std::to_string(w) + "x" + std::to_string(h) + ", " +
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["base_ms"] = baseTime / double(state.iterations()) * 1e3;
+    state.counters["frame_ms"] = settingTime / double(state.iterations()) * 1e3;
+    state.SetLabel(setting.label + " " + std::to_string(w) + "x" + std::to_string(h) + ", " +
                    std::to_string(scene.count) + (scene.count == 1 ? " face" : " faces"));
 }
 
-BENCHMARK(BM_FrameCost)
-    ->ArgNames({"setting", "w", "h", "faces"})
-    ->Args({kEverything, 1280, 720, 1})
-    ->Args({kEverything, 1920, 1080, 1})
-    ->Args({kEverything, 1280, 720, 5})
-    ->Args({kCosmetic, 1280, 720, 1})
-    ->Args({kSuite, 1280, 720, 1})
-    ->Args({kToneAlone, 1280, 720, 1})
-    ->Args({kTable, 1280, 720, 1})
-    ->Args({kReshape, 1280, 720, 1})
-    ->Args({kItems, 1280, 720, 1})
-    ->Args({kCosmetic, 1280, 720, 5})
-    ->Args({kReshape, 1280, 720, 5})
-    ->Args({kItems, 1280, 720, 5})
-    ->Iterations(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Every single effect at both sizes with one face (through run_look), then
+// the groups at 1280x720 with one face and the heavy ones again at
+// 1920x1080 and with five faces.
+void cases(benchmark::internal::Benchmark* b) {
+    for (const auto& size : {std::pair<int, int>{1280, 720}, {1920, 1080}}) {
+        for (int i = 0; i <= settingIndex("run_look"); ++i) b->Args({i, size.first, size.second, 1});
+    }
+    for (const char* group : {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items"}) {
+        b->Args({settingIndex(group), 1280, 720, 1});
+    }
+    b->Args({settingIndex("everything"), 1920, 1080, 1});
+    for (const char* group : {"everything", "cosmetic", "sliders", "items"}) {
+        b->Args({settingIndex(group), 1280, 720, 5});
+    }
+}
 
 }  // namespace
+
+BENCHMARK(BM_FrameCost)
+    ->ArgNames({"setting", "w", "h", "faces"})
+    ->Apply(cases)
+    ->Iterations(16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 #include "tests/support/HostFaces.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace lumora_test {
 
@@ -45,9 +46,7 @@ std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) 
 }
 
 detector::TrackedFaceRecord astronautFace() {
-    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    const auto faces =
-        facesFromFile(std::string(dir ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/samples/astronaut.faces.json");
+    const auto faces = facesFromFile(lumora_test::resourceDir() + "/samples/astronaut.faces.json");
     return faces.empty() ? detector::TrackedFaceRecord{} : faces[0];
 }
 

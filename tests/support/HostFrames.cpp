@@ -1,4 +1,4 @@
-#include "support/HostFrames.h"
+#include "tests/support/HostFrames.h"
 
 #include <cstdlib>
 

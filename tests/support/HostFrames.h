@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/Bt601.h"
+#include "tests/support/Bt601.h"
 
 namespace lumora_test {
 

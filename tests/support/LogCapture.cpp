@@ -1,27 +1,27 @@
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include "lumora_engine.h"
 
 namespace lumora_test {
 
 namespace {
-std::vector<std::string>& captured() {
-    static std::vector<std::string> lines;
-    return lines;
+std::vector<std::string>* active = nullptr;
+void collect(const char* line) {
+    if (active != nullptr) active->emplace_back(line);
 }
-void collect(const char* line) { captured().emplace_back(line); }
 }  // namespace
 
 LogCapture::LogCapture() {
-    lumora_engine_set_log_callback(collect);
-    captured().clear();
+    static const bool installed = (lumora_engine_set_log_callback(collect), true);
+    (void)installed;
+    active = &lines_;
 }
 
-const std::vector<std::string>& LogCapture::lines() const { return captured(); }
+LogCapture::~LogCapture() { active = nullptr; }
 
 size_t LogCapture::count(const std::string& text) const {
     size_t n = 0;
-    for (const std::string& line : captured()) {
+    for (const std::string& line : lines_) {
         n += line.find(text) != std::string::npos;
     }
     return n;

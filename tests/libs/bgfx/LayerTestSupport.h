@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SilentCallback.h"
+#include "tests/support/SilentCallback.h"
 
 namespace layertest {
 

@@ -2,7 +2,6 @@
 // resource directory with one file taken away or spoiled. No frame may come
 // back destroyed, and the host hears of each failure once.
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,31 +10,21 @@
 
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/FilterUtils.h"
-#include "support/HostFrames.h"
-#include "support/LogCapture.h"
+#include "tests/support/HostFrames.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
 constexpr uint32_t W = 64, H = 32;
 
-EffectParam effect(uint32_t id, float value, const char* name = "") {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_BASE | id;
-    p.value = value;
-    std::strncpy(p.name, name, sizeof p.name - 1);
-    return p;
-}
+using lumora_test::effect;
 
 const std::vector<EffectParam> kTable = {effect(0, 1.0f, "FilterResource/lut/warm.png")};
 const std::vector<EffectParam> kSmoothing = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f)};
 // The "dayan" mesh item at full strength (no faces: the member is linked and passes the frame on).
-const std::vector<EffectParam> kMeshItem = {[] {
-    EffectParam p = effect(0, 1.0f);
-    p.code = LUMORA_EFFECT_MESH_ITEM | 2;
-    return p;
-}()};
+const std::vector<EffectParam> kMeshItem = {effect(LUMORA_EFFECT_MESH_ITEM | 2, 1.0f)};
 
 // The repository's resources as a tree of links, in which single files can be
 // replaced or removed.
@@ -44,9 +33,8 @@ public:
     ResourceCopy() {
         char pattern[] = "/tmp/lumora-broken-XXXXXX";
         dir_ = mkdtemp(pattern) != nullptr ? pattern : "";
-        const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-        const std::string copy = "cp -rs '" + std::string(resources ? resources : "") + "/.' '" + dir_ + "'";
-        ok_ = !dir_.empty() && resources != nullptr && std::system(copy.c_str()) == 0;
+        const std::string copy = "cp -rs '" + lumora_test::resourceDir() + "/.' '" + dir_ + "'";
+        ok_ = !dir_.empty() && std::system(copy.c_str()) == 0;
     }
     ~ResourceCopy() {
         if (!dir_.empty()) {
@@ -168,9 +156,7 @@ TEST_F(BrokenResourcesTest, EachBrokenResourceIsReportedOnceAndDestroysNoFrame) 
         ASSERT_TRUE(copy.ok());
         copy.spoil(c.file, c.bytes);
         lumora_test::LogCapture log;
-        if (!start(copy.dir())) {
-            GTEST_SKIP() << "no OpenGL renderer";
-        }
+        LUMORA_SKIP_WITHOUT_OPENGL(!start(copy.dir()));
         for (int frame = 0; frame < 6; ++frame) {
             const std::vector<uint8_t> out = run(input, c.params);
             if (c.untouched) {
@@ -205,9 +191,7 @@ TEST_F(BrokenResourcesTest, TablesOfAnotherSizeAreRefusedLikeMissingOnes) {
     ASSERT_TRUE(withoutSkinTable.ok());
     withoutSkinTable.remove(skinTable);
     const std::vector<uint8_t> smoothedWithoutTable = runOn(withoutSkinTable, kSmoothing);
-    if (smoothedWithoutTable.empty()) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    LUMORA_SKIP_WITHOUT_OPENGL(smoothedWithoutTable.empty());
     const struct {
         const char* file;
         uint16_t width, height;

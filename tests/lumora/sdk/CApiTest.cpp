@@ -7,7 +7,7 @@
 #include "lumora/sdk/src/ProcessingSwitch.h"
 #include "lumora_engine.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
-#include "support/LogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "lumora_engine.h"
 #include "nuvik/base/src/log/Logger.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
-
-std::string resources() {
-    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    return dir ? dir : "";
-}
 
 // Destroying the engine shuts the rendering layer down; the next engine in the
 // same process starts it afresh and works.
@@ -26,7 +21,7 @@ TEST(EngineLifecycleTest, ShutdownThenANewEngine) {
     std::vector<uint8_t> in(64 * 48 * 4, 0x5A), out(in.size());
     for (int round = 0; round < 2; ++round) {
         void* handle = nullptr;
-        ASSERT_EQ(lumora_engine_create_handle(&handle, &info, resources().c_str()), LUMORA_OK) << "round " << round;
+        ASSERT_EQ(lumora_engine_create_handle(&handle, &info, lumora_test::resourceDir().c_str()), LUMORA_OK) << "round " << round;
         std::fill(out.begin(), out.end(), 0);
         EXPECT_EQ(lumora_engine_run(handle, out.data(), in.data(), &info, nullptr, 0), LUMORA_OK);
         EXPECT_EQ(out, in);

@@ -4,8 +4,8 @@
 
 #include "lumora_engine.h"
 #include "nuvik/base/src/image/ImagePool.h"
-#include "support/HostFrames.h"
-#include "support/LogCapture.h"
+#include "tests/support/HostFrames.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,18 +12,15 @@
 #include "lumora_engine.h"
 #include "nuvik/base/src/image/ImagePool.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
 TEST(FrameSizeChangeTest, SixHundredSizesKeepThePoolsAndTheLayerBounded) {
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    ASSERT_NE(resources, nullptr);
     ImageInfo info{64, 64, 16, 16, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
     void* handle = nullptr;
-    const int created = lumora_engine_create_handle(&handle, &info, resources);
-    if (created == LUMORA_ERROR_NO_RENDERER) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    const int created = lumora_engine_create_handle(&handle, &info, lumora_test::resourceDir().c_str());
+    LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
     // The monochrome table and the smoothing suite: both draw, on every size.
     std::vector<EffectParam> params(2);

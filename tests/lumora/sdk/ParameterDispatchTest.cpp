@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -13,25 +11,19 @@
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteGraph.h"
 #include "nuvik/src/FilterManager.h"
 #include "nuvik/src/RootRenderChain.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FailureCapture.h"
 
 namespace {
 
 constexpr uint32_t W = 8, H = 4;
 
-EffectParam param(uint32_t code, float value, const char* name = "") {
-    EffectParam p{};
-    p.code = code;
-    p.value = value;
-    std::strncpy(p.name, name, sizeof p.name - 1);
-    return p;
-}
+EffectParam param(uint32_t code, float value, const char* name = "") { return lumora_test::effect(code, value, name); }
 
 class ParameterDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-        lumora::setResourceDirectory(resources ? resources : "");
+        lumora::setResourceDirectory(lumora_test::resourceDir());
         ASSERT_EQ(engine.init(), LUMORA_OK);
     }
 

@@ -5,7 +5,7 @@
 
 #include "lumora/sdk/src/CpuInfo.h"
 #include "lumora_engine.h"
-#include "support/LogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // threads equal those of one, and a call that overlaps another does nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -15,7 +14,7 @@
 #include "lumora_engine.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/TrackedFaceStore.h"
-#include "support/LogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ void onThread(const std::function<void()>& work) {
 class ThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-        ASSERT_NE(resources, nullptr);
-        resources_ = resources;
+        resources_ = lumora_test::resourceDir();
         params_.resize(2);
         params_[0].code = LUMORA_EFFECT_BASE;
         params_[0].value = 0.7f;
@@ -61,9 +58,7 @@ protected:
 
 TEST_F(ThreadsTest, CreateRunAndDestroyOnThreeThreadsGiveTheFramesOfOne) {
     int created = create();
-    if (created == LUMORA_ERROR_NO_RENDERER) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
     std::vector<std::vector<uint8_t>> expected;
     for (int i = 0; i < 3; ++i) expected.push_back(run());
@@ -91,9 +86,7 @@ TEST_F(ThreadsTest, CreateRunAndDestroyOnThreeThreadsGiveTheFramesOfOne) {
 // "busy" line each, instead of running without a context.
 TEST_F(ThreadsTest, ACallWithoutTheContextDoesNothing) {
     int created = create();
-    if (created == LUMORA_ERROR_NO_RENDERER) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
     const std::vector<uint8_t> expected = run();
     std::promise<void> taken, done;
@@ -166,9 +159,7 @@ TEST_F(ThreadsTest, AnOverlappingCallDoesNothing) {
 
     int created = 0;
     overlap("creation", [&] { created = create(); });
-    if (created == LUMORA_ERROR_NO_RENDERER) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
     const std::vector<uint8_t> expected = run();
     // A table that cannot be opened logs inside the frame.

@@ -7,7 +7,7 @@
 
 #include "lumora_engine.h"
 #include "nuvik/detector/src/TrackedFaceRecord.h"
-#include "support/HostFaces.h"
+#include "tests/support/HostFaces.h"
 
 namespace {
 

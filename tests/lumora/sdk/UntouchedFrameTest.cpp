@@ -7,8 +7,9 @@
 
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/FilterUtils.h"
-#include "support/HostFrames.h"
+#include "tests/support/HostFrames.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(UntouchedFrameTest, NoEffectGivesTheFrameBackAndValuesPersistUntilSentAgain
         const ImageInfo info{photo.width, photo.width, photo.height, photo.height, format, format};
         void* handle = nullptr;
         const int created = lumora_engine_create_handle(&handle, &info, beauty_test::resourcePath("").c_str());
-        if (created == LUMORA_ERROR_NO_RENDERER) GTEST_SKIP() << "no OpenGL renderer";
+        LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
         ASSERT_EQ(created, LUMORA_OK);
         const std::vector<uint8_t> in = photoFrame(photo, format);
         std::vector<uint8_t> out(in.size());

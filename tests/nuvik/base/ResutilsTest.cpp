@@ -21,6 +21,7 @@
 #include "tests/support/FailureCapture.h"
 #include "tests/support/FrameworkLogCapture.h"
 #include "tools/lumora-pack/ResourcePacking.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -172,9 +173,7 @@ TEST_F(ResutilsTest, ShadersComeFromTheRunningRenderersFolder) {
 }
 
 TEST_F(ResutilsTest, TexturesDecodeIntoRgba8OrFail) {
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    ASSERT_NE(resources, nullptr);
-    const std::string photo = std::string(resources) + "/samples/astronaut.png";
+    const std::string photo = lumora_test::resourceDir() + "/samples/astronaut.png";
     bgfx::TextureInfo info{};
     const bgfx::TextureHandle texture = loadTexture(photo.c_str(), 0, 0, &info);
     ASSERT_TRUE(bgfx::isValid(texture));

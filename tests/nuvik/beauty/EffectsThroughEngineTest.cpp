@@ -3,24 +3,18 @@
 // and on the bundled photograph.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 namespace {
 
-EffectParam effect(uint32_t id, float value, const std::string& name = "") {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_BASE | id;
-    p.value = value;
-    std::strncpy(p.name, name.c_str(), sizeof p.name - 1);
-    return p;
-}
+using lumora_test::effect;
 
 // An engine on the repository's resources for frames of one size, B,G,R,A in and out.
 class EngineTest : public testing::Test {
@@ -28,9 +22,7 @@ protected:
     void start(uint16_t width, uint16_t height) {
         info_ = ImageInfo{width, width, height, height, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
         const int result = lumora_engine_create_handle(&handle_, &info_, resourcePath("").c_str());
-        if (result == LUMORA_ERROR_NO_RENDERER) {
-            GTEST_SKIP() << "no OpenGL renderer";
-        }
+        LUMORA_SKIP_WITHOUT_OPENGL(result == LUMORA_ERROR_NO_RENDERER);
         ASSERT_EQ(result, LUMORA_OK);
     }
     void TearDown() override {

@@ -1,9 +1,9 @@
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
-#include <cstdlib>
 
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
+#include "tests/support/EngineFixture.h"
 
 namespace fusion_test {
 
@@ -26,8 +26,7 @@ void RenderTest::start(bgfx::RendererType::Enum type, bgfx::CallbackI* callback)
     if (!supports(type)) {
         GTEST_SKIP() << "renderer " << bgfx::getRendererName(type) << " is not available";
     }
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    ResourceManager::getInstance().setReadRoot(resources != nullptr ? resources : "");
+    ResourceManager::getInstance().setReadRoot(lumora_test::resourceDir());
     bgfx::Init init;
     init.type = type;
     init.resolution.width = 64;

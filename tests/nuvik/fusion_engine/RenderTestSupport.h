@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
-#include "support/SilentCallback.h"
+#include "tests/support/SilentCallback.h"
 
 namespace fusion_test {
 

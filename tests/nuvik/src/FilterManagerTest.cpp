@@ -15,7 +15,7 @@
 #include "nuvik/src/FilterManager.h"
 #include "nuvik/src/NuvikUserData.h"
 #include "nuvik/src/RootRenderChain.h"
-#include "support/HostFrames.h"
+#include "tests/support/HostFrames.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 
 namespace nuvik {

@@ -4,7 +4,6 @@
 // it went in, or mirrored when the conversion mirrors.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "lumora/sdk/src/EngineHandle.h"
@@ -15,6 +14,7 @@
 #include "nuvik/src/NuvikUserData.h"
 #include "nuvik/src/RootRenderChain.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace nuvik {
 namespace {
@@ -22,14 +22,10 @@ namespace {
 constexpr uint32_t W = 64, H = 32;
 
 TEST(OptionalPassesChainTest, ConversionAndDisplayCarryTheFrame) {
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    ASSERT_NE(resources, nullptr);
     const ImageInfo info{W, W, H, H, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
     void* handle = nullptr;
-    const int created = lumora_engine_create_handle(&handle, &info, resources);
-    if (created == LUMORA_ERROR_NO_RENDERER) {
-        GTEST_SKIP() << "no OpenGL renderer";
-    }
+    const int created = lumora_engine_create_handle(&handle, &info, lumora_test::resourceDir().c_str());
+    LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
     lumora::NuvikEngine* engine = static_cast<lumora::EngineHandle*>(handle)->holder().engine();
     FilterManager* manager = engine->core().filterManager();

@@ -7,6 +7,7 @@
 #include "HostOptions.h"
 #include "ParamWarnings.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ TEST(HostOptionsTest, ParameterWarningsSayWhatTheEngineDoes) {
         {0x10001, 0.5f, "bits above 15 are not looked at: the engine reads code 0x0001"},
     };
     for (const Case& c : cases) {
-        EffectParam param{};
-        param.code = c.code;
-        param.value = c.value;
-        const std::vector<std::string> warnings = paramWarnings({param}, true);
+        const std::vector<std::string> warnings = paramWarnings({lumora_test::effect(c.code, c.value)}, true);
         if (c.warning[0] == '\0') {
             EXPECT_TRUE(warnings.empty()) << std::hex << c.code << ": " << warnings.front();
         } else {
@@ -108,28 +106,23 @@ TEST(HostOptionsTest, EveryNamedEffectOfTheTableParses) {
 
 // A value given twice, and a face effect without faces, are named.
 TEST(HostOptionsTest, WarningsOfRepeatsAndOfFaceEffectsWithoutFaces) {
-    const auto param = [](uint32_t code, float value) {
-        EffectParam p{};
-        p.code = code;
-        p.value = value;
-        return p;
-    };
-    const std::vector<EffectParam> twice = {param(LUMORA_EFFECT_COSMETIC_TEETH, 0.5f),
-                                            param(LUMORA_EFFECT_COSMETIC_TEETH, 0.7f)};
+    using lumora_test::effect;
+    const std::vector<EffectParam> twice = {effect(LUMORA_EFFECT_COSMETIC_TEETH, 0.5f),
+                                            effect(LUMORA_EFFECT_COSMETIC_TEETH, 0.7f)};
     std::vector<std::string> warnings = paramWarnings(twice, true);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("0x1007=0.7: given twice"), std::string::npos) << warnings[0];
 
-    const std::vector<EffectParam> faceEffects = {param(LUMORA_EFFECT_SMOOTH, 0.5f),
-                                                  param(LUMORA_EFFECT_RESHAPE_SLIM, 0.5f),
-                                                  param(LUMORA_EFFECT_COSMETIC_SKIN, 0.5f)};
+    const std::vector<EffectParam> faceEffects = {effect(LUMORA_EFFECT_SMOOTH, 0.5f),
+                                                  effect(LUMORA_EFFECT_RESHAPE_SLIM, 0.5f),
+                                                  effect(LUMORA_EFFECT_COSMETIC_SKIN, 0.5f)};
     EXPECT_TRUE(paramWarnings(faceEffects, true).empty());
     warnings = paramWarnings(faceEffects, false);
     ASSERT_EQ(warnings.size(), 1u) << "one warning for all face effects";
     EXPECT_NE(warnings[0].find("0x2001=0.5: this effect draws only on tracked faces, and no --faces was given"),
               std::string::npos)
         << warnings[0];
-    EXPECT_TRUE(paramWarnings({param(LUMORA_EFFECT_RESHAPE_SLIM, 0.0f)}, false).empty()) << "off needs no faces";
+    EXPECT_TRUE(paramWarnings({effect(LUMORA_EFFECT_RESHAPE_SLIM, 0.0f)}, false).empty()) << "off needs no faces";
 }
 
 }  // namespace

@@ -5,8 +5,36 @@
 
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "nuvik/fusion_engine/src/renderer/Renderer.h"
 
 namespace nuvik {
+
+namespace {
+
+// Hands a value to one child; true when that switched the child on or off.
+template <typename Child, Child& (CosmeticRenderGraph::*child)() const, void (Child::*set)(int32_t, float)>
+bool setChild(CosmeticRenderGraph& graph, int32_t type, float value) {
+    return fusion::switchesOnOrOff((graph.*child)(), [&](Child& c) { (c.*set)(type, value); });
+}
+
+constexpr auto kDeepSmooth =
+    setChild<DeepSmoothGraph, &CosmeticRenderGraph::deepSmoothGraph, &DeepSmoothGraph::setStrength>;
+constexpr auto kWrinkles =
+    setChild<WrinkleSmoothGraph, &CosmeticRenderGraph::wrinkleSmoothGraph, &WrinkleSmoothGraph::setStrength>;
+constexpr auto kTeeth = setChild<FaceFeatureRenderer, &CosmeticRenderGraph::faceFeatureRenderer,
+                                 &FaceFeatureRenderer::SetCosmeticStrength>;
+
+// The child of each cosmetic type.
+struct Route {
+    int32_t type;
+    bool (*set)(CosmeticRenderGraph& graph, int32_t type, float value);
+};
+constexpr Route kRoutes[] = {
+    {COSMETIC_SKIN, kDeepSmooth},   {COSMETIC_EYES, kDeepSmooth}, {COSMETIC_DARK_CIRCLES, kDeepSmooth},
+    {COSMETIC_WRINKLES, kWrinkles}, {COSMETIC_TEETH, kTeeth},
+};
+
+}  // namespace
 
 CosmeticRenderGraph::CosmeticRenderGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::LinkedRenderGraph(engine, name),
@@ -41,29 +69,12 @@ void CosmeticRenderGraph::setStrength(int32_t type, float value) {
         FailureLog::instance().report("cannot use cosmetic strength", std::to_string(type), "not a number, taken as 0");
         value = 0.0f;
     }
-    const float v = clampEffect(*entry, value);
-    const bool deep = type == COSMETIC_SKIN || type == COSMETIC_EYES || type == COSMETIC_DARK_CIRCLES;
-    fusion::Renderer* receiver = nullptr;
-    if (deep) {
-        receiver = deepSmoothGraph_.get();
-    } else if (type == COSMETIC_WRINKLES) {
-        receiver = wrinkleSmoothGraph_.get();
-    } else if (type == COSMETIC_TEETH) {
-        receiver = faceFeatureRenderer_.get();
-    }
-    if (receiver == nullptr) {
-        return;
-    }
-    const bool before = receiver->needRender();
-    if (deep) {
-        deepSmoothGraph_->setStrength(type, v);
-    } else if (type == COSMETIC_WRINKLES) {
-        wrinkleSmoothGraph_->setStrength(type, v);
-    } else {
-        faceFeatureRenderer_->SetCosmeticStrength(type, storedEffectValue(*entry, value));
-    }
-    if (receiver->needRender() != before) {
-        dirty_ = true;
+    // The stored scale is 1 but for the teeth.
+    const float v = storedEffectValue(*entry, value);
+    for (const Route& route : kRoutes) {
+        if (route.type == type && route.set(*this, type, v)) {
+            dirty_ = true;
+        }
     }
 }
 

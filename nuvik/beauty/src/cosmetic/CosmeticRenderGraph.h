@@ -9,7 +9,7 @@
 // first copies the frame whole only when the graph's input is not its own to
 // draw into (the engine's uploaded frame), and every pass after that copies
 // only the region it draws; each pass reads and writes the same pixels as
-// over a whole copy of its own. Host thread only.
+// over a whole copy of its own. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/detector/src/FaceShape.h"
@@ -14,25 +15,21 @@ namespace nuvik {
 
 namespace {
 
-constexpr float kActiveStrength = 0.01f;
 // The eye mask is painted for a frame whose shorter side is this long.
 constexpr double kLightenSide = 480.0;
 
 }  // namespace
 
 DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false) {}
-
-DeepSmoothRenderer::~DeepSmoothRenderer() {
-    destroyMask(eyeMask_);
-    destroyMask(eyebrowMask_);
-}
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false,
+                          {{"FilterResource/faceoff/eyemask.jpg", "s_texColor3", 3, kEyeLightenWidth, kEyeLightenHeight},
+                           {"FilterResource/faceoff/eyebrowmask.jpg", "s_texColor4", 4, kEyeLightenWidth,
+                            kEyeLightenHeight}}) {}
 
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    eyeMask_ = loadMask("FilterResource/faceoff/eyemask.jpg", kEyeLightenWidth, kEyeLightenHeight);
-    eyebrowMask_ = loadMask("FilterResource/faceoff/eyebrowmask.jpg", kEyeLightenWidth, kEyeLightenHeight);
+    loadMasks();
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -41,18 +38,13 @@ bool DeepSmoothRenderer::init() {
 }
 
 bool DeepSmoothRenderer::needRender() {
-    return strength0_ >= kActiveStrength || strength2_ >= kActiveStrength || strength4_ >= kActiveStrength;
+    return isActive(Activity::Cosmetic, strength0_) || isActive(Activity::Cosmetic, strength2_) ||
+           isActive(Activity::Cosmetic, strength4_);
 }
 
 void DeepSmoothRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 60, "nuvik::DeepSmoothRenderer::release", "DeepSmoothRenderer::release()");
-    destroyMask(eyeMask_);
-    destroyMask(eyebrowMask_);
-    fusion::FrameBufferFetchRenderer::release();
-}
-
-uint64_t DeepSmoothRenderer::getPassCount() {
-    return facePasses(needRender());
+    FaceOffMeshRenderer::release();
 }
 
 void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
@@ -60,8 +52,7 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     const float scale = static_cast<float>(kLightenSide / shorter);
     setVec4("u_lightenSize", std::round(static_cast<float>(inputWidth_) * scale),
             std::round(static_cast<float>(inputHeight_) * scale), 0.0f, 0.0f);
-    setTexture("s_texColor3", fusion::TextureRef(eyeMask_, 0, 0), 3);
-    setTexture("s_texColor4", fusion::TextureRef(eyebrowMask_, 0, 0), 4);
+    bindMasks();
     setVec4("u_eyeParam", static_cast<float>(double(strength2_) * 0.15), strength4_, 0.0f, 0.0f);
     setVec4("u_skinParam", strength0_, 0.0f, 0.0f, 0.0f);
     setSkinSamples(pass);

@@ -4,7 +4,8 @@
 // mask); the eyes are brightened and the band below them lightened (the eye
 // mask's red and green). Inputs: the frame, the reduced copy, the blurred
 // copy. One pass per face; a mask or the template document that does not
-// load switches the pass off for the renderer's life. Host thread only.
+// load switches the pass off for the renderer's life. One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,12 @@ namespace nuvik {
 class DeepSmoothRenderer : public FaceOffMeshRenderer {
 public:
     DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name);
-    ~DeepSmoothRenderer() override;
 
     // Loads the masks and the template; always answers true.
     bool init() override;
     // Any of the three strengths at least 0.01.
     bool needRender() override;
     void release() override;
-    uint64_t getPassCount() override;
     void setPassUniforms(uint64_t pass) override;
 
     // Types 0 (skin), 2 (eye brightening) and 4 (under-eye lightening); others are ignored.
@@ -39,9 +38,6 @@ private:
     // middle and half height of the lid opening (in half widths). An eye
     // without landmarks is all zero: no opening, no band.
     void setEyeOpenings(uint64_t pass);
-
-    bgfx::TextureHandle eyeMask_ = BGFX_INVALID_HANDLE;
-    bgfx::TextureHandle eyebrowMask_ = BGFX_INVALID_HANDLE;
     float strength2_ = 0.0f;
     float strength0_ = 0.0f;
     float strength4_ = 0.0f;

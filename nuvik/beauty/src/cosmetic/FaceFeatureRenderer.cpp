@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/FilterUtils.h"
@@ -19,7 +20,6 @@ namespace nuvik {
 
 namespace {
 
-constexpr double kActiveStrength = 0.01;
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
@@ -33,21 +33,18 @@ constexpr float kGapFollow = 0.25f;
 const char* const FaceFeatureRenderer::kDefaultLipsLutPath = "FilterResource/faceoff/video_wuguanliti/lips_lut.png";
 
 FaceFeatureRenderer::FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : FaceOffMeshRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", true) {
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", true,
+                          {{"FilterResource/faceoff/video_wuguanliti/lips_mask.png", "s_texColor4", 4,
+                            uint16_t(kTemplateWidth), uint16_t(kTemplateHeight)},
+                           {"FilterResource/faceoff/video_wuguanliti/teeth_lut.png", "s_texColor7", 7, kTableSide,
+                            kTableSide}}) {
     setLipsLutPath(kDefaultLipsLutPath);
-}
-
-FaceFeatureRenderer::~FaceFeatureRenderer() {
-    destroyMask(lipsMask_);
-    destroyMask(teethLut_);
 }
 
 bool FaceFeatureRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceFeatureRenderer::init", "FaceFeatureRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    lipsMask_ = loadMask("FilterResource/faceoff/video_wuguanliti/lips_mask.png", uint16_t(kTemplateWidth),
-                         uint16_t(kTemplateHeight));
-    teethLut_ = loadMask("FilterResource/faceoff/video_wuguanliti/teeth_lut.png", kTableSide, kTableSide);
+    loadMasks();
     mesh_.reset();
     FaceOffParams params;
     FaceOffParams lips;
@@ -67,18 +64,12 @@ bool FaceFeatureRenderer::init() {
 }
 
 bool FaceFeatureRenderer::needRender() {
-    return double(strength_) >= kActiveStrength;
+    return isActive(Activity::Teeth, strength_);
 }
 
 void FaceFeatureRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 90, "nuvik::FaceFeatureRenderer::release", "FaceFeatureRenderer::release()");
-    destroyMask(lipsMask_);
-    destroyMask(teethLut_);
-    fusion::FrameBufferFetchRenderer::release();
-}
-
-uint64_t FaceFeatureRenderer::getPassCount() {
-    return facePasses(needRender());
+    FaceOffMeshRenderer::release();
 }
 
 float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
@@ -91,8 +82,7 @@ float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
 }
 
 void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
-    setTexture("s_texColor4", fusion::TextureRef(lipsMask_, 0, 0), 4);
-    setTexture("s_texColor7", fusion::TextureRef(teethLut_, 0, 0), 7);
+    bindMasks();
     if (pass == 0) {
         // Faces no longer tracked start afresh when they come back.
         for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {

@@ -4,7 +4,8 @@
 // the tracker's noise on the lips does not pulse the whitening. One pass per
 // face over the face-off mesh; the
 // rest of the frame keeps its copy. A texture or document that does not load
-// switches the pass off for the renderer's life. Host thread only.
+// switches the pass off for the renderer's life. One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <array>
@@ -24,7 +25,6 @@ public:
     static const char* const kDefaultLipsLutPath;
 
     FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name);
-    ~FaceFeatureRenderer() override;
 
     // Loads the lips mask, the teeth table and the two template documents;
     // always answers true, also when loading failed.
@@ -32,7 +32,6 @@ public:
     // Strength at least 0.01.
     bool needRender() override;
     void release() override;
-    uint64_t getPassCount() override;
     void setPassUniforms(uint64_t pass) override;
 
     // Type 7 sets the strength; other types are ignored.
@@ -52,9 +51,6 @@ private:
     // The face's inner lips, "u_mouthOpening": the detection image's size,
     // then the opening's frame (openingFrame); all zero without landmarks.
     void setMouthOpening(uint64_t pass);
-
-    bgfx::TextureHandle lipsMask_ = BGFX_INVALID_HANDLE;
-    bgfx::TextureHandle teethLut_ = BGFX_INVALID_HANDLE;
     std::string lipsLutPath_;
     float strength_ = 0.0f;
     // Each face's mouth width and lip gap followed over frames, by face id.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/SkinReference.h"
 #include "nuvik/detector/src/FaceShape.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
@@ -16,9 +18,23 @@ namespace nuvik {
 
 FaceOffMeshRenderer::FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name,
                                          const std::string& vertexShader, const std::string& fragmentShader,
-                                         bool withSecondTemplate)
+                                         bool withSecondTemplate, std::vector<Mask> masks)
     : fusion::FrameBufferFetchRenderer(engine, name, vertexShader, fragmentShader, fusion::kEffectsView),
-      mesh_(withSecondTemplate) {}
+      mesh_(withSecondTemplate),
+      masks_(std::move(masks)) {}
+
+FaceOffMeshRenderer::~FaceOffMeshRenderer() {
+    destroyMasks();
+}
+
+void FaceOffMeshRenderer::release() {
+    destroyMasks();
+    fusion::FrameBufferFetchRenderer::release();
+}
+
+uint64_t FaceOffMeshRenderer::getPassCount() {
+    return facePasses(needRender());
+}
 
 void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     if (&faces != &faces_) {
@@ -26,29 +42,34 @@ void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
     }
 }
 
-bgfx::TextureHandle FaceOffMeshRenderer::loadMask(const char* name, uint16_t width, uint16_t height) {
-    bgfx::TextureInfo info{};
-    bgfx::TextureHandle texture = loadTexture(name, 0, 0, &info, 0);
-    if (bgfx::isValid(texture) && (info.width != width || info.height != height)) {
-        // Sampled by template coordinates: another size would put the mask's
-        // regions beside the face's.
-        const std::string why = std::to_string(info.width) + " x " + std::to_string(info.height) +
-                                " pixels, not the template's " + std::to_string(width) + " x " +
-                                std::to_string(height);
-        FailureLog::instance().report("cannot use mask", name, why.c_str());
-        bgfx::destroy(texture);
-        texture = BGFX_INVALID_HANDLE;
+void FaceOffMeshRenderer::loadMasks() {
+    for (Mask& mask : masks_) {
+        bgfx::TextureInfo info{};
+        mask.texture = loadTexture(mask.resource, 0, 0, &info, 0);
+        if (bgfx::isValid(mask.texture) && (info.width != mask.width || info.height != mask.height)) {
+            // Sampled by template coordinates: another size would put the
+            // mask's regions beside the face's.
+            const std::string why = std::to_string(info.width) + " x " + std::to_string(info.height) +
+                                    " pixels, not the template's " + std::to_string(mask.width) + " x " +
+                                    std::to_string(mask.height);
+            FailureLog::instance().report("cannot use mask", mask.resource, why.c_str());
+            fusion::destroyIfValid(mask.texture);
+        }
+        if (!bgfx::isValid(mask.texture)) {
+            loadFailed_ = true;
+        }
     }
-    if (!bgfx::isValid(texture)) {
-        loadFailed_ = true;
-    }
-    return texture;
 }
 
-void FaceOffMeshRenderer::destroyMask(bgfx::TextureHandle& texture) {
-    if (bgfx::isValid(texture)) {
-        bgfx::destroy(texture);
-        texture = BGFX_INVALID_HANDLE;
+void FaceOffMeshRenderer::bindMasks() {
+    for (const Mask& mask : masks_) {
+        setTexture(mask.sampler, fusion::TextureRef(mask.texture, 0, 0), mask.stage);
+    }
+}
+
+void FaceOffMeshRenderer::destroyMasks() {
+    for (Mask& mask : masks_) {
+        fusion::destroyIfValid(mask.texture);
     }
 }
 

@@ -1,12 +1,14 @@
 // FaceOffMeshRenderer: what the three cosmetic passes share. A frame-buffer-
 // fetch pass that draws one face's face-off mesh per pass over the face list
-// the cosmetic graph hands it, with mask textures whose failure to load (or
-// whose size is not their template's) switches the pass off (nothing ever
-// samples a texture that did not load). One call at a time (see EntryGuard.h).
+// the cosmetic graph hands it, with the mask textures each pass lists: loaded,
+// bound and freed here, and a failure to load (or a size that is not the
+// mask's template's) switches the pass off (nothing ever samples a texture
+// that did not load). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <bgfx/bgfx.h>
 
@@ -18,9 +20,27 @@ namespace nuvik {
 
 class FaceOffMeshRenderer : public fusion::FrameBufferFetchRenderer {
 public:
+    // A mask texture of a pass: the resource it loads from, the sampler and
+    // stage it binds to, and the size it must have (its template's: it is
+    // sampled by template coordinates).
+    struct Mask {
+        const char* resource;
+        const char* sampler;
+        uint32_t stage;
+        uint16_t width;
+        uint16_t height;
+        bgfx::TextureHandle texture = BGFX_INVALID_HANDLE;
+    };
+
     // withSecondTemplate: the face-feature pass's vertex layout (see FaceOffVertices).
     FaceOffMeshRenderer(fusion::FusionEngine* engine, const std::string& name, const std::string& vertexShader,
-                        const std::string& fragmentShader, bool withSecondTemplate);
+                        const std::string& fragmentShader, bool withSecondTemplate, std::vector<Mask> masks = {});
+    ~FaceOffMeshRenderer() override;
+
+    // Frees the masks.
+    void release() override;
+    // One pass per face while the pass has work (see facePasses).
+    uint64_t getPassCount() override;
 
     // A copy of faces (nothing when it is this pass's own list).
     void setFaces(const FaceList& faces);
@@ -35,12 +55,11 @@ public:
 protected:
     // One pass per face while active and everything loaded; none otherwise.
     uint64_t facePasses(bool active) const { return loadFailed_ || !active ? 0 : faces_.size(); }
-    // The texture of a resource name, which must be width x height pixels
-    // (its template's size); a failure, or another size (reported, the
-    // texture dropped), sets loadFailed_.
-    bgfx::TextureHandle loadMask(const char* name, uint16_t width, uint16_t height);
-    // Destroys a texture that loaded and forgets it.
-    static void destroyMask(bgfx::TextureHandle& texture);
+    // Loads every mask; one that fails, or has another size than its
+    // template's (reported, the texture dropped), sets loadFailed_.
+    void loadMasks();
+    // Binds every mask to its sampler and stage.
+    void bindMasks();
     // Face pass's mesh as this pass's geometry.
     void lendFaceMesh(uint64_t pass);
     // Where the shader reads face pass's own skin colour, "u_skinAt": the
@@ -59,6 +78,12 @@ protected:
     FaceList faces_;
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
+
+private:
+    // Destroys the masks that loaded and forgets them.
+    void destroyMasks();
+
+    std::vector<Mask> masks_;
 };
 
 }  // namespace nuvik

@@ -1,6 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/WrinkleRenderer.h"
 
 #include "nuvik/base/src/log/Logger.h"
+#include "nuvik/beauty/src/EffectActivity.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/wrinkle_renderer"
 
@@ -8,7 +9,6 @@ namespace nuvik {
 
 namespace {
 
-constexpr float kActiveStrength = 0.01f;
 constexpr int32_t kWrinkleType = 1;
 // Longer than the short-string buffer: made once, not per pass.
 const std::string kOpacityUniform = "u_wrinkleOpacity";
@@ -16,17 +16,14 @@ const std::string kOpacityUniform = "u_wrinkleOpacity";
 }  // namespace
 
 WrinkleRenderer::WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : FaceOffMeshRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", false) {}
-
-WrinkleRenderer::~WrinkleRenderer() {
-    destroyMask(wrinkleMask_);
-}
+    : FaceOffMeshRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", false,
+                          {{"FilterResource/faceoff/wrinklemask.jpg", "s_texColor2", 2, kEyeLightenWidth, kEyeLightenHeight}}) {}
 
 bool WrinkleRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::WrinkleRenderer::init", "WrinkleRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
     loadFailed_ = false;
-    wrinkleMask_ = loadMask("FilterResource/faceoff/wrinklemask.jpg", kEyeLightenWidth, kEyeLightenHeight);
+    loadMasks();
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -35,21 +32,16 @@ bool WrinkleRenderer::init() {
 }
 
 bool WrinkleRenderer::needRender() {
-    return strength_ >= kActiveStrength;
+    return isActive(Activity::Cosmetic, strength_);
 }
 
 void WrinkleRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 70, "nuvik::WrinkleRenderer::release", "WrinkleRenderer::release()");
-    destroyMask(wrinkleMask_);
-    fusion::FrameBufferFetchRenderer::release();
-}
-
-uint64_t WrinkleRenderer::getPassCount() {
-    return facePasses(needRender());
+    FaceOffMeshRenderer::release();
 }
 
 void WrinkleRenderer::setPassUniforms(uint64_t pass) {
-    setTexture("s_texColor2", fusion::TextureRef(wrinkleMask_, 0, 0), 2);
+    bindMasks();
     setVec4(kOpacityUniform, strength_, 0.0f, 0.0f, 0.0f);
     setVec4("u_texelOffset", texelOffsetX_, texelOffsetY_, 0.0f, 0.0f);
     setSkinSamples(pass);

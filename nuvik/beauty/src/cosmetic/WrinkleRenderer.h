@@ -3,7 +3,7 @@
 // under the eyes) thin dark lines are lifted toward their surroundings.
 // Inputs: the full-size copy of the frame and the reduced copy. One pass per
 // face; the mask or the template document that does not load switches the
-// pass off until the next init. Host thread only.
+// pass off until the next init. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -18,14 +18,12 @@ namespace nuvik {
 class WrinkleRenderer : public FaceOffMeshRenderer {
 public:
     WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name);
-    ~WrinkleRenderer() override;
 
     // Loads the mask and the template; always answers true.
     bool init() override;
     // Strength at least 0.01.
     bool needRender() override;
     void release() override;
-    uint64_t getPassCount() override;
     void setPassUniforms(uint64_t pass) override;
 
     // Type 1 sets the strength; any other type is logged as an error and ignored.
@@ -43,7 +41,6 @@ public:
 private:
     float texelOffsetX_ = 0.0f;
     float texelOffsetY_ = 0.0f;
-    bgfx::TextureHandle wrinkleMask_ = BGFX_INVALID_HANDLE;
     float strength_ = 0.0f;
 };
 

@@ -3,7 +3,7 @@
 // host's three strengths (smoothing, skin tone, sharpening; 0..1) and the
 // frame size, and has work while its pass has. A strength that really changes
 // marks the graph dirty; its next updateGraph adds the node afresh.
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/base/src/resutils.h"
+#include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/TableTexture.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kColorTable = "FilterResource/facecolor/baixi_lf.png";
 constexpr uint32_t kReferenceSize = 480;
-constexpr double kActiveStrength = 0.01;
 // Indexed by the combination (bit 2 smoothing, bit 1 tone, bit 0 sharpening).
 constexpr const char* kVariantShaders[] = {
     "fs_simple_smooth_suite_000", "fs_simple_smooth_suite_001", "fs_simple_smooth_suite_010",
@@ -42,8 +42,8 @@ bool SmoothSuiteRenderer::init() {
 }
 
 bool SmoothSuiteRenderer::needRender() {
-    return double(param1_) > kActiveStrength || double(param2_) > kActiveStrength ||
-           double(param3_) > kActiveStrength;
+    return isActive(Activity::Suite, param1_) || isActive(Activity::Suite, param2_) ||
+           isActive(Activity::Suite, param3_);
 }
 
 void SmoothSuiteRenderer::render() {

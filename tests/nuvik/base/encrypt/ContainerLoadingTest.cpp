@@ -16,6 +16,7 @@
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 #include "tests/support/TemporaryResourceRoot.h"
 #include "tools/lumora-pack/ResourcePacking.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -89,11 +90,11 @@ std::vector<uint8_t> texturePixels(const std::string& path) {
 }
 
 TEST_F(ContainerLoadingTest, TexturesFromContainersHoldThePlainPixels) {
-    const std::string photo = env("LUMORA_RESOURCE_DIR") + "/samples/astronaut.png";
+    const std::string photo = lumora_test::resourceDir() + "/samples/astronaut.png";
     const Bytes file = readBytes(photo);
     ASSERT_GT(file.size(), 1032u);
     write("astronaut.png", lumora_pack::packEncr(file));
-    const std::string table = env("LUMORA_RESOURCE_DIR") + "/FilterResource/lut/identity.png";
+    const std::string table = lumora_test::resourceDir() + "/FilterResource/lut/identity.png";
     write("identity.png", lumora_pack::packEncr(readBytes(table)));
     ResourceManager::getInstance().setReadRoot("");
     const std::vector<uint8_t> plain = texturePixels(photo);

@@ -12,6 +12,7 @@
 
 #include "nuvik/base/src/log/Logger.h"
 #include "tests/support/FrameworkLogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ TEST_F(ResourceManagerTest, TheWriterResolvesAgainstTheWriteRoot) {
 }
 
 TEST_F(ResourceManagerTest, AParsedResourceImageIsFreedByTheReleaseCallback) {
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    manager().setReadRoot(resources != nullptr ? resources : LUMORA_BUILD_RESOURCE_DIR);
+    manager().setReadRoot(lumora_test::resourceDir());
     bx::FileReaderI* reader = getFileReader();
     bx::Error err;
     ASSERT_TRUE(reader->open(bx::FilePath("samples/astronaut.png"), &err));

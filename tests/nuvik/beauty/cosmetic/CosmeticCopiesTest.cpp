@@ -27,6 +27,7 @@
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/nuvik/fusion_engine/RenderTestSupport.h"
 #include "tests/support/HostFaces.h"
+#include "tests/support/EngineFixture.h"
 
 namespace nuvik {
 namespace {
@@ -85,8 +86,7 @@ protected:
     void SetUp() override {
         fusion_test::GlRenderTest::SetUp();
         if (IsSkipped()) return;
-        const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-        ResourceManager::getInstance().setReadRoot(dir != nullptr ? dir : LUMORA_BUILD_RESOURCE_DIR);
+        ResourceManager::getInstance().setReadRoot(lumora_test::resourceDir());
     }
 
     // The three passes one after another, each over a whole copy of its

@@ -20,6 +20,7 @@
 #include "nuvik/detector/src/LandmarkIndex.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 namespace {
@@ -32,12 +33,7 @@ struct Point {
 };
 using Polygon = std::vector<Point>;
 
-EffectParam cosmetic(uint32_t type, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_COSMETIC | type;
-    p.value = value;
-    return p;
-}
+EffectParam cosmetic(uint32_t type, float value) { return lumora_test::effect(LUMORA_EFFECT_COSMETIC | type, value); }
 
 const uint32_t kTypes[] = {0, 1, 2, 4, 7};
 
@@ -200,7 +196,7 @@ protected:
         info_ = ImageInfo{frame.width, frame.width, frame.height, frame.height, LUMORA_FORMAT_BGRA,
                           LUMORA_FORMAT_BGRA};
         const int result = lumora_engine_create_handle(&handle_, &info_, resourcePath("").c_str());
-        if (result == LUMORA_ERROR_NO_RENDERER) GTEST_SKIP() << "no OpenGL renderer";
+        LUMORA_SKIP_WITHOUT_OPENGL(result == LUMORA_ERROR_NO_RENDERER);
         ASSERT_EQ(result, LUMORA_OK);
         hand(faces);
     }

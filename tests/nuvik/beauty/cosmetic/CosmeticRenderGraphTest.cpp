@@ -177,7 +177,7 @@ TEST_F(CosmeticGraphGlTest, EachPassSetsItsUniformsPerFace) {
     ASSERT_TRUE(graph.init());
     const FaceList faces = {face(320, 180), face(320, 180)};
     graph.setFaces(faces);
-    graph.setInputs({fusion::FrameBufferPool::getInstance().acquire(1280, 720, 58)});
+    graph.setInputs({fusion::FrameBufferPool::getInstance().acquire(1280, 720, bgfx::TextureFormat::BGRA8)});
     graph.render();
 
     const DeepSmoothGraph& deep = graph.deepSmoothGraph();

@@ -3,13 +3,13 @@
 // reaches the shader, and the table drawn for real.
 #include "nuvik/beauty/src/lut/LookupLutRenderer.h"
 
-#include <cstdlib>
 
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/fusion_engine/src/renderer/Texture2DParameter.h"
 #include "nuvik/fusion_engine/src/renderer/Vec4Parameter.h"
 #include "tests/nuvik/beauty/BeautyRenderTest.h"
 #include "tests/support/FrameworkLogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 namespace {
@@ -120,10 +120,8 @@ TEST_F(LookupLutRendererTest, ReleaseForgetsTheTableSoTheSameNameLoadsAgain) {
 // Drawn for real, with the table named by an absolute path: the identity
 // table leaves every colour within one level and alpha as it was.
 TEST_F(LookupLutRendererTest, IdentityTableByAbsolutePathKeepsTheFrame) {
-    const char* resources = std::getenv("LUMORA_RESOURCE_DIR");
-    ASSERT_NE(resources, nullptr);
     LookupLutRenderer lut(nullptr, "lookupLut");
-    lut.setLutImage(std::string(resources) + "/FilterResource/lut/identity.png");
+    lut.setLutImage(lumora_test::resourceDir() + "/FilterResource/lut/identity.png");
     ASSERT_TRUE(lut.hasLut());
     lut.setIntensity(1.0f);
     ASSERT_TRUE(lut.init());

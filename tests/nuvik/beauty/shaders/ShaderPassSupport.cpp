@@ -12,6 +12,7 @@
 
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 
@@ -86,8 +87,7 @@ std::string buildTreePath(const std::string& name) {
 }
 
 std::string resourcePath(const std::string& name) {
-    const char* dir = std::getenv("LUMORA_RESOURCE_DIR");
-    return std::string(dir != nullptr ? dir : LUMORA_BUILD_RESOURCE_DIR) + "/" + name;
+    return lumora_test::resourceDir() + "/" + name;
 }
 
 Image tableImage(const ColourMap& map) {

@@ -1,0 +1,29 @@
+// What the tests that drive the engine share: effect records, the resource
+// directory, the skip where no OpenGL renderer can be had, and the scoped
+// capture of the host's log (LogCapture.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "lumora_engine.h"
+#include "tests/support/LogCapture.h"
+
+namespace lumora_test {
+
+// The record of one host value: a LUMORA_EFFECT_* code, its value and name.
+EffectParam effect(uint32_t code, float value, const std::string& name = "");
+
+// The resource directory: LUMORA_RESOURCE_DIR, else the one this build assembled.
+std::string resourceDir();
+
+}  // namespace lumora_test
+
+// Ends the test as skipped when noRenderer holds (the engine or its layer
+// found no OpenGL renderer here).
+#define LUMORA_SKIP_WITHOUT_OPENGL(noRenderer)              \
+    do {                                                    \
+        if (noRenderer) GTEST_SKIP() << "no OpenGL renderer"; \
+    } while (false)
