@@ -212,7 +212,11 @@ void BM_CosmeticAllocations(benchmark::State& state) {
         startCosmetic(cosmetic, state.range(0));
         fusion::FrameBuffer* input = pool.acquire(1280, 720, bgfx::TextureFormat::BGRA8);
         const std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
+        // A run consumes one reference per input: the benchmark keeps its own,
+        // else the input goes back to the pool and comes out as the target
+        // the graph draws into while sampling it.
         const auto run = [&] {
+            input->retain(1);
             cosmetic.setInputs(inputs);
             cosmetic.render();
         };

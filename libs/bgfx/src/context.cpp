@@ -88,6 +88,7 @@ uint32_t Context::frame()
     if (!std::is_sorted(mFrame.blits.begin(), mFrame.blits.end(), byView)) {
         std::stable_sort(mFrame.blits.begin(), mFrame.blits.end(), byView);
     }
+    reportFeedbackDraws();
     mRenderer->submit(mFrame);
     releaseFrameResources();
     mFrame.clear();
@@ -304,8 +305,11 @@ void Context::blit(ViewId id, TextureHandle dst, uint8_t dstMip, uint16_t dstX, 
     if (w <= 0 || h <= 0) {
         return;
     }
-    mFrame.blits.push_back(BlitItem{static_cast<ViewId>(id % kMaxViews), src.idx, dst.idx, srcMip, dstMip, srcX,
-                                    srcY, dstX, dstY, static_cast<uint16_t>(w), static_cast<uint16_t>(h)});
+    const BlitItem item{static_cast<ViewId>(id % kMaxViews), src.idx, dst.idx, srcMip, dstMip, srcX,
+                        srcY, dstX, dstY, static_cast<uint16_t>(w), static_cast<uint16_t>(h)};
+    if (!isOverlappingBlit(item)) {
+        mFrame.blits.push_back(item);
+    }
 }
 
 uint32_t Context::readTexture(TextureHandle handle, void* data, uint8_t mip)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bgfx {
@@ -147,6 +148,10 @@ private:
     void executeDestroy(Kind kind, uint16_t handle);
     void releaseFrameResources();
     void discard(uint8_t flags);
+    // Read-write hazards of the frame: traced once each (context_hazards.cpp).
+    void reportFeedbackDraws();
+    // True, traced, for a blit of a texture onto an overlapping region of itself.
+    bool isOverlappingBlit(const BlitItem& blit);
 
     std::unique_ptr<RendererContextI> mRenderer;
     Resolution mResolution;
@@ -178,6 +183,7 @@ private:
     std::vector<const Memory*> mConsumed;
     std::vector<const Memory*> mReleasing;  // mConsumed of the frame being released
     std::vector<std::pair<Kind, uint16_t>> mPendingDestroys;
+    std::unordered_set<uint64_t> mReportedHazards;
 };
 
 } // namespace bgfx

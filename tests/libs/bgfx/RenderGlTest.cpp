@@ -424,6 +424,54 @@ TEST_P(RenderGlTest, DestroyingAnAttachedTextureThenItsFrameBufferIsSafe)
     bgfx::frame();
 }
 
+// A draw that samples its own target and a blit onto an overlapping region of
+// its own source are traced once per view and objects, naming both; a draw
+// from another texture and a self-blit to a disjoint region are not.
+TEST_F(GlLayerTest, ReadWriteHazardsAreTracedOnceWithTheirObjects)
+{
+    const bgfx::ProgramHandle copy = programFromText(kQuadVertexShader, kSampleFragmentShader);
+    const bgfx::UniformHandle sampler = bgfx::createUniform("s_texColor", bgfx::UniformType::Sampler);
+    const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(16, 8, bgfx::TextureFormat::BGRA8);
+    const bgfx::FrameBufferHandle other = bgfx::createFrameBuffer(16, 8, bgfx::TextureFormat::BGRA8);
+    bgfx::setName(target, "target");
+    bgfx::setName(bgfx::getTexture(target), "target colour");
+    const Quad quad;
+    const struct {
+        const char* what;
+        bgfx::TextureHandle sampled; // invalid: a blit within the target's texture instead
+        uint16_t dstX;
+        const char* trace; // empty: none
+    } cases[] = {
+        {"draw from another texture", bgfx::getTexture(other), 0, ""},
+        {"draw from its own target", bgfx::getTexture(target), 0, "feedback loop: view 1 draws into frame buffer"},
+        {"blit onto a disjoint region", BGFX_INVALID_HANDLE, 8, ""},
+        {"blit onto an overlapping region", BGFX_INVALID_HANDLE, 4, "blit: view 1 copies texture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = mCallback.traces;
+        for (int frame = 0; frame < 2; ++frame) {
+            if (bgfx::isValid(c.sampled)) {
+                drawCopy(copy, sampler, c.sampled, target, 16, 8, quad);
+            } else {
+                bgfx::blit(kView, bgfx::getTexture(target), c.dstX, 0, bgfx::getTexture(target), 0, 0, 8, 8);
+                bgfx::frame();
+            }
+        }
+        EXPECT_EQ(mCallback.traces - before, *c.trace != 0 ? 1 : 0) << mCallback.lastTrace;
+        if (*c.trace != 0) {
+            EXPECT_EQ(mCallback.lastTrace.find(c.trace), 0u) << mCallback.lastTrace;
+            EXPECT_NE(mCallback.lastTrace.find("(target colour)"), std::string::npos) << mCallback.lastTrace;
+        }
+    }
+    EXPECT_NE(mCallback.lastTrace.find("(0,0) and (4,0), 8x8; not copied"), std::string::npos) << mCallback.lastTrace;
+    bgfx::destroy(target);
+    bgfx::destroy(other);
+    bgfx::destroy(sampler);
+    bgfx::destroy(copy);
+    bgfx::frame();
+}
+
 // A read-back of a blit's destination answers the bytes the blit copied,
 // whether the layer serves it from the source or copies: over the whole
 // texture, over a part of its earlier contents, and when the destination is
