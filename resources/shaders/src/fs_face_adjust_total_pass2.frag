@@ -10,8 +10,9 @@
 //   1 the item map; the other map is not current this frame.
 // u_vType.y: how many faces u_faceRegion describes (at most 16).
 // u_faceRegion: two vec4 per face in crop fractions: (centre of the
-//   landmarks' box, half its width and height), (face width, 0, 0, 0). A pixel
-//   further than kReach face widths from every face's box shows itself, and
+//   landmarks' box, half its width and height), (face width, 0, 0, 0). The
+//   pass draws only each face's quad (the vertex stage); a pixel further than
+//   kReach face widths from every face's box shows itself, and
 //   no pixel moves by more than kMaxShift face widths: even a wrong map can
 //   only change the faces' neighbourhoods.
 // u_texMapSize.xy: the maps' size. u_srcSize.xy: the detection image size;
@@ -32,11 +33,10 @@ uniform vec4 u_boundFix;
 uniform vec4 u_faceRegion[32];
 
 #include "displacement_map.glsl"
+#include "face_region.glsl"
 
 // The share of the distance to the frame's edge that a move may take.
 const float kEdgeShare = 0.5;
-// Beyond this many face widths from a face's box its warps have no say.
-const float kReach = 0.9;
 // The largest move, face widths.
 const float kMaxShift = 0.3;
 const int kSteps = 2;

@@ -19,7 +19,6 @@ namespace {
 constexpr double kActive = 0.01;
 // Render target, clamped on U, V and W.
 constexpr uint64_t kMapFlags = UINT64_C(0x000000100000002A);
-constexpr float kGridStep = 0.015625f;  // 1/64 of the crop square
 // The reference size of "u_stepSize": 480 pixels on the longer side.
 constexpr float kStepReference = 480.0f;
 constexpr int kLandmarks = 95;
@@ -49,12 +48,24 @@ FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, con
                                                                "fs_face_adjust_total_pass1", fusion::kEffectsView)),
       meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
                                                              fusion::kEffectsView)),
-      gridVertices_(size_t(kGridVertices) * 4),
-      gridIndices_(size_t(kGridTriangles) * 3) {
-    gridLayout_.begin(bgfx::RendererType::Noop)
+      copyRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "copy", "vs_simple", "fs_simple",
+                                                             fusion::kEffectsView)) {
+    regionLayout_.begin(bgfx::RendererType::Noop)
         .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
         .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
         .end();
+    static constexpr uint16_t kQuad[6] = {0, 1, 2, 1, 3, 2};
+    for (int face = 0; face < kMaxFaceRegions; ++face) {
+        for (int corner = 0; corner < 4; ++corner) {
+            float* v = regionVertices_ + (face * 4 + corner) * 4;
+            v[0] = float(corner % 2);
+            v[1] = float(corner / 2);
+            v[2] = float(face);
+        }
+        for (int k = 0; k < 6; ++k) {
+            regionIndices_[face * 6 + k] = static_cast<uint16_t>(face * 4 + kQuad[k]);
+        }
+    }
 }
 
 FaceAdjustMeshRenderer::~FaceAdjustMeshRenderer() {
@@ -94,6 +105,8 @@ bool FaceAdjustMeshRenderer::init() {
     fusion::SimpleRenderer::init();
     adjustRenderer_->init();
     meshRenderer_->init();
+    copyRenderer_->init();
+    setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_, sizeof(regionIndices_), 0, 0);
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
@@ -101,11 +114,6 @@ bool FaceAdjustMeshRenderer::init() {
     setBasic3Strength(itemStrengths_[0], true);
     setDuanlianStrength(itemStrengths_[1], true);
     setDayanStrength(itemStrengths_[2], true);
-    for (int i = 0; i < kGridTriangles; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            gridIndices_[size_t(i) * 3 + k] = static_cast<uint16_t>(i + k);
-        }
-    }
     return true;
 }
 
@@ -126,6 +134,7 @@ void FaceAdjustMeshRenderer::release() {
     batchesStale_ = true;
     adjustRenderer_->release();
     meshRenderer_->release();
+    copyRenderer_->release();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
@@ -232,7 +241,22 @@ void FaceAdjustMeshRenderer::render() {
         ++meshPassCount_;
     }
     setOwnPassUniforms(mode);
-    fusion::SimpleRenderer::render();
+    drawOwnPass();
+}
+
+// The solve runs only inside the faces' quads: the copy and the quads go to
+// one view frame, so the target is cleared once and the quads land on the
+// copy. Without either program the frame passes through.
+void FaceAdjustMeshRenderer::drawOwnPass() {
+    if (!bgfx::isValid(getProgram()) || !bgfx::isValid(copyRenderer_->getProgram())) {
+        passThrough();
+        return;
+    }
+    copyRenderer_->setInputs(inputs_);
+    copyRenderer_->setOutput(output_);
+    copyRenderer_->submitDraw();
+    copyRenderer_->setOutput(nullptr);
+    draw();
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
@@ -303,50 +327,6 @@ void FaceAdjustMeshRenderer::setImageSize(float width, float height) {
     cropRect_[1] = static_cast<float>((height - m) * 0.5);
     cropRect_[2] = m;
     cropRect_[3] = m;
-    buildGrid();
-}
-
-void FaceAdjustMeshRenderer::buildGrid() {
-    const float W = imageSize_.x, H = imageSize_.y;
-    const float m = cropRect_[2];
-    const float margin = m * kGridStep;
-    const float x0 = (cropRect_[0] - margin) / W;
-    const float y0 = (cropRect_[1] - margin) / H;
-    const float sw = (m + 2 * margin) / W;
-    const float sh = (m + 2 * margin) / H;
-    const float stepX = static_cast<float>(2.0 * sw / kGridCells);
-    const float stepY = static_cast<float>(2.0 * sh / kGridCells);
-    // The edge coordinates, accumulated step by step; vertices shared by
-    // neighbouring cells take the same values, so the grid has no cracks.
-    float xs[kGridCells + 1], us[kGridCells + 1], ys[kGridCells + 1], vs[kGridCells + 1];
-    xs[0] = 2 * x0 - 1;
-    ys[0] = 2 * y0 - 1;
-    us[0] = vs[0] = -kGridStep;
-    for (int i = 1; i <= kGridCells; ++i) {
-        xs[i] = xs[i - 1] + stepX;
-        ys[i] = ys[i - 1] + stepY;
-        us[i] = us[i - 1] + kGridStep;
-        vs[i] = vs[i - 1] + kGridStep;
-    }
-    float* out = gridVertices_.data();
-    const auto emit = [&](int column, int row) {
-        *out++ = xs[column];
-        *out++ = ys[row];
-        *out++ = us[column];
-        *out++ = vs[row];
-    };
-    // One zigzag strip: even columns walk down emitting (left, right), odd
-    // columns walk back up emitting (right, left).
-    for (int c = 0; c < kGridCells; ++c) {
-        for (int k = 0; k <= kGridCells; ++k) {
-            const bool down = c % 2 == 0;
-            const int row = down ? k : kGridCells - k;
-            emit(down ? c : c + 1, row);
-            emit(down ? c + 1 : c, row);
-        }
-    }
-    setVertices(gridVertices_.data(), uint32_t(gridVertices_.size() * sizeof(float)), gridLayout_,
-                gridIndices_.data(), uint32_t(gridIndices_.size() * sizeof(uint16_t)), 0, 0);
 }
 
 }  // namespace nuvik
