@@ -6,6 +6,7 @@
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "nuvik/beauty/src/face/ReshapeSlots.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -110,6 +111,9 @@ bool FaceAdjustMeshRenderer::init() {
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
+    neutralMap_ = fusion::FrameBufferPool::getInstance().acquire(1, 1, fusion::TextureOptions{}, true);
+    const uint8_t neutral[4] = {128, 0, 128, 0};  // both axes 32768 (displacement_map.glsl)
+    neutralMap_->upload(neutral, sizeof(neutral), 1, 1);
     loadMeshItems();
     setBasic3Strength(itemStrengths_[0], true);
     setDuanlianStrength(itemStrengths_[1], true);
@@ -140,6 +144,10 @@ void FaceAdjustMeshRenderer::release() {
             map->release();
         }
         maps->clear();
+    }
+    if (neutralMap_ != nullptr) {
+        neutralMap_->release();
+        neutralMap_ = nullptr;
     }
     imageSize_ = {0.0f, 0.0f};
     // Persons and faces left here would warp their old places when the
@@ -223,9 +231,7 @@ void FaceAdjustMeshRenderer::render() {
             }
             computeShapeParams(face, frameWeights_[i]);
             const int32_t from = adjustPassCount_ % 2;
-            adjustRenderer_->setInput(adjustMaps_[from]);
-            adjustRenderer_->setOutput(adjustMaps_[1 - from]);
-            adjustRenderer_->draw();
+            drawMapPass(*adjustRenderer_, adjustMaps_[from], adjustPassCount_ == 0, adjustMaps_[1 - from], sliderRect_);
             ++adjustPassCount_;
         }
     }
@@ -235,9 +241,7 @@ void FaceAdjustMeshRenderer::render() {
         }
         prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
         const int32_t from = meshPassCount_ % 2;
-        meshRenderer_->setInput(meshMaps_[from]);
-        meshRenderer_->setOutput(meshMaps_[1 - from]);
-        meshRenderer_->draw();
+        drawMapPass(*meshRenderer_, meshMaps_[from], meshPassCount_ == 0, meshMaps_[1 - from], meshRect_);
         ++meshPassCount_;
     }
     setOwnPassUniforms(mode);
@@ -257,6 +261,30 @@ void FaceAdjustMeshRenderer::drawOwnPass() {
     copyRenderer_->submitDraw();
     copyRenderer_->setOutput(nullptr);
     draw();
+}
+
+// A map pass draws only over the texels it can change (rect, crop
+// fractions, and one texel more); the others are copied from the map so far,
+// or set to no displacement on the frame's first pass, in the same view
+// frame. Texel k lies at crop fraction k / (kMapSize - 1).
+void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first,
+                                         fusion::FrameBuffer* to, const float rect[4]) {
+    const float n = float(kMapSize);
+    const auto texcoord = [n](float crop, float texels) {
+        return std::min(std::max((crop * (n - 1.0f) + 0.5f + texels) / n, 0.0f), 1.0f);
+    };
+    const float u0 = texcoord(rect[0], -1.0f), u1 = std::max(texcoord(rect[2], 1.0f), u0);
+    const float v0 = texcoord(rect[1], -1.0f), v1 = std::max(texcoord(rect[3], 1.0f), v0);
+    // The full-map rectangle (clip -1..1, texture y down) onto u0..u1, v0..v1.
+    const float model[16] = {u1 - u0, 0, 0, 0, 0, v1 - v0, 0, 0, 0, 0, 1, 0, u0 + u1 - 1.0f, 1.0f - v0 - v1, 0, 1};
+    copyRenderer_->setInput(first ? neutralMap_ : from);
+    copyRenderer_->setOutput(to);
+    copyRenderer_->submitDraw();
+    copyRenderer_->setOutput(nullptr);
+    pass.setModel(model);
+    pass.setInput(from);
+    pass.setOutput(to);
+    pass.draw();
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
@@ -312,6 +340,14 @@ void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face
     buildPositionTable(shifted, {cropRect_[2], cropRect_[3]}, positions, pitch, yaw, angles);
     float sliders[kReshapeEntries];
     buildReshapeTable(sliders, reshapeParams_);
+    namespace slots = reshape_slots;
+    const float reach = slots::kSliderReach * positions[slots::kPosFaceWidth];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float eyes = 0.5f * (positions[slots::kPosEyeACentre + axis] + positions[slots::kPosEyeBCentre + axis]);
+        const float centre = 0.5f * (eyes + positions[slots::kPosMouthCentre + axis]);
+        sliderRect_[axis] = centre - reach;
+        sliderRect_[axis + 2] = centre + reach;
+    }
 
     adjustRenderer_->setVec4("u_param1", adjustPassCount_ == 0 ? 0.0f : 1.0f, weight, 0.0f, 0.0f);
     adjustRenderer_->setVec4("u_param2", std::sin(angles[2]), std::cos(angles[2]), float(kMapSize), float(kMapSize));

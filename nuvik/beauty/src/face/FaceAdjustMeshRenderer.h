@@ -122,6 +122,8 @@ private:
     void forgetFaces();
     void setImageSize(float width, float height);
     void drawOwnPass();
+    void drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first, fusion::FrameBuffer* to,
+                     const float rect[4]);
     fusion::FrameBuffer* acquireDisplacementMap();
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
@@ -139,8 +141,14 @@ private:
     ItemList templateItems_;
     ItemList workingItems_;
     float itemUniforms_[kMaxRecords * kRecordFloats] = {};
-    // The frame outside the faces' quads.
+    // The frame outside the faces' quads, and the maps outside what a map
+    // pass can change.
     std::shared_ptr<fusion::SimpleRenderer> copyRenderer_;
+    // One texel of no displacement: the maps before the frame's first pass.
+    fusion::FrameBuffer* neutralMap_ = nullptr;
+    // What the next map pass can change, crop fractions (x0, y0, x1, y1).
+    float sliderRect_[4] = {};
+    float meshRect_[4] = {};
     // One quad per face region: corner (0 or 1 on each axis), face index.
     bgfx::VertexLayout regionLayout_;
     float regionVertices_[kMaxFaceRegions * 4 * 4] = {};

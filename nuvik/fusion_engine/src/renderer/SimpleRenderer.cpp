@@ -200,7 +200,8 @@ void SimpleRenderer::setMVP(const float model[16], const float view[16], const f
 }
 
 void SimpleRenderer::setModel(const float model[16]) {
-    setParameter("model", [&] { return new ModelParameter(model); });
+    updateOrSet<ModelParameter>(
+        "model", [&](ModelParameter& p) { return p.set(model), true; }, [&] { return new ModelParameter(model); });
 }
 
 void SimpleRenderer::makeIdentity(float out[16]) {
