@@ -6,8 +6,9 @@
 // smooth as the maps and nothing steps at a map texel or a grid cell.
 //
 // s_texColor: the frame. s_texColor1, s_texColor2: the slider and the item map
-//   (displacement_map.glsl), read as u_vType.x says: bit 0 the slider map, bit
-//   1 the item map; the other map is not current this frame.
+//   (displacement_map.glsl), current as u_vType.x says: bit 0 the slider map,
+//   bit 1 the item map. The item map holds the sliders' displacement too (its
+//   first pass starts from the slider map), so only one map is read.
 // u_vType.y: how many faces u_faceRegion describes (at most 16).
 // u_faceRegion: two vec4 per face in crop fractions: (centre of the
 //   landmarks' box, half its width and height), (face width, 0, 0, 0). The
@@ -69,11 +70,10 @@ vec2 displacement(vec2 c)
 {
     vec2 t = c * (u_texMapSize.xy - 1.0);
     vec2 d = vec2(0.0);
-    if ((maps & 1) != 0) {
-        d += readMap(s_texColor1, t);
-    }
     if ((maps & 2) != 0) {
-        d += readMap(s_texColor2, t);
+        d = readMap(s_texColor2, t);
+    } else if ((maps & 1) != 0) {
+        d = readMap(s_texColor1, t);
     }
     if (u_boundFix.x < 0.5) {
         return d;

@@ -49,8 +49,10 @@ FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, con
                                                                "fs_face_adjust_total_pass1", fusion::kEffectsView)),
       meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
                                                              fusion::kEffectsView)),
-      copyRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "copy", "vs_simple", "fs_simple",
-                                                             fusion::kEffectsView)) {
+      frameCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "frameCopy", "vs_face_adjust_total_copy",
+                                                          "fs_simple", fusion::kEffectsView)),
+      mapCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "mapCopy", "vs_simple", "fs_simple",
+                                                        fusion::kEffectsView)) {
     regionLayout_.begin(bgfx::RendererType::Noop)
         .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
         .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
@@ -106,8 +108,12 @@ bool FaceAdjustMeshRenderer::init() {
     fusion::SimpleRenderer::init();
     adjustRenderer_->init();
     meshRenderer_->init();
-    copyRenderer_->init();
+    frameCopy_->init();
+    mapCopy_->init();
     setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_, sizeof(regionIndices_), 0, 0);
+    // The copy's four strips take the first four quads.
+    frameCopy_->setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_,
+                            4 * 6 * sizeof(uint16_t), 0, 0);
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
@@ -138,7 +144,8 @@ void FaceAdjustMeshRenderer::release() {
     batchesStale_ = true;
     adjustRenderer_->release();
     meshRenderer_->release();
-    copyRenderer_->release();
+    frameCopy_->release();
+    mapCopy_->release();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
@@ -216,7 +223,6 @@ void FaceAdjustMeshRenderer::render() {
         fusion::SimpleRenderer::render();
         return;
     }
-    const int32_t mode = 2 * int32_t(hasItems) + int32_t(hasSliders);
     if (std::fabs(width - imageSize_.x) > 1.0f || std::fabs(height - imageSize_.y) > 1.0f) {
         setImageSize(width, height);
     }
@@ -240,11 +246,14 @@ void FaceAdjustMeshRenderer::render() {
             continue;
         }
         prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
+        // The items add to the sliders' map: the frame pass reads one map.
         const int32_t from = meshPassCount_ % 2;
-        drawMapPass(*meshRenderer_, meshMaps_[from], meshPassCount_ == 0, meshMaps_[1 - from], meshRect_);
+        const bool onSliders = meshPassCount_ == 0 && adjustPassCount_ > 0;
+        drawMapPass(*meshRenderer_, onSliders ? adjustMap() : meshMaps_[from], meshPassCount_ == 0 && !onSliders,
+                    meshMaps_[1 - from], meshRect_);
         ++meshPassCount_;
     }
-    setOwnPassUniforms(mode);
+    setOwnPassUniforms(2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0));
     drawOwnPass();
 }
 
@@ -252,14 +261,14 @@ void FaceAdjustMeshRenderer::render() {
 // one view frame, so the target is cleared once and the quads land on the
 // copy. Without either program the frame passes through.
 void FaceAdjustMeshRenderer::drawOwnPass() {
-    if (!bgfx::isValid(getProgram()) || !bgfx::isValid(copyRenderer_->getProgram())) {
+    if (!bgfx::isValid(getProgram()) || !bgfx::isValid(frameCopy_->getProgram())) {
         passThrough();
         return;
     }
-    copyRenderer_->setInputs(inputs_);
-    copyRenderer_->setOutput(output_);
-    copyRenderer_->submitDraw();
-    copyRenderer_->setOutput(nullptr);
+    frameCopy_->setInputs(inputs_);
+    frameCopy_->setOutput(output_);
+    frameCopy_->submitDraw();
+    frameCopy_->setOutput(nullptr);
     draw();
 }
 
@@ -277,10 +286,10 @@ void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::F
     const float v0 = texcoord(rect[1], -1.0f), v1 = std::max(texcoord(rect[3], 1.0f), v0);
     // The full-map rectangle (clip -1..1, texture y down) onto u0..u1, v0..v1.
     const float model[16] = {u1 - u0, 0, 0, 0, 0, v1 - v0, 0, 0, 0, 0, 1, 0, u0 + u1 - 1.0f, 1.0f - v0 - v1, 0, 1};
-    copyRenderer_->setInput(first ? neutralMap_ : from);
-    copyRenderer_->setOutput(to);
-    copyRenderer_->submitDraw();
-    copyRenderer_->setOutput(nullptr);
+    mapCopy_->setInput(first ? neutralMap_ : from);
+    mapCopy_->setOutput(to);
+    mapCopy_->submitDraw();
+    mapCopy_->setOutput(nullptr);
     pass.setModel(model);
     pass.setInput(from);
     pass.setOutput(to);
@@ -289,11 +298,13 @@ void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::F
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
     setFaceRegions();
-    setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
-    setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
+    for (fusion::SimpleRenderer* pass : {static_cast<fusion::SimpleRenderer*>(this), frameCopy_.get()}) {
+        pass->setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
+        pass->setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
+        pass->setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
+        pass->setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
+    }
     setVec4("u_texMapSize", float(kMapSize), float(kMapSize), 0.0f, 0.0f);
-    setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
-    setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
     setVec4("u_boundFix", boundFix_, 0.0f, 0.0f, 0.0f);
     const float w = output_ ? float(output_->width()) : 0.0f;
     const float h = output_ ? float(output_->height()) : 0.0f;

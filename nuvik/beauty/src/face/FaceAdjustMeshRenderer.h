@@ -141,9 +141,10 @@ private:
     ItemList templateItems_;
     ItemList workingItems_;
     float itemUniforms_[kMaxRecords * kRecordFloats] = {};
-    // The frame outside the faces' quads, and the maps outside what a map
-    // pass can change.
-    std::shared_ptr<fusion::SimpleRenderer> copyRenderer_;
+    // The frame outside the faces' quads; the maps outside what a map pass
+    // can change.
+    std::shared_ptr<fusion::SimpleRenderer> frameCopy_;
+    std::shared_ptr<fusion::SimpleRenderer> mapCopy_;
     // One texel of no displacement: the maps before the frame's first pass.
     fusion::FrameBuffer* neutralMap_ = nullptr;
     // What the next map pass can change, crop fractions (x0, y0, x1, y1).

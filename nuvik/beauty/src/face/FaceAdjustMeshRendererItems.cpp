@@ -167,7 +167,7 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
         }
     }
 
-    const float param[8] = {H / W, roll, a, b, meshPassCount_ == 0 ? 0.0f : 1.0f, float(kMapSize), float(kMapSize),
+    const float param[8] = {H / W, roll, a, b, meshPassCount_ + adjustPassCount_ == 0 ? 0.0f : 1.0f, float(kMapSize), float(kMapSize),
                             meshPassParam_};
     meshRenderer_->setFloatArray("u_param", param, 8);
     meshRenderer_->setVec4("u_itemCount", float(n), 0.0f, 0.0f, 0.0f);
