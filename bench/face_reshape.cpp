@@ -1,4 +1,4 @@
-// The face reshaping member at 1280x720 with one and with four faces, every
+// The face reshaping member at 1280x720 and 1920x1080 with one and with four faces, every
 // slider and mesh item at full strength, beside the plain copy pass on the
 // same frame buffers in the same iteration (over_copy is their ratio); each
 // side ends with a one-pixel read-back that waits for its pixels. Targets: at
@@ -26,8 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint16_t kWidth = 1280, kHeight = 720;
-// The engine's detection image of a 1280x720 frame.
+// The detection image of a 16:9 frame (the faces are placed in it, so they
+// cover the same share of either frame size).
 constexpr float kDetectionWidth = 320, kDetectionHeight = 180;
 
 // The bundled photo's face (512x512 pixels), scaled and shifted into the
@@ -57,13 +57,14 @@ nuvik::FaceList photoFaces(int count) {
 
 // The renderer and a copy pass with a frame of input and a target each.
 struct Scene {
-    Scene(int faces, const std::string& root) {
+    Scene(int faces, uint16_t frameHeight, const std::string& root)
+        : width(uint16_t(frameHeight * 16 / 9)), height(frameHeight) {
         ResourceManager::getInstance().setReadRoot(root);
         auto& pool = fusion::FrameBufferPool::getInstance();
-        input = pool.acquire(kWidth, kHeight, fusion::TextureOptions{}, true);
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+        input = pool.acquire(width, height, fusion::TextureOptions{}, true);
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
-        input->upload(pixels.data(), uint32_t(pixels.size()), kWidth, kHeight);
+        input->upload(pixels.data(), uint32_t(pixels.size()), width, height);
         probe = bgfx::createTexture2D(1, 1, false, 1, bgfx::TextureFormat::BGRA8,
                                       BGFX_TEXTURE_BLIT_DST | BGFX_TEXTURE_READ_BACK);
         reshape.init();
@@ -86,7 +87,7 @@ struct Scene {
         if (&pass == &reshape) {
             reshape.setFaces(faceList);  // as the face hand-over does every frame
         }
-        fusion::FrameBuffer* target = fusion::FrameBufferPool::getInstance().acquire(kWidth, kHeight,
+        fusion::FrameBuffer* target = fusion::FrameBufferPool::getInstance().acquire(width, height,
                                                                                      bgfx::TextureFormat::BGRA8);
         pass.setInput(input);
         pass.setOutput(target);
@@ -104,6 +105,7 @@ struct Scene {
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
+    uint16_t width, height;
     fusion::FrameBuffer* input = nullptr;
     bgfx::TextureHandle probe = BGFX_INVALID_HANDLE;
     uint8_t probePixel[4] = {};
@@ -127,7 +129,7 @@ void BM_FaceReshapeBesideCopy(benchmark::State& state) {
         return;
     }
     {
-        Scene scene(static_cast<int>(state.range(0)), LUMORA_RESOURCE_DIR);
+        Scene scene(static_cast<int>(state.range(0)), static_cast<uint16_t>(state.range(1)), LUMORA_RESOURCE_DIR);
         scene.run(scene.copy, true);
         scene.run(scene.reshape, true);
         auto& pool = fusion::FrameBufferPool::getInstance();
@@ -163,7 +165,7 @@ void BM_FaceReshapeAllocations(benchmark::State& state) {
     if (root.path().empty()) {
         state.SkipWithError("cannot make the scratch resource root");
     } else {
-        Scene scene(static_cast<int>(state.range(0)), root.path());
+        Scene scene(static_cast<int>(state.range(0)), 720, root.path());
         scene.run(scene.reshape, false);
         scene.run(scene.reshape, false);
         auto& pool = fusion::FrameBufferPool::getInstance();
@@ -185,7 +187,11 @@ void BM_FaceReshapeAllocations(benchmark::State& state) {
     bgfx::shutdown();
 }
 
-BENCHMARK(BM_FaceReshapeBesideCopy)->Arg(1)->Arg(4)->ArgName("faces")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceReshapeBesideCopy)
+    ->ArgsProduct({{1, 4}, {720, 1080}})
+    ->ArgNames({"faces", "height"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceReshapeAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

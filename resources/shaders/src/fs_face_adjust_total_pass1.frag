@@ -86,7 +86,7 @@ void main()
     // Every warp below reaches less than a face width from the face's centre
     // (between the eyes and the chin): texels beyond keep the map as it is.
     vec2 centre = mix(0.5 * (eyeA + eyeB), mouth, 0.5);
-    if (length(p - centre) > 1.5 * face) {
+    if (length(p - centre) > kSliderReach * face) {
         o_color = encodeDisplacement(previous);
         return;
     }

@@ -6,12 +6,14 @@
 // smooth as the maps and nothing steps at a map texel or a grid cell.
 //
 // s_texColor: the frame. s_texColor1, s_texColor2: the slider and the item map
-//   (displacement_map.glsl), read as u_vType.x says: bit 0 the slider map, bit
-//   1 the item map; the other map is not current this frame.
+//   (displacement_map.glsl), current as u_vType.x says: bit 0 the slider map,
+//   bit 1 the item map. The item map holds the sliders' displacement too (its
+//   first pass starts from the slider map), so only one map is read.
 // u_vType.y: how many faces u_faceRegion describes (at most 16).
 // u_faceRegion: two vec4 per face in crop fractions: (centre of the
-//   landmarks' box, half its width and height), (face width, 0, 0, 0). A pixel
-//   further than kReach face widths from every face's box shows itself, and
+//   landmarks' box, half its width and height), (face width, 0, 0, 0). The
+//   pass draws only each face's quad (the vertex stage); a pixel further than
+//   kReach face widths from every face's box shows itself, and
 //   no pixel moves by more than kMaxShift face widths: even a wrong map can
 //   only change the faces' neighbourhoods.
 // u_texMapSize.xy: the maps' size. u_srcSize.xy: the detection image size;
@@ -32,11 +34,10 @@ uniform vec4 u_boundFix;
 uniform vec4 u_faceRegion[32];
 
 #include "displacement_map.glsl"
+#include "face_region.glsl"
 
 // The share of the distance to the frame's edge that a move may take.
 const float kEdgeShare = 0.5;
-// Beyond this many face widths from a face's box its warps have no say.
-const float kReach = 0.9;
 // The largest move, face widths.
 const float kMaxShift = 0.3;
 const int kSteps = 2;
@@ -69,11 +70,10 @@ vec2 displacement(vec2 c)
 {
     vec2 t = c * (u_texMapSize.xy - 1.0);
     vec2 d = vec2(0.0);
-    if ((maps & 1) != 0) {
-        d += readMap(s_texColor1, t);
-    }
     if ((maps & 2) != 0) {
-        d += readMap(s_texColor2, t);
+        d = readMap(s_texColor2, t);
+    } else if ((maps & 1) != 0) {
+        d = readMap(s_texColor1, t);
     }
     if (u_boundFix.x < 0.5) {
         return d;

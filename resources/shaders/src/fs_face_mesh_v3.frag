@@ -5,8 +5,9 @@
 // u_param[0]: height over width of the detection image, the face's roll
 //   (radians, 0 upright, growing clockwise on screen), the turn of yaw and of
 //   pitch (radians, clamped; the radius already carries them).
-// u_param[1]: x 0 on the frame's first item pass (s_texColor is then undefined
-//   and ignored), 1 later; y, z the map size (65); w the bump's exponent (2).
+// u_param[1]: x 0 on the frame's first item pass when no slider pass ran
+//   (s_texColor is then undefined and ignored), 1 when s_texColor is the map
+//   so far (the first item pass starts from the slider map); y, z the map size (65); w the bump's exponent (2).
 // u_itemCount.x: records in u_item.
 // u_item: records of two vec4: (kind, strength, centre x, y in clip
 //   coordinates of the detection image, y down) and (radius as a fraction of

@@ -55,3 +55,7 @@ const int kPosNoseSides = 64;
 const int kPosForeheadTop = 70;
 const int kPosUpperContourA = 84;  // contour point 1
 const int kPosUpperContourB = 90;  // contour point 17
+
+// Every slider warp reaches less than this many face widths (kPosFaceWidth)
+// from the face's centre, midway between the eyes' midpoint and the mouth.
+const float kSliderReach = 1.5f;

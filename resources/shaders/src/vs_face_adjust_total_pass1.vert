@@ -1,3 +1,2 @@
-// Vertex stage of the reshape sliders' map pass: the plain full-frame pass
-// over the 65x65 map.
-#include "vs_simple.vert"
+// Vertex stage of the reshape sliders' map pass over the slider map.
+#include "vs_displacement_map.glsl"

@@ -1,17 +1,30 @@
-// Vertex stage of the face reshaping's frame pass: the grid lies still over
-// the frame; the fragment stage reads the displacement maps for every pixel.
+// Vertex stage of the face reshaping's frame pass: one quad per group of
+// faces whose rectangles (face_groups.glsl) overlap, over the group's
+// rectangle; the rest of the frame is copied in the same view frame
+// (vs_face_adjust_total_copy.vert), so only the faces' neighbourhoods pay for
+// the fragment stage's solve. The quad of a face that is not the first of
+// its group, or beyond u_vType.y, collapses to a point.
 //
-// a_position: clip coordinates of the vertex on the detection image, y growing
-//   downward with the rows (so it is negated for the output, where clip y = +1
-//   is row 0).
-// a_texcoord0: the vertex's crop fraction (unused: the fragment stage derives
-//   it from the frame coordinate).
+// a_position: the quad's corner, 0 or 1 on each axis.
+// a_texcoord0: x, the face's index in u_faceRegion.
+// v_texcoord0: the frame fraction (0..1, y growing downward with the rows).
 in vec2 a_position;
 in vec2 a_texcoord0;
 out vec2 v_texcoord0;
+uniform vec4 u_vType;
+uniform vec4 u_srcSize;
+uniform vec4 u_cropSize;
+uniform vec4 u_faceRegion[32];
+
+#include "face_groups.glsl"
 
 void main()
 {
-    v_texcoord0 = (a_position + 1.0) * 0.5;
-    gl_Position = vec4(a_position.x, -a_position.y, 0.0, 1.0);
+    int face = int(a_texcoord0.x + 0.5);
+    vec4 group = face < faceCount() ? faceGroup(face) : vec4(0.0);
+    bool first = true;
+    for (int i = 0; i < face; ++i) {
+        first = first && !overlaps(group, faceRect(i));
+    }
+    emitCorner(first ? group : vec4(0.0), a_position);
 }

@@ -1,3 +1,2 @@
-// Vertex stage of the mesh items' map pass: the plain full-frame pass over the
-// 65x65 map.
-#include "vs_simple.vert"
+// Vertex stage of the mesh items' map pass over the item map.
+#include "vs_displacement_map.glsl"

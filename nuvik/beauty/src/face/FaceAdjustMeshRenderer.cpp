@@ -6,6 +6,7 @@
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "nuvik/beauty/src/face/ReshapeSlots.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr double kActive = 0.01;
 // Render target, clamped on U, V and W.
 constexpr uint64_t kMapFlags = UINT64_C(0x000000100000002A);
-constexpr float kGridStep = 0.015625f;  // 1/64 of the crop square
 // The reference size of "u_stepSize": 480 pixels on the longer side.
 constexpr float kStepReference = 480.0f;
 constexpr int kLandmarks = 95;
@@ -49,12 +49,26 @@ FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, con
                                                                "fs_face_adjust_total_pass1", fusion::kEffectsView)),
       meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
                                                              fusion::kEffectsView)),
-      gridVertices_(size_t(kGridVertices) * 4),
-      gridIndices_(size_t(kGridTriangles) * 3) {
-    gridLayout_.begin(bgfx::RendererType::Noop)
+      frameCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "frameCopy", "vs_face_adjust_total_copy",
+                                                          "fs_simple", fusion::kEffectsView)),
+      mapCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "mapCopy", "vs_simple", "fs_simple",
+                                                        fusion::kEffectsView)) {
+    regionLayout_.begin(bgfx::RendererType::Noop)
         .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
         .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
         .end();
+    static constexpr uint16_t kQuad[6] = {0, 1, 2, 1, 3, 2};
+    for (int face = 0; face < kMaxFaceRegions; ++face) {
+        for (int corner = 0; corner < 4; ++corner) {
+            float* v = regionVertices_ + (face * 4 + corner) * 4;
+            v[0] = float(corner % 2);
+            v[1] = float(corner / 2);
+            v[2] = float(face);
+        }
+        for (int k = 0; k < 6; ++k) {
+            regionIndices_[face * 6 + k] = static_cast<uint16_t>(face * 4 + kQuad[k]);
+        }
+    }
 }
 
 FaceAdjustMeshRenderer::~FaceAdjustMeshRenderer() {
@@ -94,18 +108,22 @@ bool FaceAdjustMeshRenderer::init() {
     fusion::SimpleRenderer::init();
     adjustRenderer_->init();
     meshRenderer_->init();
+    frameCopy_->init();
+    mapCopy_->init();
+    setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_, sizeof(regionIndices_), 0, 0);
+    // The copy's four strips take the first four quads.
+    frameCopy_->setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_,
+                            4 * 6 * sizeof(uint16_t), 0, 0);
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
+    neutralMap_ = fusion::FrameBufferPool::getInstance().acquire(1, 1, fusion::TextureOptions{}, true);
+    const uint8_t neutral[4] = {128, 0, 128, 0};  // both axes 32768 (displacement_map.glsl)
+    neutralMap_->upload(neutral, sizeof(neutral), 1, 1);
     loadMeshItems();
     setBasic3Strength(itemStrengths_[0], true);
     setDuanlianStrength(itemStrengths_[1], true);
     setDayanStrength(itemStrengths_[2], true);
-    for (int i = 0; i < kGridTriangles; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            gridIndices_[size_t(i) * 3 + k] = static_cast<uint16_t>(i + k);
-        }
-    }
     return true;
 }
 
@@ -126,11 +144,17 @@ void FaceAdjustMeshRenderer::release() {
     batchesStale_ = true;
     adjustRenderer_->release();
     meshRenderer_->release();
+    frameCopy_->release();
+    mapCopy_->release();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
         }
         maps->clear();
+    }
+    if (neutralMap_ != nullptr) {
+        neutralMap_->release();
+        neutralMap_ = nullptr;
     }
     imageSize_ = {0.0f, 0.0f};
     // Persons and faces left here would warp their old places when the
@@ -199,7 +223,6 @@ void FaceAdjustMeshRenderer::render() {
         fusion::SimpleRenderer::render();
         return;
     }
-    const int32_t mode = 2 * int32_t(hasItems) + int32_t(hasSliders);
     if (std::fabs(width - imageSize_.x) > 1.0f || std::fabs(height - imageSize_.y) > 1.0f) {
         setImageSize(width, height);
     }
@@ -214,9 +237,7 @@ void FaceAdjustMeshRenderer::render() {
             }
             computeShapeParams(face, frameWeights_[i]);
             const int32_t from = adjustPassCount_ % 2;
-            adjustRenderer_->setInput(adjustMaps_[from]);
-            adjustRenderer_->setOutput(adjustMaps_[1 - from]);
-            adjustRenderer_->draw();
+            drawMapPass(*adjustRenderer_, adjustMaps_[from], adjustPassCount_ == 0, adjustMaps_[1 - from], sliderRect_);
             ++adjustPassCount_;
         }
     }
@@ -225,23 +246,65 @@ void FaceAdjustMeshRenderer::render() {
             continue;
         }
         prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
+        // The items add to the sliders' map: the frame pass reads one map.
         const int32_t from = meshPassCount_ % 2;
-        meshRenderer_->setInput(meshMaps_[from]);
-        meshRenderer_->setOutput(meshMaps_[1 - from]);
-        meshRenderer_->draw();
+        const bool onSliders = meshPassCount_ == 0 && adjustPassCount_ > 0;
+        drawMapPass(*meshRenderer_, onSliders ? adjustMap() : meshMaps_[from], meshPassCount_ == 0 && !onSliders,
+                    meshMaps_[1 - from], meshRect_);
         ++meshPassCount_;
     }
-    setOwnPassUniforms(mode);
-    fusion::SimpleRenderer::render();
+    setOwnPassUniforms(2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0));
+    drawOwnPass();
+}
+
+// The solve runs only inside the faces' quads: the copy and the quads go to
+// one view frame, so the target is cleared once and the quads land on the
+// copy. Without either program the frame passes through.
+void FaceAdjustMeshRenderer::drawOwnPass() {
+    if (!bgfx::isValid(getProgram()) || !bgfx::isValid(frameCopy_->getProgram())) {
+        passThrough();
+        return;
+    }
+    frameCopy_->setInputs(inputs_);
+    frameCopy_->setOutput(output_);
+    frameCopy_->submitDraw();
+    frameCopy_->setOutput(nullptr);
+    draw();
+}
+
+// A map pass draws only over the texels it can change (rect, crop
+// fractions, and one texel more); the others are copied from the map so far,
+// or set to no displacement on the frame's first pass, in the same view
+// frame. Texel k lies at crop fraction k / (kMapSize - 1).
+void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first,
+                                         fusion::FrameBuffer* to, const float rect[4]) {
+    const float n = float(kMapSize);
+    const auto texcoord = [n](float crop, float texels) {
+        return std::min(std::max((crop * (n - 1.0f) + 0.5f + texels) / n, 0.0f), 1.0f);
+    };
+    const float u0 = texcoord(rect[0], -1.0f), u1 = std::max(texcoord(rect[2], 1.0f), u0);
+    const float v0 = texcoord(rect[1], -1.0f), v1 = std::max(texcoord(rect[3], 1.0f), v0);
+    // The full-map rectangle (clip -1..1, texture y down) onto u0..u1, v0..v1.
+    const float model[16] = {u1 - u0, 0, 0, 0, 0, v1 - v0, 0, 0, 0, 0, 1, 0, u0 + u1 - 1.0f, 1.0f - v0 - v1, 0, 1};
+    mapCopy_->setInput(first ? neutralMap_ : from);
+    mapCopy_->setOutput(to);
+    mapCopy_->submitDraw();
+    mapCopy_->setOutput(nullptr);
+    pass.setModel(model);
+    pass.setInput(from);
+    pass.setOutput(to);
+    pass.draw();
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
     setFaceRegions();
-    setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
-    setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
+    for (fusion::SimpleRenderer* pass : {static_cast<fusion::SimpleRenderer*>(this), frameCopy_.get()}) {
+        pass->setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
+        pass->setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
+        pass->setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
+        pass->setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
+    }
     setVec4("u_texMapSize", float(kMapSize), float(kMapSize), 0.0f, 0.0f);
-    setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
-    setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
     setVec4("u_boundFix", boundFix_, 0.0f, 0.0f, 0.0f);
     const float w = output_ ? float(output_->width()) : 0.0f;
     const float h = output_ ? float(output_->height()) : 0.0f;
@@ -288,6 +351,14 @@ void FaceAdjustMeshRenderer::computeShapeParams(const FaceAnalyzingManager& face
     buildPositionTable(shifted, {cropRect_[2], cropRect_[3]}, positions, pitch, yaw, angles);
     float sliders[kReshapeEntries];
     buildReshapeTable(sliders, reshapeParams_);
+    namespace slots = reshape_slots;
+    const float reach = slots::kSliderReach * positions[slots::kPosFaceWidth];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float eyes = 0.5f * (positions[slots::kPosEyeACentre + axis] + positions[slots::kPosEyeBCentre + axis]);
+        const float centre = 0.5f * (eyes + positions[slots::kPosMouthCentre + axis]);
+        sliderRect_[axis] = centre - reach;
+        sliderRect_[axis + 2] = centre + reach;
+    }
 
     adjustRenderer_->setVec4("u_param1", adjustPassCount_ == 0 ? 0.0f : 1.0f, weight, 0.0f, 0.0f);
     adjustRenderer_->setVec4("u_param2", std::sin(angles[2]), std::cos(angles[2]), float(kMapSize), float(kMapSize));
@@ -303,50 +374,6 @@ void FaceAdjustMeshRenderer::setImageSize(float width, float height) {
     cropRect_[1] = static_cast<float>((height - m) * 0.5);
     cropRect_[2] = m;
     cropRect_[3] = m;
-    buildGrid();
-}
-
-void FaceAdjustMeshRenderer::buildGrid() {
-    const float W = imageSize_.x, H = imageSize_.y;
-    const float m = cropRect_[2];
-    const float margin = m * kGridStep;
-    const float x0 = (cropRect_[0] - margin) / W;
-    const float y0 = (cropRect_[1] - margin) / H;
-    const float sw = (m + 2 * margin) / W;
-    const float sh = (m + 2 * margin) / H;
-    const float stepX = static_cast<float>(2.0 * sw / kGridCells);
-    const float stepY = static_cast<float>(2.0 * sh / kGridCells);
-    // The edge coordinates, accumulated step by step; vertices shared by
-    // neighbouring cells take the same values, so the grid has no cracks.
-    float xs[kGridCells + 1], us[kGridCells + 1], ys[kGridCells + 1], vs[kGridCells + 1];
-    xs[0] = 2 * x0 - 1;
-    ys[0] = 2 * y0 - 1;
-    us[0] = vs[0] = -kGridStep;
-    for (int i = 1; i <= kGridCells; ++i) {
-        xs[i] = xs[i - 1] + stepX;
-        ys[i] = ys[i - 1] + stepY;
-        us[i] = us[i - 1] + kGridStep;
-        vs[i] = vs[i - 1] + kGridStep;
-    }
-    float* out = gridVertices_.data();
-    const auto emit = [&](int column, int row) {
-        *out++ = xs[column];
-        *out++ = ys[row];
-        *out++ = us[column];
-        *out++ = vs[row];
-    };
-    // One zigzag strip: even columns walk down emitting (left, right), odd
-    // columns walk back up emitting (right, left).
-    for (int c = 0; c < kGridCells; ++c) {
-        for (int k = 0; k <= kGridCells; ++k) {
-            const bool down = c % 2 == 0;
-            const int row = down ? k : kGridCells - k;
-            emit(down ? c : c + 1, row);
-            emit(down ? c + 1 : c, row);
-        }
-    }
-    setVertices(gridVertices_.data(), uint32_t(gridVertices_.size() * sizeof(float)), gridLayout_,
-                gridIndices_.data(), uint32_t(gridIndices_.size() * sizeof(uint16_t)), 0, 0);
 }
 
 }  // namespace nuvik

@@ -40,9 +40,6 @@ public:
     // not reshaped.
     static constexpr int kMaxFaceRegions = 16;
     static constexpr int kFaceRegionFloats = 8;
-    static constexpr int kGridCells = 66;
-    static constexpr int kGridVertices = kGridCells * 2 * (kGridCells + 1);  // 8844
-    static constexpr int kGridTriangles = kGridVertices - 2;
     static constexpr int kBatchSize = 30;
     static constexpr int kMaxRecords = 100;
     static constexpr int kRecordFloats = 8;
@@ -77,7 +74,6 @@ public:
     int32_t meshPassCount() const { return meshPassCount_; }
     const FilterPoint& imageSize() const { return imageSize_; }
     const float* cropRect() const { return cropRect_; }
-    const float* gridVertices() const { return gridVertices_.data(); }
     const ItemList& workingItems() const { return workingItems_; }
     const float* itemUniforms() const { return itemUniforms_; }
     const fusion::SimpleRenderer& adjustPass() const { return *adjustRenderer_; }
@@ -125,7 +121,9 @@ private:
     // Forgets the persons and faces (all measured in one frame size).
     void forgetFaces();
     void setImageSize(float width, float height);
-    void buildGrid();
+    void drawOwnPass();
+    void drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first, fusion::FrameBuffer* to,
+                     const float rect[4]);
     fusion::FrameBuffer* acquireDisplacementMap();
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
@@ -143,9 +141,19 @@ private:
     ItemList templateItems_;
     ItemList workingItems_;
     float itemUniforms_[kMaxRecords * kRecordFloats] = {};
-    bgfx::VertexLayout gridLayout_;
-    std::vector<float> gridVertices_;
-    std::vector<uint16_t> gridIndices_;
+    // The frame outside the faces' quads; the maps outside what a map pass
+    // can change.
+    std::shared_ptr<fusion::SimpleRenderer> frameCopy_;
+    std::shared_ptr<fusion::SimpleRenderer> mapCopy_;
+    // One texel of no displacement: the maps before the frame's first pass.
+    fusion::FrameBuffer* neutralMap_ = nullptr;
+    // What the next map pass can change, crop fractions (x0, y0, x1, y1).
+    float sliderRect_[4] = {};
+    float meshRect_[4] = {};
+    // One quad per face region: corner (0 or 1 on each axis), face index.
+    bgfx::VertexLayout regionLayout_;
+    float regionVertices_[kMaxFaceRegions * 4 * 4] = {};
+    uint16_t regionIndices_[kMaxFaceRegions * 6] = {};
     FaceList faces_;
     float cropRect_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // x, y, width, height in detection-image pixels
     FilterPoint imageSize_ = {0.0f, 0.0f};

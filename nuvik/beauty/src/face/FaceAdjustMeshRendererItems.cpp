@@ -119,6 +119,11 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
     const float cosR = std::cos(roll), sinR = std::sin(roll);
     const float unit = faceW / kFaceWidthUnits;
 
+    // The records' reach in crop fractions, as the map shader places them.
+    const float toCropX = 0.5f * std::min(1.0f, W / H), toCropY = 0.5f * std::min(1.0f, H / W);
+    const float radiusToCrop = std::min(W / H, H / W);
+    meshRect_[0] = meshRect_[1] = 1.0f;
+    meshRect_[2] = meshRect_[3] = 0.0f;
     for (int j = 0; j < n; ++j) {
         const FaceMetaDistortion& d = *batch.distortions[j];
         const int32_t t = d.distortion;
@@ -152,10 +157,17 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
         if ((Y - axisB.y) * (axisA.x - axisB.x) - (axisA.y - axisB.y) * (X - axisB.x) > 0) {
             h = -h;
         }
-        writeItemRecord(itemUniforms_ + j * kRecordFloats, t, s, X, Y, place.r, dir, 2.5f + h);
+        float* record = itemUniforms_ + j * kRecordFloats;
+        writeItemRecord(record, t, s, X, Y, place.r, dir, 2.5f + h);
+        const float r = record[4] * radiusToCrop;
+        if (t >= 1 && t <= 5 && r > 0) {
+            const float cx = 0.5f + record[2] * toCropX, cy = 0.5f + record[3] * toCropY;
+            meshRect_[0] = std::min(meshRect_[0], cx - r), meshRect_[2] = std::max(meshRect_[2], cx + r);
+            meshRect_[1] = std::min(meshRect_[1], cy - r), meshRect_[3] = std::max(meshRect_[3], cy + r);
+        }
     }
 
-    const float param[8] = {H / W, roll, a, b, meshPassCount_ == 0 ? 0.0f : 1.0f, float(kMapSize), float(kMapSize),
+    const float param[8] = {H / W, roll, a, b, meshPassCount_ + adjustPassCount_ == 0 ? 0.0f : 1.0f, float(kMapSize), float(kMapSize),
                             meshPassParam_};
     meshRenderer_->setFloatArray("u_param", param, 8);
     meshRenderer_->setVec4("u_itemCount", float(n), 0.0f, 0.0f, 0.0f);

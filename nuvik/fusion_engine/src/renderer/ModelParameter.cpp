@@ -7,6 +7,10 @@
 namespace fusion {
 
 ModelParameter::ModelParameter(const float model[16]) {
+    set(model);
+}
+
+void ModelParameter::set(const float model[16]) {
     std::copy(model, model + 16, model_.begin());
 }
 

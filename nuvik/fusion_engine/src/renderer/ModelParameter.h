@@ -10,6 +10,7 @@ namespace fusion {
 class ModelParameter : public Parameter {
 public:
     explicit ModelParameter(const float model[16]);
+    void set(const float model[16]);
     void apply() override;
 
 private:

@@ -77,6 +77,14 @@ void SimpleRenderer::releaseObjects() {
 }
 
 void SimpleRenderer::draw() {
+    submitDraw();
+    bgfx::frame(false);
+    if (postRenderCallback_) {
+        postRenderCallback_();
+    }
+}
+
+void SimpleRenderer::submitDraw() {
     bgfx::touch(view_);
     if (preRenderCallback_) {
         preRenderCallback_();
@@ -86,10 +94,6 @@ void SimpleRenderer::draw() {
     applyParameters();
     bgfx::setState(state_, 0);
     bgfx::submit(view_, getProgram(), 0, BGFX_DISCARD_ALL);
-    bgfx::frame(false);
-    if (postRenderCallback_) {
-        postRenderCallback_();
-    }
 }
 
 void SimpleRenderer::passThrough() {
@@ -196,7 +200,8 @@ void SimpleRenderer::setMVP(const float model[16], const float view[16], const f
 }
 
 void SimpleRenderer::setModel(const float model[16]) {
-    setParameter("model", [&] { return new ModelParameter(model); });
+    updateOrSet<ModelParameter>(
+        "model", [&](ModelParameter& p) { return p.set(model), true; }, [&] { return new ModelParameter(model); });
 }
 
 void SimpleRenderer::makeIdentity(float out[16]) {

@@ -82,6 +82,9 @@ public:
     // input as the output (one reference more) with the given target released.
     void draw();
     void passThrough();
+    // The draw without the library frame: draws submitted to one view before
+    // its frame run in order after a single clear of the target.
+    void submitDraw();
 
     // Off: render passes the first input through instead of drawing.
     void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }

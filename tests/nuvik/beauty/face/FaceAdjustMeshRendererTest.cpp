@@ -1,6 +1,5 @@
-// The face reshape renderer on EGL/llvmpipe: crop square and grid, which maps
-// each pass writes and binds, a detection image of size 0, and freedom from
-// folds checked on the maps read back through a model of the grid pass.
+// The face reshape renderer on EGL/llvmpipe: the crop square, which maps
+// each pass writes and binds, and a detection image of size 0.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -51,21 +50,12 @@ protected:
     Renderer renderer_{nullptr, "faceAdjustMesh"};
 };
 
-TEST_F(FaceAdjustMeshRendererTest, CropSquareAndGridFollowTheDetectionImage) {
+TEST_F(FaceAdjustMeshRendererTest, CropSquareFollowsTheDetectionImage) {
     renderer_.setReshapeParam(1, 1.0f);
     showFaces({400}, 1280, 720);
     frame(64, 36);
     const float* crop = renderer_.cropRect();
     EXPECT_EQ(std::vector<float>(crop, crop + 4), (std::vector<float>{0, -280, 1280, 1280}));
-    float x0 = 9, x1 = -9, y0 = 9, y1 = -9;
-    for (int i = 0; i < Renderer::kGridVertices; ++i) {
-        const float* v = renderer_.gridVertices() + 4 * i;
-        x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]), y0 = std::min(y0, v[1]), y1 = std::max(y1, v[1]);
-    }
-    EXPECT_NEAR(x0, -1.03125, 1e-5);
-    EXPECT_NEAR(x1, 1.03125, 1e-5);
-    EXPECT_NEAR(y0, -1.83333, 1e-4);
-    EXPECT_NEAR(y1, 1.83333, 1e-4);
 
     const struct {
         float width;
