@@ -32,6 +32,12 @@ inline MeshVertex meshVertex(float x, float y, float width, float height) {
     return {2.0f * x / width - 1.0f, 1.0f - 2.0f * y / height, x / width, y / height};
 }
 
+// Landmark index of a 95-point set as a point; (0, 0) for an index outside
+// the set (a mesh-item document may name any number).
+inline FilterPoint landmarkPoint(const float (*points)[2], int index) {
+    return index >= 0 && index < 95 ? FilterPoint{points[index][0], points[index][1]} : FilterPoint{0, 0};
+}
+
 float pointDistance(const FilterPoint& a, const FilterPoint& b);
 float pointDistance(float ax, float ay, float bx, float by);
 // x from -1 to 1 across the width; y scaled by the same factor, so it runs

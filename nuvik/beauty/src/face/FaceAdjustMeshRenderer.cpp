@@ -19,7 +19,7 @@ namespace {
 // A slider or item strength above this takes part.
 constexpr double kActive = 0.01;
 // Render target, clamped on U, V and W.
-constexpr uint64_t kMapFlags = UINT64_C(0x000000100000002A);
+constexpr uint64_t kMapFlags = BGFX_TEXTURE_RT | BGFX_SAMPLER_UVW_CLAMP;
 // The reference size of "u_stepSize": 480 pixels on the longer side.
 constexpr float kStepReference = 480.0f;
 constexpr int kLandmarks = 95;

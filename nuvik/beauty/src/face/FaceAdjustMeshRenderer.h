@@ -8,7 +8,7 @@
 // on any face worth reshaping. It keeps its own history of persons, so a face
 // that leaves the frame fades out over a few frames, sliders and items alike.
 // With no face, or neither sliders nor items active, the frame passes through.
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,9 @@ public:
     using ItemList = std::vector<std::shared_ptr<FaceMeshSingleItem>>;
 
     static constexpr int kItemCount = 3;  // "basic3", "duanlian", "dayan"
+    // Turn bound of the head angles, radians (pi/4 + 0.05): the items' turn
+    // and the sliders' yaw correction stop there.
+    static constexpr double kTurnBound = 0.8353981633974483;
     static constexpr uint16_t kMapSize = 257;
     // Faces whose neighbourhood the frame pass may change; faces beyond are
     // not reshaped.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuvik/base/src/MathConstants.h"
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 #include "nuvik/beauty/src/face/MeshItemMath.h"
 
@@ -10,22 +12,14 @@ namespace nuvik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Turn bound of the head angles: pi/4 + 0.05.
-constexpr double kTurnBound = 0.8353981633974483;
 // Unit of distortion lengths: 1/375 of the face width.
 constexpr float kFaceWidthUnits = 375.0f;
 constexpr const char* kItemNames[FaceAdjustMeshRenderer::kItemCount] = {"basic3", "duanlian", "dayan"};
 constexpr double kActiveDistortion = 0.001;
 constexpr double kStrengthStep = 0.001;
-constexpr int kLandmarks = 95;
-
-FilterPoint landmark(const detector::PointPair* points, int32_t index) {
-    return index >= 0 && index < kLandmarks ? FilterPoint{points[index][0], points[index][1]} : FilterPoint{0, 0};
-}
-
 float clampTurn(float radians, double gain) {
-    return static_cast<float>(std::min(kTurnBound, std::max(-kTurnBound, radians * gain)));
+    constexpr double bound = FaceAdjustMeshRenderer::kTurnBound;
+    return static_cast<float>(std::min(bound, std::max(-bound, radians * gain)));
 }
 
 }  // namespace
@@ -105,15 +99,15 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
     const float W = feature.imageWidth;
     const float H = feature.imageHeight;
     const detector::PointPair* P = feature.getLandmarks(detector::SHAPE_95);
-    const float yawRad = static_cast<float>(feature.getYaw() * kPi / 180.0);
-    const float pitchRad = static_cast<float>(feature.getPitch() * kPi / 180.0);
+    const float yawRad = static_cast<float>(feature.getYaw() * kPi<double> / 180.0);
+    const float pitchRad = static_cast<float>(feature.getPitch() * kPi<double> / 180.0);
 
-    const FilterPoint chin = landmark(P, 9), ends[2] = {landmark(P, 0), landmark(P, 18)};
+    const FilterPoint chin = landmarkPoint(P, 9), ends[2] = {landmarkPoint(P, 0), landmarkPoint(P, 18)};
     const float faceW = pointDistance(ends[0], ends[1]);
-    const FilterPoint brows = landmark(P, 84);
-    const float roll = static_cast<float>(std::atan2(chin.x - brows.x, brows.y - chin.y) + kPi);
+    const FilterPoint brows = landmarkPoint(P, 84);
+    const float roll = static_cast<float>(std::atan2(chin.x - brows.x, brows.y - chin.y) + kPi<double>);
     const FilterPoint axisA = toAspectNormalized(chin, {W, H});
-    const FilterPoint axisB = toAspectNormalized(landmark(P, 89), {W, H});
+    const FilterPoint axisB = toAspectNormalized(landmarkPoint(P, 89), {W, H});
     const float a = clampTurn(yawRad, 1.5), b = clampTurn(pitchRad, 1.4);
     const float tanA = std::tan(a), cosA = std::cos(a), tanB = std::tan(b), cosB = std::cos(b);
     const float cosR = std::cos(roll), sinR = std::sin(roll);
@@ -128,7 +122,7 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
         const FaceMetaDistortion& d = *batch.distortions[j];
         const int32_t t = d.distortion;
         float s = (d.secondStrength > FaceMetaDistortion::kUnset ? d.secondStrength : d.currentStrength) * weight;
-        const FilterPoint anchor = landmark(P, d.position);
+        const FilterPoint anchor = landmarkPoint(P, d.position);
         DistortionPlacement place;
         place.ax = anchor.x;
         place.ay = anchor.y;
@@ -138,12 +132,12 @@ void FaceAdjustMeshRenderer::prepareMeshPass(const FaceMeshSingleItem& batch, co
         place.oy = (dxTurned * sinR - dyTurned * cosR) * unit;
         float dir = static_cast<float>(d.direction);
         if (t == 4 || t == 5) {
-            const FilterPoint q = landmark(P, d.direction);
+            const FilterPoint q = landmarkPoint(P, d.direction);
             const float tx = (d.targetDy * sinR * cosB + d.targetDx * cosR * cosA) * unit;
             const float ty = (d.targetDx * sinR * cosA - d.targetDy * cosR * cosB) * unit;
             dir = std::trunc(std::atan2(q.y + ty - place.ay - place.oy, q.x + tx - place.ax - place.ox));
             if (t == 5) {
-                dir = std::trunc(static_cast<float>(dir + kPi));
+                dir = std::trunc(static_cast<float>(dir + kPi<double>));
             }
         }
         if (t > 1 && place.r > 0) {

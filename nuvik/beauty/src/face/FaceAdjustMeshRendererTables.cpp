@@ -3,16 +3,17 @@
 // the constant factors applied in double).
 #include <cmath>
 
+#include "nuvik/base/src/MathConstants.h"
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/beauty/src/face/FaceAdjustMeshRenderer.h"
 
 namespace nuvik {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Yaw bound of the yaw correction: pi/4 + 0.05, and twice it.
-constexpr float kYawBound = 0.8353981f;
-constexpr float kYawSpan = 1.6707963f;
+// Yaw bound of the yaw correction (the head angles' turn bound), and twice it.
+constexpr float kYawBound = static_cast<float>(FaceAdjustMeshRenderer::kTurnBound);
+constexpr float kYawSpan = static_cast<float>(2 * FaceAdjustMeshRenderer::kTurnBound);
 
 struct ReshapeRow {
     int type;
@@ -26,17 +27,13 @@ constexpr ReshapeRow kReshapeRows[FaceAdjustMeshRenderer::kReshapeEntries] = {
     {502, 0.6f},   {501, 0.9f},  {503, 0.17f}, {1, 0.12f},   {4, 0.17f},    {3, 2.0f},    {5, 0.17f},
 };
 
-FilterPoint at(const detector::PointPair* p, int i) {
-    return {p[i][0], p[i][1]};
-}
-
 FilterPoint mid(const FilterPoint& a, const FilterPoint& b) {
     return {static_cast<float>((a.x + b.x) * 0.5), static_cast<float>((a.y + b.y) * 0.5)};
 }
 
 // The direction from a to b turned a quarter forward, radians.
 float ang(const FilterPoint& a, const FilterPoint& b) {
-    return static_cast<float>(std::atan2(b.y - a.y, b.x - a.x) + kPi / 2);
+    return static_cast<float>(std::atan2(b.y - a.y, b.x - a.x) + kPi<double> / 2);
 }
 
 float scaled(double factor, float v) {
@@ -70,7 +67,7 @@ void FaceAdjustMeshRenderer::buildPositionTable(const detector::PointPair* landm
                                                 float out[kPositionEntries], float pitchDegrees, float yawDegrees,
                                                 float angles[3]) {
     // Indices are those of the 95-point set (detector/src/LandmarkIndex.h).
-    const auto P = [&](int i) { return at(landmarks, i); };
+    const auto P = [&](int i) { return landmarkPoint(landmarks, i); };
     const auto d = [&](int a, int b) { return pointDistance(P(a), P(b)); };
     const auto m = [&](int a, int b) { return mid(P(a), P(b)); };
     const float W = size.x;
@@ -139,7 +136,7 @@ void FaceAdjustMeshRenderer::buildPositionTable(const detector::PointPair* landm
 
     // Yaw correction: the point above the contour ends, shifted toward the side
     // that turns away.
-    const float yawRad = static_cast<float>(yawDegrees * kPi / 180.0);
+    const float yawRad = static_cast<float>(yawDegrees * kPi<double> / 180.0);
     const float t = std::fmin(kYawBound, std::fmax(-kYawBound, yawRad));
     const float s = (t + kYawBound) / kYawSpan;
     const float cosT = std::cos(t);
@@ -164,7 +161,7 @@ void FaceAdjustMeshRenderer::buildPositionTable(const detector::PointPair* landm
     put2(88, d(18, 45) / W, d(18, 15) / H);
     put(90, P(17));
 
-    angles[0] = static_cast<float>(pitchDegrees * kPi / 180.0);
+    angles[0] = static_cast<float>(pitchDegrees * kPi<double> / 180.0);
     angles[1] = yawRad;
     angles[2] = std::atan2(P(53).y - P(43).y, P(53).x - P(43).x);
 }

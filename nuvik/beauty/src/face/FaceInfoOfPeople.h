@@ -2,7 +2,7 @@
 // face the recognizer stops reporting goes on being reshaped for a few frames
 // with a weight that fades to zero instead of springing back. It remembers the
 // face history object that last matched it and a short history of features.
-// Host thread only.
+// One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // FaceMeshSingleItem: a named list of local face distortions read from a
 // parameter document ({"distortionList": [{...}, ...]}; the README of
-// FilterResource/realtimefaceedit describes the members). Host thread only.
+// FilterResource/realtimefaceedit describes the members). One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
