@@ -17,6 +17,7 @@
 
 #include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
+#include "support/QuietHostLog.h"
 
 namespace {
 
@@ -75,10 +76,8 @@ std::vector<EffectParam> everyEffect() {
     return params;
 }
 
-void quiet(const char*) {}
-
 void BM_AbsurdFacesBesideARealOne(benchmark::State& state) {
-    lumora_engine_set_log_callback(quiet);
+    lumora_engine_set_log_callback(lumora_bench::quietHostLog);
     const ImageInfo info{kWidth, kWidth, kHeight, kHeight, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
     std::vector<uint8_t> in(size_t(kWidth) * kHeight * 4), out(in.size());
     for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7 + (i >> 11));

@@ -16,6 +16,7 @@
 #include "nuvik/src/CameraImageRecognizer.h"
 #include "nuvik/src/NuvikUserData.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietHostLog.h"
 
 namespace {
 
@@ -56,10 +57,8 @@ void BM_PrepareImages(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareImages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void discard(const char*) {}
-
 void BM_DetectionFrame(benchmark::State& state) {
-    lumora_engine_set_log_callback(discard);
+    lumora_engine_set_log_callback(lumora_bench::quietHostLog);
     const detector::TrackedFaceRecord face = syntheticFace();
     std::vector<uint8_t> host(LUMORA_TRACKED_FACE_STRIDE);
     std::memcpy(host.data() + LUMORA_TRACKED_FACE_BOX_OFFSET, face.box, sizeof face.box);

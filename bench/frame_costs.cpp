@@ -38,6 +38,7 @@
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietHostLog.h"
 #include "tests/libs/bgfx/GlObjectCounter.h"
 
 namespace {
@@ -229,6 +230,7 @@ void BM_FrameCost(benchmark::State& state) {
     const Scene scene(w, h, int(state.range(3)));
     const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
     void* engine = nullptr;
+    lumora_engine_set_log_callback(lumora_bench::quietHostLog);
     if (scene.count == 0 || lumora_engine_create_handle(&engine, &info, LUMORA_RESOURCE_DIR) != LUMORA_OK) {
         state.SkipWithError("no bundled photo or no engine");
         return;
