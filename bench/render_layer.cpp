@@ -292,62 +292,62 @@ void measureOverBare(benchmark::State& state, Layer&& layer, Bare&& bare)
     state.counters["over_bare"] = layerTotal / bareTotal;
 }
 
-// The full-frame copy pass through the layer beside the same draw in bare GL.
-void CopyPassOverBare(benchmark::State& state)
+// A scene of the benchmark's frame size, the layer's work on it and bare GL's
+// measured side by side (measureOverBare).
+template <typename Layer, typename Bare>
+void sceneOverBare(benchmark::State& state, Layer&& layer, Bare&& bare)
 {
     if (!prepare(state)) {
         return;
     }
     Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
     measureOverBare(
+        state, [&] { layer(scene); }, [&] { bare(scene); });
+    setResolutionLabel(state);
+}
+
+// The full-frame copy pass through the layer beside the same draw in bare GL.
+void CopyPassOverBare(benchmark::State& state)
+{
+    sceneOverBare(
         state,
-        [&] {
+        [](Scene& scene) {
             scene.layerCopy();
             glFinish();
         },
-        [&] {
+        [](Scene& scene) {
             scene.bareCopy();
             glFinish();
         });
-    setResolutionLabel(state);
 }
 
 // A frame's upload through the layer beside a bare glTexSubImage2D.
 void UploadOverBare(benchmark::State& state)
 {
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    measureOverBare(
+    sceneOverBare(
         state,
-        [&] {
+        [](Scene& scene) {
             scene.layerUpload();
             bgfx::frame(false);
             glFinish();
         },
-        [&] {
+        [](Scene& scene) {
             scene.bareUpload();
             glFinish();
         });
-    setResolutionLabel(state);
 }
 
 // A blit into the read-back texture and its read-back through the layer,
 // beside glBlitFramebuffer and glReadPixels.
 void BlitReadBackOverBare(benchmark::State& state)
 {
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    measureOverBare(
+    sceneOverBare(
         state,
-        [&] {
+        [](Scene& scene) {
             scene.layerBlitReadBack();
             benchmark::DoNotOptimize(scene.readBack.data());
         },
-        [&] {
+        [](Scene& scene) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glReadFbo);
             glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glOutput, 0);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.glDrawFbo);
@@ -358,30 +358,24 @@ void BlitReadBackOverBare(benchmark::State& state)
             glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
             benchmark::DoNotOptimize(scene.readBack.data());
         });
-    setResolutionLabel(state);
 }
 
 // The read-back alone (readTexture of a render target, executed by frame())
 // beside one glReadPixels of the frame.
 void ReadTextureOverReadPixels(benchmark::State& state)
 {
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    measureOverBare(
+    sceneOverBare(
         state,
-        [&] {
+        [](Scene& scene) {
             bgfx::readTexture(bgfx::getTexture(scene.output), scene.readBack.data(), 0);
             bgfx::frame(false);
             benchmark::DoNotOptimize(scene.readBack.data());
         },
-        [&] {
+        [](Scene& scene) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.glOutputFbo);
             glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
             benchmark::DoNotOptimize(scene.readBack.data());
         });
-    setResolutionLabel(state);
 }
 
 // A face mesh as the reshape and cosmetic passes draw it: a 15 x 11 grid of
@@ -485,25 +479,20 @@ void LayerMeshRebuiltEveryFrame(benchmark::State& state)
 // fourth full-frame transfer is left.
 void LayerRoundTripOverBareParts(benchmark::State& state)
 {
-    if (!prepare(state)) {
-        return;
-    }
-    Scene scene(static_cast<uint16_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
-    measureOverBare(
+    sceneOverBare(
         state,
-        [&] {
+        [](Scene& scene) {
             scene.layerUpload();
             scene.layerCopy();
             scene.layerBlitReadBack();
             benchmark::DoNotOptimize(scene.readBack.data());
         },
-        [&] {
+        [](Scene& scene) {
             scene.bareUpload();
             scene.bareCopy();
             glReadPixels(0, 0, scene.width, scene.height, GL_BGRA, GL_UNSIGNED_BYTE, scene.readBack.data());
             benchmark::DoNotOptimize(scene.readBack.data());
         });
-    setResolutionLabel(state);
 }
 
 // Ways to move a B,G,R,A frame into a texture, each beside the bare

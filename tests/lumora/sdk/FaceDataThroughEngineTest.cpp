@@ -17,6 +17,7 @@
 #include "tests/nuvik/beauty/face/ReshapeFaces.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace beauty_test {
@@ -24,13 +25,7 @@ namespace {
 
 using detector::TrackedFaceRecord;
 
-EffectParam effect(uint32_t code, float value, const char* name = "") {
-    EffectParam p{};
-    p.code = code;
-    p.value = value;
-    std::strncpy(p.name, name, sizeof p.name - 1);
-    return p;
-}
+using lumora_test::effect;
 
 // Smoothing, colour table, the five cosmetic values, three sliders and the
 // three mesh items.

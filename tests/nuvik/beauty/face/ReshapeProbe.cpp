@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
-#include "libs/json/src/JsonText.h"
 #include "tests/support/HostFaces.h"
 
 namespace reshape_test {
@@ -78,31 +75,6 @@ EffectParam itemParam(uint32_t index, float value) {
     return p;
 }
 
-std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
-    rapidjson::Document doc;
-    parseJsonText(doc, json.data(), json.size());
-    std::vector<detector::TrackedFaceRecord> faces;
-    if (!doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray()) {
-        return faces;
-    }
-    for (const auto& f : doc["faces"].GetArray()) {
-        detector::TrackedFaceRecord face = lumora_test::faceWithId(f["id"].GetInt());
-        for (int i = 0; i < 4; ++i) face.box[i] = int32_t(f["box"][i].GetFloat());
-        for (int i = 0; i < detector::host::COUNT; ++i) {
-            face.points[i][0] = f["points"][i][0].GetFloat();
-            face.points[i][1] = f["points"][i][1].GetFloat();
-        }
-        face.pitch = f["pitch"].GetFloat();
-        face.yaw = f["yaw"].GetFloat();
-        face.roll = f["roll"].GetFloat();
-        faces.push_back(face);
-    }
-    return faces;
-}
 
 std::string groupPhotoFolder() {
     const std::string folder = LUMORA_FACE_PHOTO_DIR;

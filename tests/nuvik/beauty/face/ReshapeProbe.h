@@ -18,8 +18,6 @@ using Point = nuvik::FilterPoint;
 EffectParam sliderParam(uint32_t id, float value);
 EffectParam itemParam(uint32_t index, float value);
 
-// Every face of a faces file (image pixels), empty when it cannot be read.
-std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path);
 // The folder of the group photos, empty (with a message) when it is absent.
 std::string groupPhotoFolder();
 

@@ -192,7 +192,7 @@ TEST(ReshapeTableTest, EyeSizeWidensEveryFacesEyesWhateverTheFrame) {
     };
     int faces = 0;
     for (const char* name : {"sample1", "sample3", "sample4", "sample6"}) {
-        const auto all = facesFromFile(folder + "/" + name + ".faces.json");
+        const auto all = lumora_test::facesFromFile(folder + "/" + name + ".faces.json");
         ReshapeProbe probe;
         if (!probe.start(1920, 1280)) {
             GTEST_SKIP() << "no OpenGL renderer";
@@ -212,7 +212,7 @@ TEST(ReshapeTableTest, EyeSizeWidensEveryFacesEyesWhateverTheFrame) {
     }
     EXPECT_GE(faces, 8);
     // One face alone in frames of three sizes, at the same pixel size.
-    const auto face = facesFromFile(folder + "/sample3.faces.json").at(0);
+    const auto face = lumora_test::facesFromFile(folder + "/sample3.faces.json").at(0);
     std::vector<float> gains;
     for (const auto& size : {std::pair<uint16_t, uint16_t>{512, 512}, {1280, 720}, {1920, 1080}}) {
         ReshapeProbe probe;
