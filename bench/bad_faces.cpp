@@ -7,9 +7,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +30,9 @@ struct Record {
 
 // The photo's face (512x512 pixels) in the 320x180 detection image.
 Record photoFace() {
-    std::ifstream in(std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
     rapidjson::Document doc;
     Record face;
-    if (!parseJsonText(doc, json.data(), json.size()) || !doc.IsObject() || !doc.HasMember("faces")) {
+    if (!parseJsonFile(doc, std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json") || !doc.IsObject() || !doc.HasMember("faces")) {
         return face;
     }
     const rapidjson::Value& f = doc["faces"][0];

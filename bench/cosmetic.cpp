@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <memory>
 #include <vector>
@@ -49,13 +47,9 @@ double seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 // The bundled photo's face (512x512 image pixels) moved to x and scaled into
 // the 320x180 detection image a 1280x720 frame is detected in.
 std::shared_ptr<nuvik::FaceAnalyzingManager> faceAt(float x) {
-    std::ifstream in(std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
     rapidjson::Document doc;
     detector::TrackedFaceRecord record{};
-    if (parseJsonText(doc, json.data(), json.size()) && doc.IsObject() && doc.HasMember("faces")) {
+    if (parseJsonFile(doc, std::string(LUMORA_RESOURCE_DIR) + "/samples/astronaut.faces.json") && doc.IsObject() && doc.HasMember("faces")) {
         const rapidjson::Value& points = doc["faces"][0]["points"];
         for (int i = 0; i < detector::host::COUNT; ++i) {
             record.points[i][0] = (points[i][0].GetFloat() - 179.0f) * (180.0f / 512.0f) + x;

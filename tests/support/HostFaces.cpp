@@ -1,8 +1,6 @@
 #include "tests/support/HostFaces.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,12 +13,8 @@
 namespace lumora_test {
 
 std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     rapidjson::Document doc;
-    const std::string json = text.str();
-    parseJsonText(doc, json.data(), json.size());
+    parseJsonFile(doc, path);
     std::vector<detector::TrackedFaceRecord> faces;
     EXPECT_TRUE(doc.IsObject() && doc.HasMember("faces")) << path;
     if (!doc.IsObject() || !doc.HasMember("faces")) {

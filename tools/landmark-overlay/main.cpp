@@ -10,8 +10,6 @@
 // Usage: landmark-overlay [--host] IMAGE FACES.json OUT.png
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,12 +133,8 @@ Canvas hostLayout(const Canvas& photo, const detector::TrackedFaceRecord& face) 
 }
 
 bool readFaces(const std::string& path, std::vector<detector::TrackedFaceRecord>& faces) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     rapidjson::Document doc;
-    const std::string json = text.str();
-    parseJsonText(doc, json.data(), json.size());
+    parseJsonFile(doc, path);
     if (!doc.IsObject() || !doc.HasMember("faces") || !doc["faces"].IsArray()) {
         return false;
     }

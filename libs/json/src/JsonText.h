@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
@@ -16,4 +19,18 @@ inline bool parseJsonText(rapidjson::Document& doc, const char* text, size_t len
     rapidjson::MemoryStream stream(text, length);
     doc.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
     return !doc.HasParseError();
+}
+
+// Reads the file at path whole and parses it as parseJsonText does; false
+// when it cannot be opened or does not parse (doc then stays null or holds
+// the parse error).
+inline bool parseJsonFile(rapidjson::Document& doc, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    return parseJsonText(doc, json.data(), json.size());
 }

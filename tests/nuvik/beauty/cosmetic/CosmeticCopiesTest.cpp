@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +39,9 @@ const std::string kGroupFaces = std::string(LUMORA_FACE_PHOTO_DIR) + "/";
 // Every face of a faces file (image pixels), as the recognizer hands them on
 // with the image itself as the detection image.
 FaceList facesOf(const std::string& path, float width, float height) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
     rapidjson::Document doc;
     FaceList faces;
-    if (!parseJsonText(doc, json.data(), json.size()) || !doc.IsObject() || !doc.HasMember("faces")) {
+    if (!parseJsonFile(doc, path) || !doc.IsObject() || !doc.HasMember("faces")) {
         return faces;
     }
     for (const auto& f : doc["faces"].GetArray()) {

@@ -15,18 +15,12 @@
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "tests/nuvik/beauty/FacePhotos.h"
 #include "tests/support/HostFaces.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 namespace {
 
-EffectParam param(uint32_t code, float value) {
-    EffectParam p{};
-    p.code = code;
-    p.value = value;
-    return p;
-}
-
-EffectParam cosmetic(uint32_t type, float value) { return param(LUMORA_EFFECT_COSMETIC | type, value); }
+EffectParam cosmetic(uint32_t type, float value) { return lumora_test::effect(LUMORA_EFFECT_COSMETIC | type, value); }
 
 // The engine's detection image (see the README: a quarter, or less reduction
 // so that the shorter side keeps 180).
@@ -99,9 +93,9 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         // Tone alone, with wrinkles at their least so that faces are tracked.
-        const Image toned = run(photo, {param(LUMORA_EFFECT_BASE | 2, 1.0f), cosmetic(1, 0.01f)});
+        const Image toned = run(photo, {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 1.0f), cosmetic(1, 0.01f)});
         if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
-        const Image deep = run(photo, {param(LUMORA_EFFECT_BASE | 2, 0.0f), cosmetic(1, 0.0f), cosmetic(0, 1.0f)});
+        const Image deep = run(photo, {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 0.0f), cosmetic(1, 0.0f), cosmetic(0, 1.0f)});
         for (const PhotoFace& face : photo.faces) {
             SCOPED_TRACE(face.name);
             double lift = 0, texture = 0;
@@ -118,7 +112,7 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
         writeFaceViews(views, "tone-1.0", photo, toned);
         for (const auto& effect : effects) {
             for (const float value : {1.0f, 0.5f}) {
-                std::vector<EffectParam> params = {param(LUMORA_EFFECT_BASE | 2, 0.0f)};
+                std::vector<EffectParam> params = {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 0.0f)};
                 for (const auto& other : effects) params.push_back(cosmetic(other.type, other.type == effect.type ? value : 0));
                 writeFaceViews(views, std::string(effect.name) + (value < 1 ? "-0.5" : "-1.0"), photo, run(photo, params));
             }

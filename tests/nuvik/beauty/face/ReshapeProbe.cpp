@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/HostFaces.h"
+#include "tests/support/EngineFixture.h"
 
 namespace reshape_test {
 
@@ -61,18 +62,10 @@ float unwave(uint8_t first, uint8_t second, float near) {
 
 }  // namespace
 
-EffectParam sliderParam(uint32_t id, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_RESHAPE | id;
-    p.value = value;
-    return p;
-}
+EffectParam sliderParam(uint32_t id, float value) { return lumora_test::effect(LUMORA_EFFECT_RESHAPE | id, value); }
 
 EffectParam itemParam(uint32_t index, float value) {
-    EffectParam p{};
-    p.code = LUMORA_EFFECT_MESH_ITEM | index;
-    p.value = value;
-    return p;
+    return lumora_test::effect(LUMORA_EFFECT_MESH_ITEM | index, value);
 }
 
 

@@ -17,6 +17,7 @@
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
 #include "tests/support/HostFaces.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace beauty_test {
 namespace {
@@ -30,10 +31,7 @@ std::vector<EffectParam> everyReshapeCode(float value) {
     for (const nuvik::EffectEntry& entry : nuvik::kEffects) {
         const uint32_t category = nuvik::effectCategory(entry);
         if (category == LUMORA_EFFECT_RESHAPE || category == LUMORA_EFFECT_MESH_ITEM) {
-            EffectParam p{};
-            p.code = entry.code;
-            p.value = value;
-            all.push_back(p);
+            all.push_back(lumora_test::effect(entry.code, value));
         }
     }
     return all;
