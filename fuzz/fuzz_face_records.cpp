@@ -26,7 +26,7 @@ namespace {
 constexpr int kMaxFaces = 4;
 // A face that left fades out of the reshaping over nine frames.
 constexpr int kFadeFrames = 10;
-// Frames with the input's faces: a detection runs on every second frame.
+// Frames with the input's faces (their landmarks are read on every frame).
 constexpr int kFaceFrames = 2;
 // Runs of one input before a change far from the faces counts as a finding.
 constexpr int kAttempts = 3;
