@@ -28,10 +28,10 @@ namespace nuvik {
 
 namespace {
 
-// Recognition task types of the image preparation.
 // Where red sits in a four-byte pixel, for the skin measurement.
 constexpr int kRedOfBgra = 2;
 constexpr int kRedOfRgba = 0;
+// Recognition task types of the image preparation.
 constexpr int32_t kTaskFace = 0;
 constexpr int32_t kTaskSegment = 1;
 

@@ -18,4 +18,12 @@ std::string resourceDir() {
     return env != nullptr ? env : LUMORA_BUILD_RESOURCE_DIR;
 }
 
+void runSettled(void* handle, const ImageInfo& info, const uint8_t* in, uint8_t* out,
+                const std::vector<EffectParam>& params, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_EQ(lumora_engine_run(handle, out, in, &info, params.data(), static_cast<int>(params.size())), LUMORA_OK)
+            << "frame " << i;
+    }
+}
+
 }  // namespace lumora_test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@ EffectParam effect(uint32_t code, float value, const std::string& name = "");
 
 // The resource directory: LUMORA_RESOURCE_DIR, else the one this build assembled.
 std::string resourceDir();
+
+// Runs frames frames of in into out (info's frame) and expects each to
+// succeed: the first frames relink the chain and detect the faces, so out
+// holds a settled frame.
+void runSettled(void* handle, const ImageInfo& info, const uint8_t* in, uint8_t* out,
+                const std::vector<EffectParam>& params, int frames = 3);
 
 }  // namespace lumora_test
 

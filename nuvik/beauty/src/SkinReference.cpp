@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "nuvik/detector/src/LandmarkIndex.h"
+#include "nuvik/detector/src/LandmarkMath.h"
 
 namespace nuvik {
 
@@ -18,6 +19,8 @@ constexpr float kPatchRadius = 0.12f;
 constexpr float kFaceRadius = 1.5f;
 // Samples per patch side at most: the estimate costs the same for any face size.
 constexpr float kSamplesAcross = 12.0f;
+// Room for every sample of a patch: 13 a side, with one to spare for rounding.
+constexpr size_t kMaxSamples = 14 * 14;
 // Luma quantiles a patch keeps.
 constexpr float kLowQuantile = 0.25f;
 constexpr float kHighQuantile = 0.85f;
@@ -35,7 +38,7 @@ constexpr float kNearFull = 1.88f;
 // The shader's scale of the colour differences.
 constexpr float kHueScale = 10.0f;
 
-Point2f at(const detector::PointPair* p, int i) { return {p[i][0], p[i][1]}; }
+using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
 
 using Rgb = std::array<float, 3>;
@@ -47,23 +50,27 @@ bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         float luma;
         Rgb rgb;
     };
-    std::vector<Sample> samples;
+    // On the stack: the measurement runs every frame.
+    std::array<Sample, kMaxSamples> samples;
+    size_t count = 0;
     const float step = std::max(1.0f, 2.0f * radius / kSamplesAcross);
     for (float dy = -radius; dy <= radius; dy += step) {
         for (float dx = -radius; dx <= radius; dx += step) {
             const float x = std::floor(centre.x + dx), y = std::floor(centre.y + dy);
-            if (dx * dx + dy * dy > radius * radius || !(x >= 0 && y >= 0 && x < float(width) && y < float(height))) {
+            if (count == kMaxSamples || dx * dx + dy * dy > radius * radius ||
+                !(x >= 0 && y >= 0 && x < float(width) && y < float(height))) {
                 continue;
             }
             const uint8_t* p = pixels + size_t(y) * stride + size_t(x) * 4;
             const Rgb rgb = {p[redIndex] / 255.0f, p[1] / 255.0f, p[2 - redIndex] / 255.0f};
-            samples.push_back({0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2], rgb});
+            samples[count++] = {0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2], rgb};
         }
     }
-    if (samples.empty()) return false;
-    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.luma < b.luma; });
-    const size_t first = size_t(float(samples.size()) * kLowQuantile);
-    const size_t last = std::max(first + 1, size_t(float(samples.size()) * kHighQuantile));
+    if (count == 0) return false;
+    std::sort(samples.begin(), samples.begin() + count,
+              [](const Sample& a, const Sample& b) { return a.luma < b.luma; });
+    const size_t first = size_t(float(count) * kLowQuantile);
+    const size_t last = std::max(first + 1, size_t(float(count) * kHighQuantile));
     colour = {0, 0, 0};
     for (size_t i = first; i < last; ++i) {
         for (int c = 0; c < 3; ++c) colour[c] += samples[i].rgb[c] / float(last - first);
@@ -78,9 +85,11 @@ float difference(const Rgb& a, const Rgb& b) {
 }  // namespace
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
-    centres[0] = mean3(at(p, lm::EYE_A + lm::EYE_LOWER_MID), at(p, lm::NOSE_LOWER), at(p, lm::CONTOUR + 3));
-    centres[1] = mean3(at(p, lm::EYE_B + lm::EYE_LOWER_MID), at(p, lm::NOSE_LOWER_B_END), at(p, lm::CONTOUR + 15));
-    const Point2f brows = at(p, lm::BROW_CENTRE), top = at(p, lm::FOREHEAD_CENTRE);
+    centres[0] = mean3(pointAt(p, lm::EYE_A + lm::EYE_LOWER_MID), pointAt(p, lm::NOSE_LOWER),
+                       pointAt(p, lm::CONTOUR + 3));
+    centres[1] = mean3(pointAt(p, lm::EYE_B + lm::EYE_LOWER_MID), pointAt(p, lm::NOSE_LOWER_B_END),
+                       pointAt(p, lm::CONTOUR + 15));
+    const Point2f brows = pointAt(p, lm::BROW_CENTRE), top = pointAt(p, lm::FOREHEAD_CENTRE);
     centres[2] = {brows.x + (top.x - brows.x) * 0.3f, brows.y + (top.y - brows.y) * 0.3f};
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(centres[i].x) || !std::isfinite(centres[i].y)) return false;
@@ -98,7 +107,7 @@ std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32
             continue;
         }
         const float sx = float(width) / face.detectWidth, sy = float(height) / face.detectHeight;
-        const Point2f eyeA = at(face.points, lm::EYE_A_CENTRE), eyeB = at(face.points, lm::EYE_B_CENTRE);
+        const Point2f eyeA = pointAt(face.points, lm::EYE_A_CENTRE), eyeB = pointAt(face.points, lm::EYE_B_CENTRE);
         const float eyes = std::hypot((eyeA.x - eyeB.x) * sx, (eyeA.y - eyeB.y) * sy);
         if (!(eyes >= 4.0f) || !std::isfinite(eyes)) continue;
         Rgb patches[3];
@@ -123,7 +132,7 @@ std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32
         for (int i = 0; i < found; ++i) {
             if (difference(patches[i], patches[middle]) <= kOutlier) skin.colours[size_t(skin.count++)] = patches[i];
         }
-        const Point2f nose = at(face.points, lm::NOSE_TIP);
+        const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy, skin.radius = kFaceRadius * eyes;
         result.push_back(skin);
     }

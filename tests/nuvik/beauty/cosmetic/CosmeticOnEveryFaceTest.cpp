@@ -66,11 +66,7 @@ protected:
         }
         lumora_engine_set_tracked_faces(records_.data(), static_cast<int>(photo.faces.size()));
         Image out{input.width, input.height, std::vector<uint8_t>(input.bgra.size())};
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(lumora_engine_run(handle_, out.bgra.data(), input.bgra.data(), &info_, params.data(),
-                                        static_cast<int>(params.size())),
-                      LUMORA_OK);
-        }
+        lumora_test::runSettled(handle_, info_, input.bgra.data(), out.bgra.data(), params);
         return out;
     }
 
