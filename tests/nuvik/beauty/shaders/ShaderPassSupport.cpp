@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -82,8 +83,11 @@ bool writeImage(const std::string& path, const Image& image) {
 }
 
 std::string buildTreePath(const std::string& name) {
+    // A test binary started by hand, not through ctest, writes its pictures to the temporary
+    // directory, never into the checkout.
     const char* dir = std::getenv("LUMORA_TEST_BINARY_DIR");
-    return (dir != nullptr ? std::string(dir) + "/" : std::string()) + name;
+    const std::string base = dir != nullptr ? std::string(dir) : std::filesystem::temp_directory_path().string();
+    return base + "/" + name;
 }
 
 std::string resourcePath(const std::string& name) {
