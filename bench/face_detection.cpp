@@ -1,7 +1,9 @@
 // What face data costs on the host's thread per detection frame: building the
 // two landmark sets of one face, preparing the images for recognition, and a
 // whole detection frame through the recognizer (prepare, detect, update the
-// face list) with one tracked face.
+// face list) with one and with five tracked faces. Counters: heap allocations
+// per frame, all and through operator new (the recognizer's steady frames
+// make none).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,33 +61,41 @@ BENCHMARK(BM_PrepareImages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DetectionFrame(benchmark::State& state) {
     lumora_engine_set_log_callback(lumora_bench::quietHostLog);
-    const detector::TrackedFaceRecord face = syntheticFace();
-    std::vector<uint8_t> host(LUMORA_TRACKED_FACE_STRIDE);
-    std::memcpy(host.data() + LUMORA_TRACKED_FACE_BOX_OFFSET, face.box, sizeof face.box);
-    std::memcpy(host.data() + LUMORA_TRACKED_FACE_POINTS_OFFSET, face.points, sizeof face.points);
-    std::memcpy(host.data() + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, face.visibilities, sizeof face.visibilities);
-    detector::setTrackedFaces(host.data(), 1);
+    const int faces = int(state.range(0));
+    std::vector<uint8_t> host(size_t(faces) * LUMORA_TRACKED_FACE_STRIDE);
+    for (int i = 0; i < faces; ++i) {
+        detector::TrackedFaceRecord face = syntheticFace();
+        face.faceId = i + 1;
+        uint8_t* record = host.data() + size_t(i) * LUMORA_TRACKED_FACE_STRIDE;
+        std::memcpy(record + LUMORA_TRACKED_FACE_BOX_OFFSET, face.box, sizeof face.box);
+        std::memcpy(record + LUMORA_TRACKED_FACE_POINTS_OFFSET, face.points, sizeof face.points);
+        std::memcpy(record + LUMORA_TRACKED_FACE_VISIBILITY_OFFSET, face.visibilities, sizeof face.visibilities);
+        std::memcpy(record + LUMORA_TRACKED_FACE_ID_OFFSET, &face.faceId, sizeof face.faceId);
+    }
+    detector::setTrackedFaces(host.data(), faces);
     std::vector<uint8_t> frame(1280 * 720 * 4, 0x80);
     nuvik::CameraImageRecognizer recognizer;
     recognizer.init(nuvik::NuvikUserData{});
     const auto run = [&] {
-        auto processor = recognizer.getImagePrefixProcessor();
-        processor->setImage(frame.data(), 1280, 720, nuimg::IMAGE_FORMAT_BGRA);
-        processor->addScaleFormat(nuimg::RECOGNITION_FACE, nuimg::IMAGE_FORMAT_RGBA, true, 0.0f, 0);
+        nuimg::ImagePrefixProcessor& processor = *recognizer.getImagePrefixProcessor();
+        processor.setImage(frame.data(), 1280, 720, nuimg::IMAGE_FORMAT_BGRA);
+        processor.addScaleFormat(nuimg::RECOGNITION_FACE, nuimg::IMAGE_FORMAT_RGBA, true, 0.0f, 0);
         recognizer.detectTrackTotal();
         recognizer.WaitComplete();
     };
-    run();
-    const uint64_t before = lumora_bench::allocationCount();
+    // Past the first trims of the face histories, which fill the pools.
+    for (int i = 0; i < 100; ++i) run();
+    const uint64_t before = lumora_bench::allocationCount(), newsBefore = lumora_bench::newCount();
     for (auto _ : state) {
         run();
     }
-    state.counters["allocs/frame"] =
-        double(lumora_bench::allocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
+    const double frames = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["allocs/frame"] = double(lumora_bench::allocationCount() - before) / frames;
+    state.counters["new/frame"] = double(lumora_bench::newCount() - newsBefore) / frames;
     detector::setTrackedFaces(nullptr, 0);
     lumora_engine_set_log_callback(nullptr);
 }
-BENCHMARK(BM_DetectionFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectionFrame)->ArgName("faces")->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -185,9 +185,11 @@ bool CameraImageRecognizer::DetectorWaiteAligned() {
                 return h->getId() == shape->faceId;
             });
             if (history != faces_.end()) {
-                auto feature = std::make_shared<FaceDetectorFeature>(r.width, r.height);
+                // From the pool: a history entry let go of by every history and filter.
+                std::shared_ptr<FaceDetectorFeature> feature = features_.take();
+                *feature = FaceDetectorFeature(r.width, r.height);
                 feature->setShape(shape);
-                (*history)->update(feature);
+                (*history)->update(std::move(feature));
             } else {
                 faces_.push_back(std::make_shared<FaceAnalyzingManager>(shape, r.width, r.height));
             }

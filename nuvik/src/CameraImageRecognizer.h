@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "nuvik/base/src/SharedPool.h"
 #include "nuvik/base/src/image/ImagePrefixProcessor.h"
 #include "nuvik/detector/src/DetectorManager.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -80,6 +81,7 @@ private:
     uint32_t alignRequestCount_ = 0;  // nothing advances it
     detector::DetectResult* detectResult_ = nullptr;  // owned by the detector
     FaceList faces_;
+    SharedPool<FaceDetectorFeature> features_;  // the entries the histories hold
     bool aligned_ = true;
     uint32_t faceListCount_ = 0;
     std::unique_ptr<detector::DetectorConfig> detectorConfig_;

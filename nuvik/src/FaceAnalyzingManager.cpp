@@ -24,6 +24,7 @@ FaceAnalyzingManager::FaceAnalyzingManager(std::shared_ptr<detector::FaceShape> 
     auto feature = std::make_shared<FaceDetectorFeature>(imageWidth, imageHeight);
     feature->setShape(std::move(shape));
     model_ = std::make_shared<FaceAnalyzingModel>();
+    history_.reserve(kMaxHistory);  // updates then move entries, never the block
     update(std::move(feature));
     seed_ = drawRandomSeed();
 }

@@ -383,7 +383,8 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
         face->getImageSize(detectWidth, detectHeight);
         faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight});
     }
-    skin_.update(nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces));
+    nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces, skinPatches_);
+    skin_.update(skinPatches_);
     suite->renderer().setSkin(skin_.uniform(width, height));
 }
 

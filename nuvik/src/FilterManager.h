@@ -109,7 +109,8 @@ private:
     std::shared_ptr<fusion::FusionEngine> fusionEngine_;
     std::vector<uint8_t> readBuffer_;  // the "readTexture" node's pixels
     SkinReference skin_;
-    std::vector<SkinFace> skinFaces_;  // measureSkin's list, kept across frames
+    std::vector<SkinFace> skinFaces_;     // measureSkin's list, kept across frames
+    std::vector<SkinPatch> skinPatches_;  // and what it measured
     fusion::FrameBuffer* inputFrameBuffer_ = nullptr;  // external: never counted or pooled
     std::vector<fusion::FrameBuffer*> planeFrameBuffers_;
     bgfx::TextureHandle inputTexture_ = BGFX_INVALID_HANDLE;

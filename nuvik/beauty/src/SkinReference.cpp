@@ -97,9 +97,9 @@ bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
     return true;
 }
 
-std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
-                                   int redIndex, const std::vector<SkinFace>& faces) {
-    std::vector<SkinPatch> result;
+void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
+                 const std::vector<SkinFace>& faces, std::vector<SkinPatch>& out) {
+    out.clear();
     for (const SkinFace& face : faces) {
         Point2f centres[3];
         if (!face.points || !(face.detectWidth > 0) || !(face.detectHeight > 0) ||
@@ -134,9 +134,8 @@ std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32
         }
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy, skin.radius = kFaceRadius * eyes;
-        result.push_back(skin);
+        out.push_back(skin);
     }
-    return result;
 }
 
 void SkinReference::update(const std::vector<SkinPatch>& measured) {
@@ -145,8 +144,8 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
         return;
     }
     framesWithout_ = 0;
-    std::vector<SkinPatch> next = measured;
-    for (SkinPatch& patch : next) {
+    next_.assign(measured.begin(), measured.end());
+    for (SkinPatch& patch : next_) {
         // The kept face that this one continues: the nearest within its radius.
         const SkinPatch* kept = nullptr;
         float nearest = patch.radius;
@@ -165,7 +164,7 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
             }
         }
     }
-    patches_ = std::move(next);
+    patches_.swap(next_);
 }
 
 std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uint32_t height) const {
@@ -178,7 +177,10 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     struct Features {
         float luma, cb, cr;
     };
-    std::vector<Features> colours;
+    // The span of the colours, from the darkest to the brightest, the least
+    // to the most blue and red.
+    Features low{}, high{};
+    bool any = false;
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
         values[k] = p.x, values[4 + k] = p.y;
@@ -192,19 +194,16 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
             // As the shader's skinFeatures: the level and the colour differences against it.
             const auto& c = p.colours[size_t(i)];
             const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
-            colours.push_back({luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma});
-            reddest = std::max(reddest, colours.back().cr);
+            const Features f{luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
+            reddest = std::max(reddest, f.cr);
+            if (!any) low = high = f;
+            any = true;
+            low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
+            high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
         }
         if (k < kMaxSkinFaces) values[24 + k] = reddest * kHueScale;
     }
-    if (colours.empty()) return {};
-    // The span of the colours, from the darkest to the brightest, the least
-    // to the most blue and red.
-    Features low = colours[0], high = colours[0];
-    for (const Features& f : colours) {
-        low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
-        high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
-    }
+    if (!any) return {};
     values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;
     values[18] = low.cr * kHueScale;
     values[20] = 3.333f / low.luma, values[21] = 2.0f / high.luma;

@@ -46,9 +46,10 @@ bool skinPatchCentres(const detector::PointPair* points, detector::Point2f centr
 // apart, red at byte redIndex: 0 for R,G,B,A, 2 for B,G,R,A). Each patch
 // keeps its middle levels (no shadow, shine or stray hair), each face the
 // patch nearest to its others (a fringe over the forehead or a hand on a
-// cheek is outvoted). Faces without a patch on the frame are left out.
-std::vector<SkinPatch> measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
-                                   int redIndex, const std::vector<SkinFace>& faces);
+// cheek is outvoted). Faces without a patch on the frame are left out. out is
+// emptied and filled, its capacity kept from frame to frame.
+void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
+                 const std::vector<SkinFace>& faces, std::vector<SkinPatch>& out);
 
 // The faces' skin followed over frames (light changes slowly; tracker noise
 // must not flicker the skin): a face's new colour moves its kept colour part
@@ -65,6 +66,7 @@ public:
 
 private:
     std::vector<SkinPatch> patches_;
+    std::vector<SkinPatch> next_;  // update's scratch, kept for its capacity
     uint32_t framesWithout_ = 0;
 };
 

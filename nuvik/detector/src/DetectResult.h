@@ -1,7 +1,7 @@
 // DetectResult: the product of one detection. Owned by the detector, which
-// makes a new one on every detection and frees the previous one, so a holder
-// of the pointer must not use it past the next detection; the face shapes
-// themselves are shared and live while a face history holds them.
+// empties and refills it on every detection, so a holder of the pointer must
+// not use its contents past the next detection; the face shapes themselves
+// are shared and live while a face history holds them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,14 @@ struct DetectResult {
     float scale = 3.0f;   // the detector sets it to its image scale ratio
     float width = 0.0f;   // detection image size, pixels
     float height = 0.0f;
+
+    // As a new result, the face vector's capacity kept.
+    void clear() {
+        std::vector<std::shared_ptr<FaceShape>> kept = std::move(faces);
+        kept.clear();
+        *this = DetectResult{};
+        faces = std::move(kept);
+    }
 };
 
 }  // namespace detector

@@ -121,9 +121,11 @@ int32_t FaceDetector::detect(const nuimg::ImageRecord* image, DetectResult** out
     }
     imageChange.endCount(kReportEvery);
 
-    result_ = std::make_unique<DetectResult>();
+    // Refilled in place: the face vector keeps its capacity and the shapes
+    // it lets go return to the pool once no face history holds them.
+    result_->clear();
     track.startCount();
-    const int32_t status = core.faceDetect(rgbImage_, result_.get());
+    const int32_t status = core.faceDetect(rgbImage_, result_.get(), &shapes_);
     track.endCount(kReportEvery);
 
     *out = result_.get();

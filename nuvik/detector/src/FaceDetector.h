@@ -1,8 +1,9 @@
 // FaceDetector: the only detector. A detection takes the image prepared for
 // detection (four-byte, format 2 or 3), shrinks it when the adapter's scale
 // ratio asks for it, makes the three-byte copy a tracker takes, and lets the
-// face adapter fill a fresh result from the host's tracked faces. The previous
-// result is freed by every successful detection.
+// face adapter fill the result from the host's tracked faces. Every successful
+// detection empties the previous result and fills the same object again, with
+// face shapes from the detector's pool.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "nuvik/base/src/SharedPool.h"
 #include "nuvik/detector/src/IDetector.h"
 #include "nuvik/detector/src/TaskThread.h"
 #include "nuvik/detector/src/TrackerImage.h"
@@ -48,7 +50,8 @@ private:
     size_t bgraScratchBytes_ = 0;
     nuimg::ImageRecord* scaledImage_ = nullptr;  // kept while its size stays the same
     std::unique_ptr<TaskThread> taskThread_;     // never made: alignment stays off
-    std::unique_ptr<DetectResult> result_;
+    std::unique_ptr<DetectResult> result_;      // made once, refilled by every detection
+    nuvik::SharedPool<FaceShape> shapes_;        // the shapes results and face histories hold
 };
 
 }  // namespace detector

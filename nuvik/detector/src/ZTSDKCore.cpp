@@ -1,6 +1,7 @@
 #include "nuvik/detector/src/ZTSDKCore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "lumora_engine.h"
@@ -92,7 +93,7 @@ int32_t ZTSDKCore::ztInitTracker(const std::string& modelDir) {
     return kOk;
 }
 
-int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
+int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result, nuvik::SharedPool<FaceShape>* shapes) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!inited_) {
@@ -103,8 +104,9 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
     const uint8_t* records = trackedFaceRecords();
     const int32_t count = trackedFaceCount();
     if (hostLogSink_ != nullptr) {
-        const std::string message = "tracked face count: " + std::to_string(count) + "\n";
-        hostLogSink_(kHostLogDebug, NUVIK_LOG_SOURCE, 205, "detector::ZTSDKCore::faceDetect", message.c_str());
+        char message[48];
+        std::snprintf(message, sizeof message, "tracked face count: %d\n", int(count));
+        hostLogSink_(kHostLogDebug, NUVIK_LOG_SOURCE, 205, "detector::ZTSDKCore::faceDetect", message);
     }
 
     result->faces.clear();
@@ -125,7 +127,12 @@ int32_t ZTSDKCore::faceDetect(const TrackerImage& image, DetectResult* result) {
             FailureLog::instance().report("tracked face id repeated", std::to_string(face.faceId),
                                           "the faces share one history and only the last takes the effects");
         }
-        result->faces.push_back(buildFaceShape(face, param_.shapeFlags, param_.shapeSpread));
+        if (shapes != nullptr) {
+            result->faces.push_back(shapes->take());
+            fillFaceShape(face, param_.shapeFlags, param_.shapeSpread, *result->faces.back());
+        } else {
+            result->faces.push_back(buildFaceShape(face, param_.shapeFlags, param_.shapeSpread));
+        }
     }
     result->faceCount = static_cast<int32_t>(result->faces.size());
     result->hasFaces = result->faceCount > 0;

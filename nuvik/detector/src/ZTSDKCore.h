@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "nuvik/base/src/SharedPool.h"
 #include "nuvik/detector/src/DetectResult.h"
 #include "nuvik/detector/src/FaceModelParam.h"
 #include "nuvik/detector/src/TrackerImage.h"
@@ -43,8 +44,10 @@ public:
     // Alignment would refine the landmarks on a worker thread; nothing to do here.
     int32_t align(const TrackerImage& image, DetectResult* result) { return kOk; }
     // Fills result with one face shape per host record (the image is not read);
-    // -3 and the result untouched when not initialised.
-    int32_t faceDetect(const TrackerImage& image, DetectResult* result);
+    // -3 and the result untouched when not initialised. The shapes come from
+    // shapes when given (a detector's own pool, so steady detections allocate
+    // nothing), else they are made afresh.
+    int32_t faceDetect(const TrackerImage& image, DetectResult* result, nuvik::SharedPool<FaceShape>* shapes = nullptr);
 
     void setHostLogSink(HostLogSink sink) { hostLogSink_ = sink; }
 

@@ -197,7 +197,9 @@ std::vector<nuvik::SkinFace> FacePhoto::skinFaces() const {
 
 std::vector<nuvik::SkinPatch> FacePhoto::skin() const {
     // The photographs are B,G,R,A.
-    return nuvik::measureSkin(image.bgra.data(), image.width, image.height, image.width * 4u, 2, skinFaces());
+    std::vector<nuvik::SkinPatch> skin;
+    nuvik::measureSkin(image.bgra.data(), image.width, image.height, image.width * 4u, 2, skinFaces(), skin);
+    return skin;
 }
 
 const std::vector<FacePhoto>& facePhotos() {

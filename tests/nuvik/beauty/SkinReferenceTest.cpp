@@ -23,14 +23,14 @@ TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
             p[0] = 20, p[1] = 40, p[2] = 60;
         }
     }
-    skin = nuvik::measureSkin(painted.bgra.data(), painted.width, painted.height, painted.width * 4u, 2,
-                              photo.skinFaces());
+    nuvik::measureSkin(painted.bgra.data(), painted.width, painted.height, painted.width * 4u, 2, photo.skinFaces(),
+                       skin);
     ASSERT_EQ(skin.size(), 1u);
     EXPECT_EQ(skin[0].count, 2);
     EXPECT_GT(skin[0].colours[0][0], 0.5f);  // cheeks, not the dark patch
     // No faces, or faces wholly off the frame: nothing measured.
-    EXPECT_TRUE(nuvik::measureSkin(painted.bgra.data(), painted.width, painted.height, painted.width * 4u, 2, {})
-                    .empty());
+    nuvik::measureSkin(painted.bgra.data(), painted.width, painted.height, painted.width * 4u, 2, {}, skin);
+    EXPECT_TRUE(skin.empty());
 }
 
 TEST(SkinReferenceTest, ColoursAreFollowedOverFramesAndKeptAWhileWithoutFaces) {

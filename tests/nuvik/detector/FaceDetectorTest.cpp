@@ -137,10 +137,13 @@ TEST_F(FaceDetectorTest, UnusableImagesChangeNothing) {
     }
 }
 
-TEST_F(FaceDetectorTest, EachDetectionMakesAFreshResultFromTheHostFaces) {
+// Each detection refills the one result from the host faces; a face shape
+// somebody still holds is never handed out again, one let go of is.
+TEST_F(FaceDetectorTest, EachDetectionRefillsTheResultFromTheHostFaces) {
     setRatio(1.0f);
-    const auto bytes = lumora_test::hostRecords({lumora_test::faceWithId(3)});
-    setTrackedFaces(bytes.data(), 1);
+    const auto three = lumora_test::hostRecords({lumora_test::faceWithId(3)});
+    const auto four = lumora_test::hostRecords({lumora_test::faceWithId(4)});
+    setTrackedFaces(three.data(), 1);
     TestImage image(320, 180, nuimg::IMAGE_FORMAT_BGRA);
     ASSERT_EQ(detector.detect(&image.record, &result), 0);
     ASSERT_EQ(result->faces.size(), 1u);
@@ -149,8 +152,20 @@ TEST_F(FaceDetectorTest, EachDetectionMakesAFreshResultFromTheHostFaces) {
     ASSERT_EQ(detector.detect(&image.record, &result), 0);
     EXPECT_FALSE(result->hasFaces);
     EXPECT_TRUE(result->faces.empty());
-    EXPECT_EQ(held.use_count(), 1) << "the first result is gone; only the holder keeps its face";
-    EXPECT_EQ(held->faceId, 3);
+    setTrackedFaces(four.data(), 1);
+    ASSERT_EQ(detector.detect(&image.record, &result), 0);
+    ASSERT_EQ(result->faces.size(), 1u);
+    EXPECT_NE(result->faces[0], held);
+    EXPECT_EQ(held->faceId, 3) << "the holder's face stays as it was";
+    const FaceShape* letGo = held.get();
+    const FaceShape* other = result->faces[0].get();
+    held.reset();
+    setTrackedFaces(three.data(), 1);
+    ASSERT_EQ(detector.detect(&image.record, &result), 0);
+    ASSERT_EQ(result->faces.size(), 1u);
+    EXPECT_TRUE(result->faces[0].get() == letGo || result->faces[0].get() == other) << "a free shape is reused";
+    EXPECT_EQ(result->faces[0]->faceId, 3);
+    setTrackedFaces(nullptr, 0);
 }
 
 TEST_F(FaceDetectorTest, WaitAlignReturnsAtOnce) {

@@ -10,6 +10,21 @@
 namespace detector {
 namespace {
 
+// Another face: the record moved, turned and partly hidden.
+TrackedFaceRecord anotherFace(TrackedFaceRecord face) {
+    for (int i = 0; i < host::COUNT; ++i) {
+        face.points[i][0] = face.points[i][0] * 0.8f + 17.0f;
+        face.points[i][1] = face.points[i][1] * 0.9f + 5.0f;
+        face.visibilities[i] = i % 3 == 0 ? 0.4f : 1.0f;
+    }
+    face.box[0] += 20;
+    face.box[2] -= 10;
+    face.yaw = 15.0f;
+    face.pitch = -3.0f;
+    face.faceId = 77;
+    return face;
+}
+
 TEST(TrackedFaceRecord, FieldsReadFromTheirByteOffsets) {
     TrackedFaceRecord a = lumora_test::faceWithId(7, -3, 12);
     a.box[2] = 145;
@@ -84,6 +99,34 @@ TEST(FaceShapeBuilder, ShapeFlagsChooseTheKeptSets) {
         EXPECT_EQ(shape->shapes.size(), size_t(c.has95) + size_t(c.has165)) << c.flags;
         if (c.has165) {  // built from the same 95-point set whether or not that is kept
             EXPECT_EQ(std::memcmp(shape->find(SHAPE_165), both->find(SHAPE_165), sizeof(FaceShapePoint)), 0);
+        }
+    }
+}
+
+// A shape refilled from another record equals one built afresh from it, under
+// every choice of sets, and keeps the set blocks it already had.
+TEST(FaceShapeBuilder, RefilledShapeEqualsAFreshOne) {
+    TrackedFaceRecord first = lumora_test::astronautFace();
+    first.pitch = 12.0f;
+    TrackedFaceRecord second = anotherFace(first);
+    for (int32_t flags : {1, 2, 3}) {
+        const auto fresh = buildFaceShape(second, flags, 3.0f);
+        auto reused = buildFaceShape(first, 3, 3.0f);
+        const FaceShapePoint* block95 = reused->find(SHAPE_95);
+        fillFaceShape(second, flags, 3.0f, *reused);
+        EXPECT_EQ(reused->faceId, fresh->faceId);
+        EXPECT_EQ(reused->score, fresh->score);
+        EXPECT_EQ(reused->pitch, fresh->pitch);
+        EXPECT_EQ(reused->x, fresh->x);
+        EXPECT_EQ(reused->shapes.size(), fresh->shapes.size()) << flags;
+        for (int key : {SHAPE_95, SHAPE_165}) {
+            ASSERT_EQ(reused->find(key) != nullptr, fresh->find(key) != nullptr) << flags << " " << key;
+            if (fresh->find(key)) {
+                EXPECT_EQ(std::memcmp(reused->find(key), fresh->find(key), sizeof(FaceShapePoint)), 0) << flags;
+            }
+        }
+        if (flags & SHAPE_FLAG_95) {
+            EXPECT_EQ(reused->find(SHAPE_95), block95) << "the set is overwritten in place";
         }
     }
 }

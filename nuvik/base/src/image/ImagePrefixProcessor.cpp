@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <libyuv.h>
 
@@ -81,12 +82,20 @@ void ImagePrefixProcessor::addScaleFormat(int32_t type, uint32_t format, bool pr
     if (scale < 0.000001f) {
         scale = defaultScale_;
     }
-    if (requests_.find(type) == requests_.end()) {
-        auto request = std::make_shared<ImageScaleFormat>();
-        request->minSide = minSide;
-        request->scale = scale;
-        request->format = format;
-        requests_[type] = request;
+    Request* request = findRequest(type);
+    if (!request) {
+        const auto at = std::find_if(requests_.begin(), requests_.end(), [type](const Request& r) { return r.type > type; });
+        request = &*requests_.insert(at, Request{type, false, {}});
+    }
+    if (!request->active) {
+        ImageScaleFormat& f = request->format;
+        request->active = true;
+        f.minSide = minSide;
+        f.scale = scale;
+        f.format = format;
+        f.scaledWidth = f.scaledHeight = 0;
+        f.actualScale = 0.0f;
+        f.key.clear();
     }
     if (processNow && input_) {
         process();
@@ -127,17 +136,22 @@ void ImagePrefixProcessor::process() {
     }
     bool needFourByte = false;
     bool needNv12 = false;
-    for (auto& entry : requests_) {
-        ImageScaleFormat& r = *entry.second;
+    for (Request& request : requests_) {
+        if (!request.active) {
+            continue;
+        }
+        ImageScaleFormat& r = request.format;
         if (r.key.empty()) {
             calcScaledSize(r.scale, int32_t(input_->width), int32_t(input_->height), int32_t(r.minSide),
                            &r.scaledWidth, &r.scaledHeight, &r.actualScale);
-            r.key = std::to_string(r.scaledWidth) + "x" + std::to_string(r.scaledHeight) + "-" +
-                    std::to_string(r.format);
+            // Short enough for the string's own buffer: no allocation.
+            char key[40];
+            std::snprintf(key, sizeof key, "%ux%u-%u", r.scaledWidth, r.scaledHeight, r.format);
+            r.key = key;
             if (exceedsFrameSide(r)) {
                 NUVIK_LOG(LOG_LEVEL_ERROR, __LINE__, "nuimg::ImagePrefixProcessor::process",
                           "recognition image %ux%u of type %d exceeds the frame side limit, not prepared",
-                          r.scaledWidth, r.scaledHeight, entry.first);
+                          r.scaledWidth, r.scaledHeight, request.type);
             }
         }
         if (exceedsFrameSide(r)) {
@@ -178,11 +192,11 @@ void ImagePrefixProcessor::process() {
         }
     }
 
-    for (auto& entry : requests_) {
-        const ImageScaleFormat& r = *entry.second;
-        if (!exceedsFrameSide(r) && prepared_.find(r.key) == prepared_.end()) {
+    for (const Request& request : requests_) {
+        const ImageScaleFormat& r = request.format;
+        if (request.active && !exceedsFrameSide(r) && !findPrepared(r.key)) {
             if (ImageRecord* image = prepare(r, fourByteSource, yuvSource)) {
-                prepared_[r.key] = image;
+                prepared_.emplace_back(r.key, image);
             }
         }
     }
@@ -228,19 +242,33 @@ void ImagePrefixProcessor::releasePrepared() {
 }
 
 void ImagePrefixProcessor::reset() {
-    requests_.clear();
+    for (Request& request : requests_) {
+        request.active = false;
+    }
     releasePrepared();
     nv12Pending_ = true;
     fourBytePending_ = true;
 }
 
+ImagePrefixProcessor::Request* ImagePrefixProcessor::findRequest(int32_t type) {
+    const auto it = std::find_if(requests_.begin(), requests_.end(), [type](const Request& r) { return r.type == type; });
+    return it == requests_.end() ? nullptr : &*it;
+}
+
+const ImagePrefixProcessor::Request* ImagePrefixProcessor::findActive(int32_t type) const {
+    const auto it = std::find_if(requests_.begin(), requests_.end(),
+                                 [type](const Request& r) { return r.active && r.type == type; });
+    return it == requests_.end() ? nullptr : &*it;
+}
+
+ImageRecord* ImagePrefixProcessor::findPrepared(const std::string& key) const {
+    const auto it = std::find_if(prepared_.begin(), prepared_.end(), [&key](const auto& p) { return p.first == key; });
+    return it == prepared_.end() ? nullptr : it->second;
+}
+
 ImageRecord* ImagePrefixProcessor::getImage(int32_t type) const {
-    auto request = requests_.find(type);
-    if (request == requests_.end() || request->second->key.empty()) {
-        return nullptr;
-    }
-    auto image = prepared_.find(request->second->key);
-    return image == prepared_.end() ? nullptr : image->second;
+    const Request* request = findActive(type);
+    return request && !request->format.key.empty() ? findPrepared(request->format.key) : nullptr;
 }
 
 }  // namespace nuimg

@@ -3,14 +3,16 @@
 // side and format); every request is prepared once per frame on the processor
 // (scaled with filter mode none, converted with libyuv), and requests that come
 // to the same size and format share one image. Prepared images stay valid until
-// the next setImage or reset. One call at a time (see EntryGuard.h).
+// the next setImage or reset. A type's request is kept from frame to frame and
+// only re-armed, so steady frames allocate nothing. One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "nuvik/base/src/image/ImageRecord.h"
 #include "nuvik/base/src/image/ImageScaleFormat.h"
@@ -53,14 +55,25 @@ public:
                                uint32_t* outHeight, float* outScale);
 
 private:
+    // A type's request: made on its first registration and kept; active
+    // while registered this frame.
+    struct Request {
+        int32_t type = 0;
+        bool active = false;
+        ImageScaleFormat format;
+    };
+
+    Request* findRequest(int32_t type);
+    const Request* findActive(int32_t type) const;
+    ImageRecord* findPrepared(const std::string& key) const;
     void releasePrepared();
     bool isOwnRecord(const ImageRecord* record) const;
     // Makes (or remakes on a size change) a held copy of the input size.
     ImageRecord* holdCopy(ImageRecord*& held, bool nv12);
     ImageRecord* prepare(const ImageScaleFormat& request, ImageRecord* fourByteSource, ImageRecord* yuvSource);
 
-    std::map<int32_t, std::shared_ptr<ImageScaleFormat>> requests_;
-    std::unordered_map<std::string, ImageRecord*> prepared_;
+    std::vector<Request> requests_;                           // in order of type
+    std::vector<std::pair<std::string, ImageRecord*>> prepared_;  // by request key
     bool nv12Pending_ = true;
     bool fourBytePending_ = true;
     ImageRecord* heldFourByte_ = nullptr;  // pooled, kept across frames
