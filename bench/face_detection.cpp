@@ -89,9 +89,12 @@ void BM_DetectionFrame(benchmark::State& state) {
     for (auto _ : state) {
         run();
     }
+    // Both read before the first counter is stored: storing one allocates.
+    const double allocations = double(lumora_bench::allocationCount() - before);
+    const double news = double(lumora_bench::newCount() - newsBefore);
     const double frames = double(std::max<int64_t>(state.iterations(), 1));
-    state.counters["allocs/frame"] = double(lumora_bench::allocationCount() - before) / frames;
-    state.counters["new/frame"] = double(lumora_bench::newCount() - newsBefore) / frames;
+    state.counters["allocs/frame"] = allocations / frames;
+    state.counters["new/frame"] = news / frames;
     detector::setTrackedFaces(nullptr, 0);
     lumora_engine_set_log_callback(nullptr);
 }

@@ -262,9 +262,13 @@ void BM_FrameCost(benchmark::State& state) {
         for (int i = 0; i < kCountedFrames; ++i) timing.frame({});
         glObjects = counter.created();
     }
-    state.counters["allocs_per_frame"] = double(lumora_bench::allocationCount() - allocationsBefore) / kCountedFrames;
-    state.counters["new_per_frame"] = double(lumora_bench::newCount() - newsBefore) / kCountedFrames;
-    state.counters["framebuffers_created_per_frame"] = double(pool.createdCount() - createdBefore) / kCountedFrames;
+    // All read before the first counter is stored: storing one allocates.
+    const uint64_t allocations = lumora_bench::allocationCount() - allocationsBefore;
+    const uint64_t news = lumora_bench::newCount() - newsBefore;
+    const uint64_t framebuffers = pool.createdCount() - createdBefore;
+    state.counters["allocs_per_frame"] = double(allocations) / kCountedFrames;
+    state.counters["new_per_frame"] = double(news) / kCountedFrames;
+    state.counters["framebuffers_created_per_frame"] = double(framebuffers) / kCountedFrames;
     state.counters["gl_objects_per_frame"] = double(glObjects) / kCountedFrames;
     lumora_engine_set_tracked_faces(nullptr, 0);
     lumora_engine_destroy_handle(engine);

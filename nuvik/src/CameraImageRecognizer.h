@@ -3,8 +3,10 @@
 // calls detectTrackTotal, which turns the host's tracked faces into a detection
 // result and sets the face-changed and face-moved flags; at render time the
 // wait-for-alignment gate calls WaitComplete, which brings the face list up to
-// date once per detection (histories matched by the host's face id). It also
-// holds the segmentation and hand-gesture hooks. One call at a time (see EntryGuard.h).
+// date once per detection (histories matched by the host's face id; the entry
+// a history gains is one the recognizer's pool has back from every holder,
+// so steady frames allocate none). It also holds the segmentation and
+// hand-gesture hooks. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>

@@ -82,10 +82,10 @@ void ImagePrefixProcessor::addScaleFormat(int32_t type, uint32_t format, bool pr
     if (scale < 0.000001f) {
         scale = defaultScale_;
     }
-    Request* request = findRequest(type);
-    if (!request) {
-        const auto at = std::find_if(requests_.begin(), requests_.end(), [type](const Request& r) { return r.type > type; });
-        request = &*requests_.insert(at, Request{type, false, {}});
+    auto request =
+        std::find_if(requests_.begin(), requests_.end(), [type](const Request& r) { return r.type >= type; });
+    if (request == requests_.end() || request->type != type) {
+        request = requests_.insert(request, Request{type, false, {}});
     }
     if (!request->active) {
         ImageScaleFormat& f = request->format;
@@ -131,7 +131,7 @@ ImageRecord* ImagePrefixProcessor::holdCopy(ImageRecord*& held, bool nv12) {
 }
 
 void ImagePrefixProcessor::process() {
-    if (!input_ || requests_.empty()) {
+    if (!input_ || std::none_of(requests_.begin(), requests_.end(), [](const Request& r) { return r.active; })) {
         return;
     }
     bool needFourByte = false;
@@ -144,7 +144,8 @@ void ImagePrefixProcessor::process() {
         if (r.key.empty()) {
             calcScaledSize(r.scale, int32_t(input_->width), int32_t(input_->height), int32_t(r.minSide),
                            &r.scaledWidth, &r.scaledHeight, &r.actualScale);
-            // Short enough for the string's own buffer: no allocation.
+            // Sizes within the frame side limit fit the string's own buffer:
+            // no allocation.
             char key[40];
             std::snprintf(key, sizeof key, "%ux%u-%u", r.scaledWidth, r.scaledHeight, r.format);
             r.key = key;
@@ -250,25 +251,15 @@ void ImagePrefixProcessor::reset() {
     fourBytePending_ = true;
 }
 
-ImagePrefixProcessor::Request* ImagePrefixProcessor::findRequest(int32_t type) {
-    const auto it = std::find_if(requests_.begin(), requests_.end(), [type](const Request& r) { return r.type == type; });
-    return it == requests_.end() ? nullptr : &*it;
-}
-
-const ImagePrefixProcessor::Request* ImagePrefixProcessor::findActive(int32_t type) const {
-    const auto it = std::find_if(requests_.begin(), requests_.end(),
-                                 [type](const Request& r) { return r.active && r.type == type; });
-    return it == requests_.end() ? nullptr : &*it;
-}
-
 ImageRecord* ImagePrefixProcessor::findPrepared(const std::string& key) const {
     const auto it = std::find_if(prepared_.begin(), prepared_.end(), [&key](const auto& p) { return p.first == key; });
     return it == prepared_.end() ? nullptr : it->second;
 }
 
 ImageRecord* ImagePrefixProcessor::getImage(int32_t type) const {
-    const Request* request = findActive(type);
-    return request && !request->format.key.empty() ? findPrepared(request->format.key) : nullptr;
+    const auto request = std::find_if(requests_.begin(), requests_.end(),
+                                      [type](const Request& r) { return r.active && r.type == type; });
+    return request != requests_.end() && !request->format.key.empty() ? findPrepared(request->format.key) : nullptr;
 }
 
 }  // namespace nuimg

@@ -63,8 +63,6 @@ private:
         ImageScaleFormat format;
     };
 
-    Request* findRequest(int32_t type);
-    const Request* findActive(int32_t type) const;
     ImageRecord* findPrepared(const std::string& key) const;
     void releasePrepared();
     bool isOwnRecord(const ImageRecord* record) const;
