@@ -1,7 +1,7 @@
 // Steady frames with every effect on make no heap allocation through operator
 // new, no GL object and no frame buffer, with one face and with five moving by
-// fractions of a pixel: whatever a frame needs is held by its owner from an
-// earlier frame. The binary counts every operator new of the process (the GL
+// fractions of a pixel, in each host format: whatever a frame needs is held by
+// its owner from an earlier frame. The binary counts every operator new of the process (the GL
 // driver allocates with malloc only); on a failure one frame is run again
 // with the stacks printed.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <bimg/decode.h>
 #include <bx/allocator.h>
 #include <gtest/gtest.h>
+#include <libyuv.h>
 
 #include "lumora_engine.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
@@ -92,25 +93,47 @@ struct Scene {
     }
 };
 
-class SteadyFrameAllocationTest : public testing::TestWithParam<int> {};
+// The scene's B,G,R,A frame in a host format.
+std::vector<uint8_t> encoded(const std::vector<uint8_t>& bgra, uint32_t format) {
+    std::vector<uint8_t> out(lumora_frame_byte_count(format, kWidth, kHeight));
+    const int w = int(kWidth), h = int(kHeight);
+    switch (format) {
+        case LUMORA_FORMAT_NV12:
+            libyuv::ARGBToNV12(bgra.data(), w * 4, out.data(), w, out.data() + size_t(w) * h, w, w, h);
+            break;
+        case LUMORA_FORMAT_BGR: libyuv::ARGBToRGB24(bgra.data(), w * 4, out.data(), w * 3, w, h); break;
+        case LUMORA_FORMAT_RGBA: libyuv::ARGBToABGR(bgra.data(), w * 4, out.data(), w * 4, w, h); break;
+        default: out = bgra; break;
+    }
+    return out;
+}
+
+struct Case {
+    int faces;
+    uint32_t format;  // in and out
+};
+
+class SteadyFrameAllocationTest : public testing::TestWithParam<Case> {};
 
 TEST_P(SteadyFrameAllocationTest, EveryEffectOnAllocatesNothing) {
-    const int faces = GetParam();
+    const int faces = GetParam().faces;
+    const uint32_t format = GetParam().format;
     const Scene scene(faces);
     ASSERT_FALSE(scene.records.empty()) << "no bundled photo";
-    const ImageInfo info{kWidth, kWidth, kHeight, kHeight, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
+    const std::vector<uint8_t> in = encoded(scene.pixels, format);
+    const ImageInfo info{kWidth, kWidth, kHeight, kHeight, format, format};
     void* engine = nullptr;
     const int created = lumora_engine_create_handle(&engine, &info, lumora_test::resourceDir().c_str());
     LUMORA_SKIP_WITHOUT_OPENGL(created == LUMORA_ERROR_NO_RENDERER);
     ASSERT_EQ(created, LUMORA_OK);
-    std::vector<uint8_t> out(scene.pixels.size());
+    std::vector<uint8_t> out(in.size());
     const std::vector<EffectParam> params = everyEffect();
     int frame = 0;
     // The host moves its faces between frames; the array is set before counting starts.
     const auto run = [&](const EffectParam* p, int n) {
         const std::vector<uint8_t>& records = scene.records[size_t(frame++ % kPositions)];
         lumora_engine_set_tracked_faces(records.data(), faces);
-        return lumora_engine_run(engine, out.data(), scene.pixels.data(), &info, p, n);
+        return lumora_engine_run(engine, out.data(), in.data(), &info, p, n);
     };
     ASSERT_EQ(run(params.data(), int(params.size())), LUMORA_OK);
     for (int i = 1; i < kWarmFrames; ++i) ASSERT_EQ(run(nullptr, 0), LUMORA_OK);
@@ -137,7 +160,15 @@ TEST_P(SteadyFrameAllocationTest, EveryEffectOnAllocatesNothing) {
     lumora_engine_destroy_handle(engine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, SteadyFrameAllocationTest, testing::Values(1, 5),
-                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Faces"; });
+std::string caseName(const testing::TestParamInfo<Case>& p) {
+    const char* const formats[] = {"Nv12", "Bgr", "Bgr", "Rgba", "Bgra"};
+    return std::to_string(p.param.faces) + "Faces" + formats[p.param.format];
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SteadyFrameAllocationTest,
+                         testing::Values(Case{1, LUMORA_FORMAT_BGRA}, Case{5, LUMORA_FORMAT_BGRA},
+                                         Case{1, LUMORA_FORMAT_NV12}, Case{1, LUMORA_FORMAT_BGR},
+                                         Case{1, LUMORA_FORMAT_RGBA}),
+                         caseName);
 
 }  // namespace
