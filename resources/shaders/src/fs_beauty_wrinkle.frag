@@ -13,9 +13,13 @@
 // surroundings are read on two rings of the reduced copy, favouring the brighter
 // taps so the line itself does not count) is lifted toward them when it is a
 // shallow dip on skin; broad shading, which is as dark as its surroundings,
-// and deep lines stay. Alpha passes through.
+// and deep lines stay. Only the pixel's lightness moves, by a few levels at
+// most: its colour stays its own, so no brown of a brow or lash among the
+// surroundings tints the skin, and a lifted line leaves no drawn rim.
+// Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
+in float v_fade;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -30,10 +34,12 @@ uniform vec4 u_skinAt[2];
 // Share of the way to the surroundings at full strength: lines soften, the
 // face keeps its expression.
 const float kMaxLift = 0.8;
+// The most a pixel is lifted.
+const float kMostLift = 0.045;
 
 void main()
 {
-    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r);
+    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) * v_fade;
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
@@ -63,5 +69,6 @@ void main()
     float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
     float skin = smoothstep(0.05, 0.4, skinOfFace(surround, s_texColor1, u_skinAt, u_texelOffset.yx * 0.5));
     float lift = kMaxLift * strength * dip * skin;
-    o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
+    float raise = min(darker * lift, kMostLift);
+    o_color = vec4(clamp(frame.rgb + raise, 0.0, 1.0), frame.a);
 }

@@ -76,6 +76,10 @@ void FaceOffMeshRenderer::destroyMasks() {
 void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
     mesh_.updateFromFace(*faces_[pass]);
     mesh_.lendTo(*this);
+    // Four vertices per vec4 of "u_meshFade".
+    float fade[168] = {};
+    mesh_.crowdingFade(fade);
+    setFloatArray("u_meshFade", fade, 168);
 }
 
 void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
