@@ -53,11 +53,12 @@ float aroundEye(vec2 e, vec4 across)
 
 void main()
 {
-    vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
-    float eyes = max(aroundEye(openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]), u_eyeOpening[2]),
-                     aroundEye(openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]), u_eyeOpening[4]));
-    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) *
-                     v_fade * (1.0 - eyes);
+    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) * v_fade;
+    if (strength > 0.0) {
+        vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
+        strength *= 1.0 - max(aroundEye(openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]), u_eyeOpening[2]),
+                              aroundEye(openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]), u_eyeOpening[4]));
+    }
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
