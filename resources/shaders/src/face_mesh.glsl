@@ -18,6 +18,17 @@ float maskLevel(float value)
     return clamp((value - 0.02) / 0.98, 0.0, 1.0);
 }
 
+// The change from before to after, scaled down so that no channel changes
+// by more than limit (its hue kept): a feature of a few pixels (an eye's
+// opening, a row of teeth) cannot carry a larger change without its rim
+// showing as an edge.
+vec3 limitedChange(vec3 before, vec3 after, float limit)
+{
+    vec3 change = after - before;
+    float most = max(max(abs(change.r), abs(change.g)), abs(change.b));
+    return before + change * min(1.0, limit / max(most, 1e-6));
+}
+
 float luma(vec3 rgb)
 {
     return dot(rgb, vec3(0.299, 0.587, 0.114));
@@ -35,9 +46,10 @@ vec2 openingFrame(vec2 at, vec4 axes, vec4 across)
 }
 
 // Inside the opening (an ellipse from corner to corner, across.z its middle
-// and across.w its half height), feathered at the rim.
+// and across.w its half height), feathered from the rim to halfway in: an
+// opening is a few pixels high, and a shorter feather is a visible step.
 float insideOpening(vec2 e, vec4 across)
 {
     vec2 q = vec2(e.x, (e.y - across.z) / max(across.w, 1e-3));
-    return clamp((1.0 - dot(q, q)) * 3.0, 0.0, 1.0);
+    return smoothstep(0.0, 0.75, 1.0 - dot(q, q));
 }

@@ -7,3 +7,14 @@ in vec2 a_texcoord0;
 in vec2 a_texcoord1;
 out vec2 v_texcoord0;
 out vec2 v_texcoord1;
+// u_meshFade: how far the masks may act at each vertex (FaceOffVertices'
+// crowdingFade, four vertices per vec4), handed on as v_fade: the masks fade
+// out where the mesh's triangles crowd or fold, as on the far side of a
+// turned face, instead of being squeezed into a hard edge.
+uniform vec4 u_meshFade[42];
+out float v_fade;
+
+float meshFade()
+{
+    return u_meshFade[gl_VertexID / 4][gl_VertexID % 4];
+}

@@ -44,6 +44,8 @@ uniform vec4 u_eyeOpening[5];
 const float kMaxSmooth = 0.95;
 // Share of the finest grain kept on smoothed skin, so it never looks painted.
 const float kGrain = 0.4;
+// The most that eye brightening or the under-eye lift changes a channel.
+const float kMostEyeChange = 0.045;
 
 // Inside an eye's lid opening; nothing for an eye open less than a twelfth
 // of its width.
@@ -52,14 +54,15 @@ float eyeOpening(vec2 e, vec4 across)
     return smoothstep(0.08, 0.16, across.w) * insideOpening(e, across);
 }
 
-// The band under the lower lid, from just below it to about a third of the
-// eye's width lower, fading toward the corners.
+// The band under the lower lid, from just below it to about half the eye's
+// width lower, fading in and out over a fifth of the eye's width and toward
+// the corners: a lift of tens of levels needs that much room to show no edge.
 float underEye(vec2 e, vec4 across)
 {
     float lid = across.z + across.w * sqrt(max(1.0 - e.x * e.x, 0.0));
     float below = e.y - lid;
-    return clamp((1.0 - e.x * e.x) * 2.0, 0.0, 1.0) * smoothstep(0.06, 0.26, below) *
-           (1.0 - smoothstep(0.45, 0.85, below));
+    return smoothstep(0.0, 0.9, 1.0 - e.x * e.x) * smoothstep(0.02, 0.38, below) *
+           (1.0 - smoothstep(0.5, 1.0, below));
 }
 
 vec3 screenLift(vec3 c, float amount)
@@ -101,15 +104,16 @@ void main()
                               texture(s_texColor, v_texcoord0 - vec2(px.x, 0.0)).rgb +
                               texture(s_texColor, v_texcoord0 + vec2(0.0, px.y)).rgb +
                               texture(s_texColor, v_texcoord0 - vec2(0.0, px.y)).rgb);
-        colour = screenLift(colour, bright * 2.5) + (frame.rgb - around) * bright * 3.0;
+        vec3 lifted = screenLift(colour, bright * 2.5) + (frame.rgb - around) * bright * 1.5;
+        colour = limitedChange(colour, lifted, kMostEyeChange);
     }
     float under = clamp(u_eyeParam.y, 0.0, 1.0) * band;
     if (under > 0.0) {
         // Darker pixels are lifted more; the bluish cast of dark circles
         // is warmed a little toward skin.
         float dark = 1.0 - smoothstep(0.35, 0.75, luma(colour));
-        colour = screenLift(colour, under * (0.25 + 0.35 * dark));
-        colour += under * dark * vec3(0.012, 0.004, -0.01);
+        vec3 lifted = screenLift(colour, under * (0.2 + 0.3 * dark)) + under * dark * vec3(0.012, 0.004, -0.01);
+        colour = limitedChange(colour, lifted, kMostEyeChange);
     }
     o_color = vec4(clamp(colour, 0.0, 1.0), frame.a);
 }

@@ -18,6 +18,7 @@
 // Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
+in float v_fade;
 in vec3 v_texcoord2;
 out vec4 o_color;
 uniform sampler2D s_texColor;
@@ -29,6 +30,9 @@ uniform vec4 u_mouthOpening[3];
 #include "face_mesh.glsl"
 #include "lut_lookup.glsl"
 
+// The most that whitening changes a channel.
+const float kMostChange = 0.06;
+
 void main()
 {
     vec2 inside = step(vec2(0.0), v_texcoord1) * step(v_texcoord1, vec2(1.0));
@@ -36,17 +40,25 @@ void main()
     float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y *
                     insideOpening(lips, u_mouthOpening[2]);
     float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
-    float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen;
+    float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen * v_fade;
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
     }
     vec4 frame = texture(s_texColor, v_texcoord0);
-    vec3 c = frame.rgb;
+    // The whitening is worked out on the colour around the pixel (four
+    // bilinear taps a pixel and a half away, each averaging four pixels)
+    // and added to the pixel: it then changes smoothly across the teeth,
+    // and the gaps between them and the rim of the lips show no step.
+    vec2 px = 1.5 / vec2(textureSize(s_texColor, 0));
+    vec3 c = 0.25 * (texture(s_texColor, v_texcoord0 + px).rgb + texture(s_texColor, v_texcoord0 - px).rgb +
+                     texture(s_texColor, v_texcoord0 + vec2(px.x, -px.y)).rgb +
+                     texture(s_texColor, v_texcoord0 + vec2(-px.x, px.y)).rgb);
     float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
     vec3 white = lutLookup(s_texColor7, c);
     // Blue at most as high as a grey of the whitened level (unless the
     // tooth was bluer already): teeth never turn blue.
     white.b = min(white.b, max(c.b, dot(white.rg, vec2(0.299, 0.587)) / 0.886));
-    o_color = vec4(mix(c, white, min(strength * teeth, 1.0)), frame.a);
+    vec3 change = limitedChange(c, mix(c, white, min(strength * teeth, 1.0)), kMostChange) - c;
+    o_color = vec4(clamp(frame.rgb + change, 0.0, 1.0), frame.a);
 }

@@ -9,13 +9,21 @@
 //                       (3.4 / reduced height, 3.4 / reduced width)
 //   u_skinAt            where the face's own skin colour is read (see
 //                       skin_likelihood.glsl)
+//   u_eyeOpening[5]     the face's eye openings from its landmarks (see
+//                       FaceOffMeshRenderer): the lids, their lash lines
+//                       and creases keep their shading, so no lifted arc
+//                       rings an eye
 // Inside the mask, a pixel darker than its surroundings (a thin line: the
 // surroundings are read on two rings of the reduced copy, favouring the brighter
 // taps so the line itself does not count) is lifted toward them when it is a
 // shallow dip on skin; broad shading, which is as dark as its surroundings,
-// and deep lines stay. Alpha passes through.
+// and deep lines stay. Only the pixel's lightness moves, by a few levels at
+// most: its colour stays its own, so no brown of a brow or lash among the
+// surroundings tints the skin, and a lifted line leaves no drawn rim.
+// Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
+in float v_fade;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -23,6 +31,7 @@ uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
 uniform vec4 u_texelOffset;
 uniform vec4 u_skinAt[2];
+uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
 #include "skin_likelihood.glsl"
@@ -30,10 +39,26 @@ uniform vec4 u_skinAt[2];
 // Share of the way to the surroundings at full strength: lines soften, the
 // face keeps its expression.
 const float kMaxLift = 0.8;
+// The most a pixel is lifted.
+const float kMostLift = 0.045;
+
+// 1 on an eye's opening and the socket around it (the lids, their lash
+// lines and the crease: about half the eye's width above and below its
+// middle), falling to 0 a quarter of the eye's width further out.
+float aroundEye(vec2 e, vec4 across)
+{
+    vec2 q = vec2(e.x, (e.y - across.z) / (max(across.w, 0.33) + 0.9));
+    return across.x == 0.0 && across.y == 0.0 ? 0.0 : 1.0 - smoothstep(1.0, 1.5, length(q));
+}
 
 void main()
 {
-    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r);
+    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) * v_fade;
+    if (strength > 0.0) {
+        vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
+        strength *= 1.0 - max(aroundEye(openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]), u_eyeOpening[2]),
+                              aroundEye(openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]), u_eyeOpening[4]));
+    }
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
@@ -63,5 +88,6 @@ void main()
     float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
     float skin = smoothstep(0.05, 0.4, skinOfFace(surround, s_texColor1, u_skinAt, u_texelOffset.yx * 0.5));
     float lift = kMaxLift * strength * dip * skin;
-    o_color = vec4(mix(frame.rgb, surround, lift), frame.a);
+    float raise = min(darker * lift, kMostLift);
+    o_color = vec4(clamp(frame.rgb + raise, 0.0, 1.0), frame.a);
 }

@@ -9,6 +9,7 @@ void main()
 {
     v_texcoord0 = a_texcoord0;
     v_texcoord1 = a_texcoord1;
+    v_fade = meshFade();
     v_texcoord2 = a_texcoord2;
     gl_Position = vec4(a_position, 0.0, 1.0);
 }

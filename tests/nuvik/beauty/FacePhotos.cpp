@@ -243,15 +243,19 @@ void paint(Image& image, const Region& region, uint8_t r, uint8_t g, uint8_t b) 
 
 namespace beauty_test {
 
-Image faceCrop(const Image& image, const PhotoFace& face, int scale) {
+FaceBox faceBox(const Image& image, const PhotoFace& face) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (int i = 0; i < detector::lm::SHARED_COUNT; ++i) {
         x0 = std::min(x0, face.set95->points[i][0]), x1 = std::max(x1, face.set95->points[i][0]);
         y0 = std::min(y0, face.set95->points[i][1]), y1 = std::max(y1, face.set95->points[i][1]);
     }
     const float mx = (x1 - x0) / 3, my = (y1 - y0) / 3;
-    const int left = std::max(0, int(x0 - mx)), top = std::max(0, int(y0 - my));
-    const int right = std::min(int(image.width), int(x1 + mx)), bottom = std::min(int(image.height), int(y1 + my));
+    return {std::max(0, int(x0 - mx)), std::max(0, int(y0 - my)), std::min(int(image.width), int(x1 + mx)),
+            std::min(int(image.height), int(y1 + my))};
+}
+
+Image faceCrop(const Image& image, const PhotoFace& face, int scale) {
+    const auto [left, top, right, bottom] = faceBox(image, face);
     Image out;
     out.width = uint16_t((right - left) * scale);
     out.height = uint16_t((bottom - top) * scale);

@@ -64,8 +64,14 @@ void paint(Image& image, const Region& region, uint8_t r, uint8_t g, uint8_t b);
 
 namespace beauty_test {
 
-// The part of image around a face (its landmarks' box widened by a third),
-// enlarged scale times by repeating pixels, for looking at an effect.
+// The part of image around a face: its landmarks' box widened by a third,
+// inside the image (right and bottom exclusive).
+struct FaceBox {
+    int left, top, right, bottom;
+};
+FaceBox faceBox(const Image& image, const PhotoFace& face);
+// That part of image enlarged scale times by repeating pixels, for looking
+// at an effect.
 Image faceCrop(const Image& image, const PhotoFace& face, int scale);
 // |after - before| per channel times gain, on black.
 Image difference(const Image& before, const Image& after, int gain);

@@ -5,8 +5,6 @@
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/base/src/log/Logger.h"
-#include "nuvik/detector/src/FaceShape.h"
-#include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
@@ -58,21 +56,6 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     setSkinSamples(pass);
     setEyeOpenings(pass);
     lendFaceMesh(pass);
-}
-
-void DeepSmoothRenderer::setEyeOpenings(uint64_t pass) {
-    namespace lm = detector::lm;
-    float values[20] = {};
-    float width = 0, height = 0;
-    faces_[pass]->getImageSize(width, height);
-    const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
-    values[0] = width, values[1] = height;
-    for (int k = 0; p && k < 2; ++k) {
-        const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
-        openingFrame(p, ring + lm::EYE_OUTER, ring + lm::EYE_INNER, ring + lm::EYE_LOWER_MID, ring + lm::EYE_UPPER_MID,
-                     values + 4 + k * 8);
-    }
-    setFloatArray("u_eyeOpening", values, 20);
 }
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {

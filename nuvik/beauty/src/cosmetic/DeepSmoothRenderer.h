@@ -32,12 +32,6 @@ public:
     void SetCosmeticStrength(int32_t type, float value);
 
 private:
-    // The face's eye openings, "u_eyeOpening": the detection image's size,
-    // then for each eye the middle of its corners with its axis per half
-    // width, and its normal toward the lower lid per half width with the
-    // middle and half height of the lid opening (in half widths). An eye
-    // without landmarks is all zero: no opening, no band.
-    void setEyeOpenings(uint64_t pass);
     float strength2_ = 0.0f;
     float strength0_ = 0.0f;
     float strength4_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/SkinReference.h"
 #include "nuvik/detector/src/FaceShape.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
@@ -76,6 +77,10 @@ void FaceOffMeshRenderer::destroyMasks() {
 void FaceOffMeshRenderer::lendFaceMesh(uint64_t pass) {
     mesh_.updateFromFace(*faces_[pass]);
     mesh_.lendTo(*this);
+    // Four vertices per vec4 of "u_meshFade".
+    float fade[168] = {};
+    mesh_.crowdingFade(fade);
+    setFloatArray("u_meshFade", fade, 168);
 }
 
 void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
@@ -91,6 +96,21 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
         }
     }
     setFloatArray("u_skinAt", values, 8);
+}
+
+void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
+    namespace lm = detector::lm;
+    float values[20] = {};
+    float width = 0, height = 0;
+    faces_[pass]->getImageSize(width, height);
+    const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    values[0] = width, values[1] = height;
+    for (int k = 0; p && k < 2; ++k) {
+        const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
+        openingFrame(p, ring + lm::EYE_OUTER, ring + lm::EYE_INNER, ring + lm::EYE_LOWER_MID, ring + lm::EYE_UPPER_MID,
+                     values + 4 + k * 8);
+    }
+    setFloatArray("u_eyeOpening", values, 20);
 }
 
 bool FaceOffMeshRenderer::openingFrame(const detector::PointPair* p, int cornerA, int cornerB, int lowerMid, int upperMid,

@@ -66,6 +66,12 @@ protected:
     // centres of its skin patches (SkinReference) in frame coordinates,
     // (cheek A, cheek B) and (forehead, 0, 0).
     void setSkinSamples(uint64_t pass);
+    // The face's eye openings, "u_eyeOpening": the detection image's size,
+    // then for each eye the middle of its corners with its axis per half
+    // width, and its normal toward the lower lid per half width with the
+    // middle and half height of the lid opening (in half widths). An eye
+    // without landmarks is all zero: no opening.
+    void setEyeOpenings(uint64_t pass);
     // The frame of a feature's opening (an eye's lids, the inner lips) from
     // its corners and the middles of its lower and upper edges, in the
     // landmarks' pixels, as the shaders' openingFrame reads it: the middle of

@@ -12,6 +12,15 @@ namespace nuvik {
 namespace {
 
 constexpr int kVisibility = 8;
+// A triangle's share of the live mesh's area, over its share of the
+// template's, below which a mask starts to fade and at which it is gone.
+constexpr float kFadeFrom = 0.45f;
+constexpr float kFadeTo = 0.15f;
+
+// Twice the signed area of the triangle a, b, c at attribute slot.
+float signedArea(const float* a, const float* b, const float* c, int slot) {
+    return (b[slot] - a[slot]) * (c[slot + 1] - a[slot + 1]) - (b[slot + 1] - a[slot + 1]) * (c[slot] - a[slot]);
+}
 
 }  // namespace
 
@@ -64,6 +73,34 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
         }
     }
     return usable;
+}
+
+void FaceOffVertices::crowdingFade(float weights[kFaceOffMeshPoints]) const {
+    std::fill(weights, weights + kFaceOffMeshPoints, 1.0f);
+    constexpr int kTriangles = kFaceOffIndices / 3;
+    float ratios[kTriangles];
+    double live = 0.0, original = 0.0;
+    for (int t = 0; t < kTriangles; ++t) {
+        const float *a = vertex(indices_[t * 3]), *b = vertex(indices_[t * 3 + 1]), *c = vertex(indices_[t * 3 + 2]);
+        const float area = signedArea(a, b, c, TEMPLATE_1);
+        // Positive while the live triangle keeps the template's winding.
+        const float kept = area < 0.0f ? -signedArea(a, b, c, 2) : signedArea(a, b, c, 2);
+        ratios[t] = std::abs(area) > 0.0f ? kept / std::abs(area) : 1.0f;
+        live += kept;
+        original += std::abs(area);
+    }
+    if (!(live > 0.0) || !(original > 0.0)) {
+        return;
+    }
+    const float scale = static_cast<float>(original / live);
+    for (int t = 0; t < kTriangles; ++t) {
+        const float share = std::clamp((ratios[t] * scale - kFadeTo) / (kFadeFrom - kFadeTo), 0.0f, 1.0f);
+        const float weight = share * share * (3.0f - 2.0f * share);
+        for (int k = 0; k < 3; ++k) {
+            float& w = weights[indices_[t * 3 + k]];
+            w = std::min(w, weight);
+        }
+    }
 }
 
 void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {

@@ -40,6 +40,14 @@ public:
     // position at the origin so that the mesh covers no pixel, when the face
     // has no 165-point set or no image size.
     bool updateFromFace(const FaceAnalyzingManager& face);
+    // How far a mask may act at each vertex, 0..1, from the live mesh of the
+    // last update against the template in TexCoord1: 1 where the triangles
+    // keep their share of the template's area, falling to 0 where one shrinks
+    // far below it or folds over (its winding turns), as the triangles crowd
+    // on the far side of a turned face. A vertex takes the weight of its most
+    // crowded triangle, so the fade spans the triangles around it and the
+    // interpolated weight shows no step. Vertices of no triangle get 1.
+    void crowdingFade(float weights[kFaceOffMeshPoints]) const;
     // Hands the mesh to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;
     // The pixels of a width x height target that the triangles can cover:

@@ -45,6 +45,7 @@ void WrinkleRenderer::setPassUniforms(uint64_t pass) {
     setVec4(kOpacityUniform, strength_, 0.0f, 0.0f, 0.0f);
     setVec4("u_texelOffset", texelOffsetX_, texelOffsetY_, 0.0f, 0.0f);
     setSkinSamples(pass);
+    setEyeOpenings(pass);
     lendFaceMesh(pass);
 }
 

@@ -278,8 +278,10 @@ TEST_F(CosmeticPhotoTest, TeethWhitenWhileTheMouthIsOpen) {
     const Polygon opening = polygonOf(face, {65, 82, 81, 80, 66, 72, 73, 74});
     const RegionStats before = stats(photo_, opening);
     const RegionStats after = stats(run(photo_, only(7)), opening);
-    EXPECT_LT(after.yellow, before.yellow - 2) << "less yellow";
-    EXPECT_GT(after.lightness, before.lightness + 2) << "lighter";
+    // Means over the whole opening, gaps and tongue included; the whitening
+    // changes a channel by a few levels at most, so that its rim shows no step.
+    EXPECT_LT(after.yellow, before.yellow - 1) << "less yellow";
+    EXPECT_GT(after.lightness, before.lightness + 1) << "lighter";
 
     // The inner lips moved together: nothing to whiten.
     hand({placeFace(512, 512, 0, [](detector::TrackedFaceRecord& f) {
