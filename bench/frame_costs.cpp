@@ -17,14 +17,16 @@
 // (suite, a colour table, every reshape slider, the three mesh items, all five
 // cosmetic values) at most 2.5 at 1280x720 with one face, no more at
 // 1920x1080, at most 3.5 with five faces; the cosmetic graph at most 1.4; the
-// suite with tone alone at most 1.1; no GL object and no frame buffer made in
-// a steady frame.
+// suite with tone alone at most 1.1; reshaping (every slider and the three
+// mesh items) at most 1.3 with one face and at most 0.1 more for each further
+// face; no GL object and no frame buffer made in a steady frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -85,11 +87,13 @@ Params items() {
     for (uint32_t item : {0, 1, 2}) p.push_back(effect(LUMORA_EFFECT_MESH_ITEM | item, 0.8f));
     return p;
 }
-Params everything() {
+Params joined(std::initializer_list<Params> parts) {
     Params p;
-    for (const Params& part : {suite(), table(), cosmetic(), sliders(), items()}) p.insert(p.end(), part.begin(), part.end());
+    for (const Params& part : parts) p.insert(p.end(), part.begin(), part.end());
     return p;
 }
+Params reshaping() { return joined({sliders(), items()}); }
+Params everything() { return joined({suite(), table(), cosmetic(), sliders(), items()}); }
 
 // The effects of the table one by one at a typical strength (the README's
 // table, in its order), the representative look of scripts/run, then the
@@ -113,6 +117,7 @@ const std::vector<Setting>& settings() {
         s.push_back({"table", table()});
         s.push_back({"sliders", sliders()});
         s.push_back({"items", items()});
+        s.push_back({"reshaping", reshaping()});
         return s;
     }();
     return all;
@@ -288,11 +293,12 @@ void cases(benchmark::internal::Benchmark* b) {
     for (const auto& size : {std::pair<int, int>{1280, 720}, {1920, 1080}}) {
         for (int i = 0; i <= settingIndex("run_look"); ++i) b->Args({i, size.first, size.second, 1});
     }
-    for (const char* group : {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items"}) {
+    for (const char* group :
+         {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items", "reshaping"}) {
         b->Args({settingIndex(group), 1280, 720, 1});
     }
     b->Args({settingIndex("everything"), 1920, 1080, 1});
-    for (const char* group : {"everything", "cosmetic", "sliders", "items"}) {
+    for (const char* group : {"everything", "cosmetic", "sliders", "items", "reshaping"}) {
         b->Args({settingIndex(group), 1280, 720, 5});
     }
 }

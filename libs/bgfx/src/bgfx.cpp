@@ -88,7 +88,7 @@ bool init(const Init& settings)
         type = isRendererGLSupported() ? RendererType::OpenGL : RendererType::Noop;
     }
     Init checked = settings;
-    if (!isStorableFormat(checked.resolution.format)) {
+    if (!isBackBufferFormat(checked.resolution.format)) {
         BGFX_TRACE("init: back-buffer format %d is not supported; using RGBA8\n", checked.resolution.format);
         checked.resolution.format = TextureFormat::RGBA8;
     }

@@ -62,7 +62,7 @@ void Context::reset(uint32_t width, uint32_t height, uint32_t flags, TextureForm
     mResolution.width = width;
     mResolution.height = height;
     mResolution.reset = flags;
-    if (format != TextureFormat::Count && !isStorableFormat(format)) {
+    if (format != TextureFormat::Count && !isBackBufferFormat(format)) {
         BGFX_TRACE("reset: back-buffer format %d is not supported; keeping %d\n", format, mResolution.format);
     } else if (format != TextureFormat::Count) {
         mResolution.format = format;

@@ -10,6 +10,7 @@ namespace {
 const GlFormat kR8 = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
 const GlFormat kBgra8 = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
 const GlFormat kRgba8 = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+const GlFormat kRg16f = {GL_RG16F, GL_RG, GL_HALF_FLOAT, 4};
 
 GLenum wrapOf(uint32_t mode)
 {
@@ -28,6 +29,8 @@ const GlFormat* glFormatOf(TextureFormat::Enum format)
         return &kBgra8;
     case TextureFormat::RGBA8:
         return &kRgba8;
+    case TextureFormat::RG16F:
+        return &kRg16f;
     default:
         return nullptr;
     }

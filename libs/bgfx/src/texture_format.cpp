@@ -8,6 +8,7 @@ uint8_t bitsPerPixel(TextureFormat::Enum format)
     switch (format) {
     case TextureFormat::R8:
         return 8;
+    case TextureFormat::RG16F:
     case TextureFormat::BGRA8:
     case TextureFormat::RGBA8:
         return 32;

@@ -18,5 +18,10 @@ constexpr bgfx::ViewId kInputConversionView = 2;
 constexpr bgfx::ViewId kDisplayView = 3;
 // Cleared black and drawn in by no pass.
 constexpr bgfx::ViewId kUnusedView = 4;
+// The face reshaping's displacement-map passes, one view each, so that a
+// frame's map passes run in one library frame in their order; the reshaping
+// sets their clears.
+constexpr bgfx::ViewId kFirstDisplacementMapView = 5;
+constexpr uint32_t kDisplacementMapViewCount = 251;
 
 }  // namespace fusion

@@ -2,8 +2,8 @@
 // goes: the content at crop point p is drawn at p + d(p). Each pixel q finds
 // the point p it shows by solving p + d(p) = q (a few fixed-point steps; the
 // warps' slopes stay well below 1, so the steps converge), with the maps read
-// per pixel and filtered linearly (in full precision), so the warp is as
-// smooth as the maps and nothing steps at a map texel or a grid cell.
+// per pixel and filtered linearly (half floats, filtered by the texture unit),
+// so the warp is as smooth as the maps and nothing steps at a map texel.
 //
 // s_texColor: the frame. s_texColor1, s_texColor2: the slider and the item map
 //   (displacement_map.glsl), current as u_vType.x says: bit 0 the slider map,
@@ -50,19 +50,11 @@ vec2 cropToFrame(vec2 c)
     return (c * u_cropSize.xy + cropOrigin) / u_srcSize.xy;
 }
 
-// A map at texel coordinate t (texel k at k), filtered here: the texture unit
-// would filter the high and low bytes each to 8 bits, and the rounded high
-// byte would step the warp by 1/256 of the map's range.
+// A map at texel coordinate t (texel k at k), filtered linearly by the
+// texture unit; the maps clamp to their edge texels.
 vec2 readMap(sampler2D map, vec2 t)
 {
-    ivec2 last = ivec2(u_texMapSize.xy) - 1;
-    vec2 inside = clamp(t, vec2(0.0), vec2(last));
-    ivec2 i = min(ivec2(floor(inside)), last - 1);
-    vec2 f = inside - vec2(i);
-    vec2 a = mix(decodeDisplacement(texelFetch(map, i, 0)), decodeDisplacement(texelFetch(map, i + ivec2(1, 0), 0)), f.x);
-    vec2 b = mix(decodeDisplacement(texelFetch(map, i + ivec2(0, 1), 0)),
-                 decodeDisplacement(texelFetch(map, i + ivec2(1, 1), 0)), f.x);
-    return mix(a, b, f.y);
+    return decodeDisplacement(texture(map, (t + 0.5) / u_texMapSize.xy));
 }
 
 // The displacement at crop point c, faded toward the frame's edges.

@@ -521,6 +521,40 @@ TEST_F(GlLayerTest, ReadBackOfABlitAnswersTheBytesItCopied)
     bgfx::destroy(frame);
 }
 
+// Two half floats per texel, below 0 and above 1: a 2x1 texture filtered
+// across a 4x1 target of the same format keeps the signs and the fractions
+// that 8 bits would lose, and a back buffer cannot take the format.
+TEST_P(RenderGlTest, HalfFloatPairsFilterLinearlyAndRenderUnclamped)
+{
+    const uint16_t texels[] = {0xBC00, 0x3400, 0x3C00, 0xB800};  // (-1, 0.25), (1, -0.5)
+    const float expected[4][2] = {{-1.0f, 0.25f}, {-0.5f, 0.0625f}, {0.5f, -0.3125f}, {1.0f, -0.5f}};
+    const uint64_t clamp = BGFX_SAMPLER_U_CLAMP | BGFX_SAMPLER_V_CLAMP;
+    const bgfx::TextureHandle texture =
+        bgfx::createTexture2D(2, 1, false, 1, bgfx::TextureFormat::RG16F, clamp, bgfx::copy(texels, sizeof(texels)));
+    const bgfx::FrameBufferHandle target =
+        bgfx::createFrameBuffer(4, 1, bgfx::TextureFormat::RG16F, BGFX_TEXTURE_RT | clamp);
+    ASSERT_TRUE(bgfx::isValid(texture));
+    ASSERT_TRUE(bgfx::isValid(target));
+    Quad quad;
+    drawCopy(mCopy, mSampler, texture, target, 4, 1, quad);
+    const std::vector<uint8_t> bytes = readBack(bgfx::getTexture(target), 4, 1, bgfx::TextureFormat::RG16F);
+    for (int x = 0; x < 4; ++x) {
+        for (int c = 0; c < 2; ++c) {
+            const uint16_t half = uint16_t(bytes[(x * 2 + c) * 2] | bytes[(x * 2 + c) * 2 + 1] << 8);
+            // Normal numbers only: sign, 5 exponent bits (bias 15), 10 mantissa bits.
+            const float value = (half & 0x8000 ? -1.0f : 1.0f) * std::ldexp(1.0f + float(half & 0x3FF) / 1024.0f,
+                                                                          ((half >> 10) & 0x1F) - 15);
+            EXPECT_FLOAT_EQ(half == 0 ? 0.0f : value, expected[x][c]) << "pixel " << x << " channel " << c;
+        }
+    }
+    bgfx::destroy(texture);
+    bgfx::destroy(bgfx::getTexture(target));
+    bgfx::destroy(target);
+    bgfx::reset(64, 32, BGFX_RESET_NONE, bgfx::TextureFormat::RG16F);
+    EXPECT_NE(mCallback.lastTrace.find("back-buffer format"), std::string::npos) << mCallback.lastTrace;
+    bgfx::frame();
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientation, RenderGlTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ShaderFlip" : "ClipControl"; });
 

@@ -348,7 +348,7 @@ IndexBufferHandle createIndexBuffer(const Memory* mem, uint16_t flags = BGFX_BUF
 bool isTextureValid(uint16_t depth, bool cubeMap, uint16_t numLayers, TextureFormat::Enum format, uint64_t flags);
 void calcTextureSize(TextureInfo& info, uint16_t width, uint16_t height, uint16_t depth, bool cubeMap, bool hasMips,
                      uint16_t numLayers, TextureFormat::Enum format);
-// Formats R8, BGRA8, RGBA8; one layer. mem (optional, consumed) holds the top
+// Formats R8, BGRA8, RGBA8, RG16F; one layer. mem (optional, consumed) holds the top
 // row first, tightly packed; with hasMips the chain is generated from level 0.
 TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers,
                               TextureFormat::Enum format, uint64_t flags = BGFX_TEXTURE_NONE,

@@ -10,7 +10,8 @@ class AllocatorI;
 
 namespace bimg {
 
-// Published numbering; the layer stores and samples R8, BGRA8 and RGBA8 only.
+// Published numbering; the layer stores and samples R8, BGRA8, RGBA8 and RG16F
+// only.
 struct TextureFormat {
     enum Enum {
         BC1, BC2, BC3, BC4, BC5, BC6H, BC7,

@@ -18,7 +18,7 @@ namespace {
 
 // A slider or item strength above this takes part.
 constexpr double kActive = 0.01;
-// Render target, clamped on U, V and W.
+// Render target, filtered linearly and clamped on U, V and W.
 constexpr uint64_t kMapFlags = BGFX_TEXTURE_RT | BGFX_SAMPLER_UVW_CLAMP;
 // The reference size of "u_stepSize": 480 pixels on the longer side.
 constexpr float kStepReference = 480.0f;
@@ -46,13 +46,12 @@ FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, con
     : fusion::SimpleRenderer(engine, name, "vs_face_adjust_total_pass2", "fs_face_adjust_total_pass2",
                              fusion::kEffectsView),
       adjustRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "adjust", "vs_face_adjust_total_pass1",
-                                                               "fs_face_adjust_total_pass1", fusion::kEffectsView)),
+                                                               "fs_face_adjust_total_pass1",
+                                                               fusion::kFirstDisplacementMapView)),
       meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
-                                                             fusion::kEffectsView)),
+                                                             fusion::kFirstDisplacementMapView)),
       frameCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "frameCopy", "vs_face_adjust_total_copy",
-                                                          "fs_simple", fusion::kEffectsView)),
-      mapCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "mapCopy", "vs_simple", "fs_simple",
-                                                        fusion::kEffectsView)) {
+                                                          "fs_simple", fusion::kEffectsView)) {
     regionLayout_.begin(bgfx::RendererType::Noop)
         .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
         .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
@@ -109,7 +108,6 @@ bool FaceAdjustMeshRenderer::init() {
     adjustRenderer_->init();
     meshRenderer_->init();
     frameCopy_->init();
-    mapCopy_->init();
     setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_, sizeof(regionIndices_), 0, 0);
     // The copy's four strips take the first four quads.
     frameCopy_->setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_,
@@ -117,9 +115,6 @@ bool FaceAdjustMeshRenderer::init() {
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
-    neutralMap_ = fusion::FrameBufferPool::getInstance().acquire(1, 1, fusion::TextureOptions{}, true);
-    const uint8_t neutral[4] = {128, 0, 128, 0};  // both axes 32768 (displacement_map.glsl)
-    neutralMap_->upload(neutral, sizeof(neutral), 1, 1);
     loadMeshItems();
     setBasic3Strength(itemStrengths_[0], true);
     setDuanlianStrength(itemStrengths_[1], true);
@@ -129,7 +124,7 @@ bool FaceAdjustMeshRenderer::init() {
 
 fusion::FrameBuffer* FaceAdjustMeshRenderer::acquireDisplacementMap() {
     fusion::TextureOptions options;
-    options.format = bgfx::TextureFormat::BGRA8;
+    options.format = bgfx::TextureFormat::RG16F;
     options.flags = kMapFlags;
     return fusion::FrameBufferPool::getInstance().acquire(kMapSize, kMapSize, options, false);
 }
@@ -145,16 +140,11 @@ void FaceAdjustMeshRenderer::release() {
     adjustRenderer_->release();
     meshRenderer_->release();
     frameCopy_->release();
-    mapCopy_->release();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
         }
         maps->clear();
-    }
-    if (neutralMap_ != nullptr) {
-        neutralMap_->release();
-        neutralMap_ = nullptr;
     }
     imageSize_ = {0.0f, 0.0f};
     // Persons and faces left here would warp their old places when the
@@ -229,6 +219,8 @@ void FaceAdjustMeshRenderer::render() {
 
     adjustPassCount_ = 0;
     meshPassCount_ = 0;
+    mapPasses_.clear();
+    std::fill(std::begin(mapHolds_), std::end(mapHolds_), -1);
     if (hasSliders) {
         for (size_t i = 0; i < frameFaces_.size(); ++i) {
             const FaceAnalyzingManager& face = *frameFaces_[i];
@@ -253,6 +245,8 @@ void FaceAdjustMeshRenderer::render() {
                     meshMaps_[1 - from], meshRect_);
         ++meshPassCount_;
     }
+    // The map passes, each in its own view, run in one library frame.
+    bgfx::frame(false);
     setOwnPassUniforms(2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0));
     drawOwnPass();
 }
@@ -273,27 +267,61 @@ void FaceAdjustMeshRenderer::drawOwnPass() {
 }
 
 // A map pass draws only over the texels it can change (rect, crop
-// fractions, and one texel more); the others are copied from the map so far,
-// or set to no displacement on the frame's first pass, in the same view
-// frame. Texel k lies at crop fraction k / (kMapSize - 1).
+// fractions, and one texel more). The rest of its target must hold what the
+// map so far (from) holds: the frame's first pass clears its target to no
+// displacement (from is then not read); a target not yet written in this frame takes a copy of from;
+// otherwise the target lacks only what the passes since its last one drew,
+// and those texels are copied. Each pass has a view of its own, its copies
+// and clear running before its draw, so the passes of a frame are submitted
+// together and run in their order (a library frame between them only when
+// the views run out). Texel k lies at crop fraction k / (kMapSize - 1).
 void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first,
                                          fusion::FrameBuffer* to, const float rect[4]) {
     const float n = float(kMapSize);
-    const auto texcoord = [n](float crop, float texels) {
-        return std::min(std::max((crop * (n - 1.0f) + 0.5f + texels) / n, 0.0f), 1.0f);
+    const auto texel = [n](float crop, float texels) {
+        return uint16_t(std::min(std::max(std::floor(crop * (n - 1.0f) + 0.5f + texels), 0.0f), n));
     };
-    const float u0 = texcoord(rect[0], -1.0f), u1 = std::max(texcoord(rect[2], 1.0f), u0);
-    const float v0 = texcoord(rect[1], -1.0f), v1 = std::max(texcoord(rect[3], 1.0f), v0);
-    // The full-map rectangle (clip -1..1, texture y down) onto u0..u1, v0..v1.
+    MapRect drawn;
+    drawn.x0 = texel(rect[0], -1.0f), drawn.x1 = std::max(texel(rect[2], 2.0f), drawn.x0);
+    drawn.y0 = texel(rect[1], -1.0f), drawn.y1 = std::max(texel(rect[3], 2.0f), drawn.y0);
+    const int32_t index = int32_t(mapPasses_.size());
+    int32_t& holds = mapHolds_[mapSlot(to)];
+    const uint32_t slot = uint32_t(index) % fusion::kDisplacementMapViewCount;
+    if (index > 0 && slot == 0) {
+        bgfx::frame(false);
+    }
+    const auto view = bgfx::ViewId(fusion::kFirstDisplacementMapView + slot);
+    bgfx::setViewClear(view, first ? BGFX_CLEAR_COLOR : BGFX_CLEAR_NONE, 0, 1.0f, 0);
+    if (!first && holds < 0) {
+        bgfx::blit(view, to->getTexture(0), 0, 0, from->getTexture(0), 0, 0, kMapSize, kMapSize);
+    } else if (!first) {
+        for (int32_t k = holds + 1; k < index; ++k) {
+            const MapRect& r = mapPasses_[size_t(k)];
+            if (r.x1 > r.x0 && r.y1 > r.y0) {
+                bgfx::blit(view, to->getTexture(0), r.x0, r.y0, from->getTexture(0), r.x0, r.y0,
+                           uint16_t(r.x1 - r.x0), uint16_t(r.y1 - r.y0));
+            }
+        }
+    }
+    mapPasses_.push_back(drawn);
+    holds = index;
+    // The full-map rectangle (clip -1..1, texture y down) onto the drawn texels.
+    const float u0 = drawn.x0 / n, u1 = drawn.x1 / n, v0 = drawn.y0 / n, v1 = drawn.y1 / n;
     const float model[16] = {u1 - u0, 0, 0, 0, 0, v1 - v0, 0, 0, 0, 0, 1, 0, u0 + u1 - 1.0f, 1.0f - v0 - v1, 0, 1};
-    mapCopy_->setInput(first ? neutralMap_ : from);
-    mapCopy_->setOutput(to);
-    mapCopy_->submitDraw();
-    mapCopy_->setOutput(nullptr);
+    pass.setView(view);
     pass.setModel(model);
     pass.setInput(from);
     pass.setOutput(to);
-    pass.draw();
+    pass.submitDraw();
+}
+
+int32_t FaceAdjustMeshRenderer::mapSlot(const fusion::FrameBuffer* map) const {
+    for (int32_t i = 0; i < 2; ++i) {
+        if (adjustMaps_[size_t(i)] == map) {
+            return i;
+        }
+    }
+    return meshMaps_[0] == map ? 2 : 3;
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {

@@ -1,9 +1,11 @@
 // FaceAdjustMeshRenderer: the chain's face reshaping, its last beauty member.
 // Per frame it draws what the reshape sliders ask for each face ("adjust", one
 // pass per face) and what the mesh items ask for ("mesh", one pass per batch
-// of up to 30 distortions) into two 257x257 displacement maps over a square
-// crop of the image, then draws the frame through a 66x66-cell grid whose
-// fragment stage reads the maps for every pixel. The maps are fine enough
+// of up to 30 distortions) into 257x257 displacement maps (two half floats a
+// texel) over a square crop of the image, each pass drawing and copying only
+// the texels it changes, then draws the frame through one quad per group of
+// nearby faces whose fragment stage reads the last map for every pixel, the
+// rest of the frame a plain copy. The maps are fine enough
 // (7.5 pixels a texel on a 1920-pixel frame) that an eye spans several texels
 // on any face worth reshaping. It keeps its own history of persons, so a face
 // that leaves the frame fades out over a few frames, sliders and items alike.
@@ -125,8 +127,11 @@ private:
     void forgetFaces();
     void setImageSize(float width, float height);
     void drawOwnPass();
+    // from: the map so far; first: the frame's first map pass (from unread).
     void drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first, fusion::FrameBuffer* to,
                      const float rect[4]);
+    // 0, 1: the slider maps; 2, 3: the item maps.
+    int32_t mapSlot(const fusion::FrameBuffer* map) const;
     fusion::FrameBuffer* acquireDisplacementMap();
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
@@ -144,12 +149,16 @@ private:
     ItemList templateItems_;
     ItemList workingItems_;
     float itemUniforms_[kMaxRecords * kRecordFloats] = {};
-    // The frame outside the faces' quads; the maps outside what a map pass
-    // can change.
+    // The frame outside the faces' quads.
     std::shared_ptr<fusion::SimpleRenderer> frameCopy_;
-    std::shared_ptr<fusion::SimpleRenderer> mapCopy_;
-    // One texel of no displacement: the maps before the frame's first pass.
-    fusion::FrameBuffer* neutralMap_ = nullptr;
+    // The texels a map pass drew: columns x0..x1 - 1, rows y0..y1 - 1.
+    struct MapRect {
+        uint16_t x0, y0, x1, y1;
+    };
+    // This frame's map passes in order, and for each map (mapSlot) the pass
+    // it holds the result of (-1: none of this frame).
+    std::vector<MapRect> mapPasses_;
+    int32_t mapHolds_[4] = {-1, -1, -1, -1};
     // What the next map pass can change, crop fractions (x0, y0, x1, y1).
     float sliderRect_[4] = {};
     float meshRect_[4] = {};

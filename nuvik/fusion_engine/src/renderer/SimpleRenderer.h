@@ -91,6 +91,7 @@ public:
     bool drawEnabled() const { return drawEnabled_; }
     bool isInitialised() const { return initialised_; }
     bgfx::ViewId view() const { return view_; }
+    void setView(bgfx::ViewId view) { view_ = view; }
 
     static void makeIdentity(float out[16]);
 
