@@ -10,6 +10,7 @@
 
 #include "nuvik/beauty/src/cosmetic/FaceOffParams.h"
 #include "nuvik/detector/src/Point2f.h"
+#include "nuvik/src/FaceDetectorFeature.h"
 
 namespace nuvik {
 
@@ -18,6 +19,20 @@ constexpr int kFaceOffTriangles = 230;
 constexpr int kFaceOffIndices = kFaceOffTriangles * 3;
 // The mesh spread the passes build with: the outer square's half side in eye-centre distances.
 constexpr float kFaceOffSpread = 3.0f;
+
+// How far a live mesh reaches beyond its face, in the face's larger side.
+constexpr float kFaceOffReach = 0.95f;
+
+// Copies a live 165-point set into mesh, every point clamped into the face's
+// reach: the bounds of the host's box and of points 0..82 (the host's own
+// landmarks, before anything is extrapolated from them), grown on every side
+// by kFaceOffReach of their larger side. The upper face, the eye surrounds and
+// the outer frame are built from distances between those points, so a
+// collapsed or scattered set (most points on one spot, the rest anywhere in
+// the box) would stretch the masks' triangles far from every face. On the
+// sample photographs no point of a real face comes nearer the bound than 0.82
+// of that side, so it changes nothing there.
+void boundFaceOffMesh(const detector::PointPair* points, const FaceRect& box, detector::PointPair* mesh);
 
 // Fills mesh (165 points, zero-filled by the caller) from the 90 template
 // points: points 0..89 copied, 90..164 built as for a live face. No
