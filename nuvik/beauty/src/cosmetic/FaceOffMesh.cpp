@@ -63,11 +63,12 @@ constexpr uint16_t kTriangles[kFaceOffIndices] = {
 
 }  // namespace
 
-void boundFaceOffMesh(const detector::PointPair* points, const FaceRect& box, detector::PointPair* mesh) {
+void boundFaceOffMesh(const detector::PointPair* points, const detector::PointPair* set95, const FaceRect& box,
+                      detector::PointPair* mesh) {
     float x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
     for (int i = 0; i < detector::lm::BRIDGE_CENTRE; ++i) {
-        x0 = std::min(x0, points[i][0]), x1 = std::max(x1, points[i][0]);
-        y0 = std::min(y0, points[i][1]), y1 = std::max(y1, points[i][1]);
+        x0 = std::min(x0, set95[i][0]), x1 = std::max(x1, set95[i][0]);
+        y0 = std::min(y0, set95[i][1]), y1 = std::max(y1, set95[i][1]);
     }
     const float reach = kFaceOffReach * std::max(x1 - x0, y1 - y0);
     for (int i = 0; i < kFaceOffMeshPoints; ++i) {

@@ -47,10 +47,11 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
     const float* visibilities = face.getVisibilities(detector::SHAPE_165);
     float w = 0.0f, h = 0.0f;
     face.getImageSize(w, h);
-    const bool usable = points != nullptr && visibilities != nullptr && w > 0.0f && h > 0.0f;
+    const detector::PointPair* set95 = face.getLandmarks(detector::SHAPE_95);
+    const bool usable = points != nullptr && set95 != nullptr && visibilities != nullptr && w > 0.0f && h > 0.0f;
     detector::PointPair mesh[kFaceOffMeshPoints];
     if (usable) {
-        boundFaceOffMesh(points, face.getLatestFeature()->getFaceRect(), mesh);
+        boundFaceOffMesh(points, set95, face.getLatestFeature()->getFaceRect(), mesh);
     }
     for (int j = 0; j < kFaceOffMeshPoints; ++j) {
         float* v = &vertices_[j * stride_];

@@ -38,7 +38,7 @@ public:
     void setTemplate(Template slot, const detector::PointPair* documentPoints, float width, float height);
     // Position, TexCoord0 (and the visibility) of face. False, with every
     // position at the origin so that the mesh covers no pixel, when the face
-    // has no 165-point set or no image size.
+    // has no 95- or 165-point set or no image size.
     bool updateFromFace(const FaceAnalyzingManager& face);
     // Hands the mesh to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;

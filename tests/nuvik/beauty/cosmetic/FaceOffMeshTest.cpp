@@ -106,7 +106,7 @@ TEST(FaceOffMesh, BoundLeavesTheMeshOfEveryRealFaceAsItIs) {
         const auto shape = liveSet(record);
         const detector::PointPair* live = shape->find(detector::SHAPE_165)->points;
         detector::PointPair mesh[kFaceOffMeshPoints];
-        boundFaceOffMesh(live, boxOf(record), mesh);
+        boundFaceOffMesh(live, shape->find(detector::SHAPE_95)->points, boxOf(record), mesh);
         for (const uint16_t i : indices) {
             EXPECT_TRUE(mesh[i][0] == live[i][0] && mesh[i][1] == live[i][1])
                 << "face " << &record - faces.data() << ", point " << i;
@@ -122,7 +122,7 @@ TEST(FaceOffMesh, BoundHoldsACollapsedFaceWithinItsReach) {
     const detector::PointPair* live = shape->find(detector::SHAPE_165)->points;
     ASSERT_GT(reachBeyond(live, record), 1.0f) << "the unbounded forehead reaches beyond the face";
     detector::PointPair mesh[kFaceOffMeshPoints];
-    boundFaceOffMesh(live, boxOf(record), mesh);
+    boundFaceOffMesh(live, shape->find(detector::SHAPE_95)->points, boxOf(record), mesh);
     EXPECT_LE(reachBeyond(mesh, record), kFaceOffReach);
 }
 
