@@ -20,8 +20,10 @@ constexpr int kFaceOffIndices = kFaceOffTriangles * 3;
 // The mesh spread the passes build with: the outer square's half side in eye-centre distances.
 constexpr float kFaceOffSpread = 3.0f;
 
-// How far a live mesh reaches beyond its face, in the face's larger side.
-constexpr float kFaceOffReach = 0.95f;
+// How far a live mesh reaches beyond its face, in the face's larger side:
+// under one side, with room for the 95-point set's eye corners, which are
+// lowered by up to a fortieth of that side.
+constexpr float kFaceOffReach = 0.9f;
 
 // Copies a live 165-point set into mesh, every point clamped into the face's
 // reach: the bounds of the host's box and of points 0..82 of the face's
