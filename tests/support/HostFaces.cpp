@@ -55,7 +55,8 @@ std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>&
 detector::TrackedFaceRecord collapsedFace(int32_t id) {
     detector::TrackedFaceRecord face{};
     for (int i = 0; i < detector::host::COUNT; ++i) {
-        const bool noseEdge = i >= detector::host::NOSE_LOWER && i < detector::host::NOSE_LOWER + 5;
+        const int edge = i - detector::host::NOSE_LOWER;
+        const bool noseEdge = edge >= 0 && edge < detector::lm::EDGE_COUNT;
         face.points[i][0] = noseEdge ? 60.0f : 20.0f;
         face.points[i][1] = 170.0f;
     }
