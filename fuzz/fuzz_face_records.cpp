@@ -134,8 +134,10 @@ std::string changedFarPixels(Engine& engine, const std::vector<EffectParam>& par
         int changed = 0, x0 = engine.width(), y0 = engine.height(), x1 = -1, y1 = -1;
         for (int y = 0; y < engine.height(); ++y) {
             for (int x = 0; x < engine.width(); ++x) {
+                // A pixel is drawn where its centre is covered.
+                const float cx = x + 0.5f, cy = y + 0.5f;
                 const bool isNear = std::any_of(near.begin(), near.end(), [&](const Region& r) {
-                    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+                    return cx >= r.x0 && cx <= r.x1 && cy >= r.y0 && cy <= r.y1;
                 });
                 const size_t at = (size_t(y) * engine.width() + x) * 4;
                 if (!isNear && std::memcmp(&out[at], &faceless[at], 4) != 0) {

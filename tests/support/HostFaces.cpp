@@ -52,6 +52,19 @@ std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>&
     return bytes;
 }
 
+detector::TrackedFaceRecord collapsedFace(int32_t id) {
+    detector::TrackedFaceRecord face{};
+    for (int i = 0; i < detector::host::COUNT; ++i) {
+        const int edge = i - detector::host::NOSE_LOWER;
+        const bool noseEdge = edge >= 0 && edge < detector::lm::EDGE_COUNT;
+        face.points[i][0] = noseEdge ? 60.0f : 20.0f;
+        face.points[i][1] = 170.0f;
+    }
+    face.box[0] = 40, face.box[1] = 160, face.box[2] = 20, face.box[3] = 10;
+    face.faceId = id;
+    return face;
+}
+
 detector::TrackedFaceRecord faceWithId(int32_t id, int32_t x, int32_t y) {
     detector::TrackedFaceRecord face = astronautFace();
     face.faceId = id;

@@ -22,4 +22,10 @@ std::vector<uint8_t> hostRecords(const std::vector<detector::TrackedFaceRecord>&
 // A face with all 94 visibilities 1, the given id and a box at (x, y).
 detector::TrackedFaceRecord faceWithId(int32_t id, int32_t x = 10, int32_t y = 20);
 
+// A collapsed face in a 180 x 180 detection image: every point at (20, 170)
+// but the nose's lower edge at (60, 170), under a box (40, 160, 20, 10),
+// visibilities 0. The engine can use it, and its upper face, extrapolated
+// from the points' distances, reaches far beyond its size.
+detector::TrackedFaceRecord collapsedFace(int32_t id);
+
 }  // namespace lumora_test

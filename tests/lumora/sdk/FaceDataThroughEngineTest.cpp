@@ -1,7 +1,8 @@
 // Face data as a host hands it over, through the C interface on EGL/llvmpipe,
 // with every effect on: still input gives still output, absurd records beside
-// the real face change no pixel, and a change of frame size or a detection
-// image that cannot be prepared leaves no face of an earlier frame behind.
+// the real face change no pixel, a collapsed face none far from it, and a
+// change of frame size or a detection image that cannot be prepared leaves no
+// face of an earlier frame behind.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -252,6 +253,24 @@ TEST(FaceDataThroughEngineTest, FuzzedFacesLeavePixelsFarFromEveryFaceAlone) {
         engine.setFaces(faces);
         const Image out = engine.run(input, params);
         EXPECT_EQ(pixelsChanged(out, alone, usable, false, det), 0u) << "frame " << frame << ", " << usable.size() << " usable";
+    }
+}
+
+// A collapsed face, most points on one spot: the engine uses it, yet no pixel
+// further than one face width from it changes.
+TEST(FaceDataThroughEngineTest, ACollapsedFaceChangesNoPixelFarFromIt) {
+    const Image input = photo();
+    START_ENGINE(engine, uint16_t(input.width), uint16_t(input.height));
+    const auto det = detectionSize(input.width, input.height);
+    const TrackedFaceRecord collapsed = lumora_test::collapsedFace(2);
+    const std::vector<EffectParam> params = everyEffect();
+    Image faceless;
+    for (int i = 0; i < 4; ++i) faceless = engine.run(input, params);
+    engine.setFaces({collapsed});
+    for (int i = 0; i < 3; ++i) {
+        const Image out = engine.run(input, params);
+        EXPECT_GT(pixelsChanged(out, faceless, {collapsed}, true, det), 0u) << "frame " << i << ": the face is drawn";
+        EXPECT_EQ(pixelsChanged(out, faceless, {collapsed}, false, det), 0u) << "frame " << i;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "nuvik/beauty/src/cosmetic/FaceOffMesh.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "nuvik/detector/src/LandmarkIndex.h"
@@ -61,6 +62,20 @@ constexpr uint16_t kTriangles[kFaceOffIndices] = {
 };
 
 }  // namespace
+
+void boundFaceOffMesh(const detector::PointPair* points, const detector::PointPair* set95, const FaceRect& box,
+                      detector::PointPair* mesh) {
+    float x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
+    for (int i = 0; i < detector::lm::BRIDGE_CENTRE; ++i) {
+        x0 = std::min(x0, set95[i][0]), x1 = std::max(x1, set95[i][0]);
+        y0 = std::min(y0, set95[i][1]), y1 = std::max(y1, set95[i][1]);
+    }
+    const float reach = kFaceOffReach * std::max(x1 - x0, y1 - y0);
+    for (int i = 0; i < kFaceOffMeshPoints; ++i) {
+        mesh[i][0] = std::clamp(points[i][0], x0 - reach, x1 + reach);
+        mesh[i][1] = std::clamp(points[i][1], y0 - reach, y1 + reach);
+    }
+}
 
 void buildFaceOffMesh(const detector::PointPair* templatePoints, detector::PointPair* mesh, float spread) {
     std::memcpy(mesh, templatePoints, sizeof(detector::PointPair) * detector::lm::SHARED_COUNT);

@@ -10,6 +10,7 @@
 
 #include "nuvik/beauty/src/cosmetic/FaceOffParams.h"
 #include "nuvik/detector/src/Point2f.h"
+#include "nuvik/src/FaceDetectorFeature.h"
 
 namespace nuvik {
 
@@ -18,6 +19,24 @@ constexpr int kFaceOffTriangles = 230;
 constexpr int kFaceOffIndices = kFaceOffTriangles * 3;
 // The mesh spread the passes build with: the outer square's half side in eye-centre distances.
 constexpr float kFaceOffSpread = 3.0f;
+
+// How far a live mesh reaches beyond its face, in the face's larger side:
+// under one side, with room for the 95-point set's eye corners, which are
+// lowered by up to a fortieth of that side.
+constexpr float kFaceOffReach = 0.9f;
+
+// Copies a live 165-point set into mesh, every point clamped into the face's
+// reach: the bounds of the host's box and of points 0..82 of the face's
+// 95-point set (the host's own landmarks, merged and copied, before anything
+// is extrapolated from them), grown on every side by kFaceOffReach of their
+// larger side. The upper face, the eye surrounds, the re-ordered eyes' bridge
+// points and the outer frame are built from distances between those points,
+// so a collapsed or scattered set (most points on one spot, the rest anywhere
+// in the box) would stretch the masks' triangles far from every face. The
+// drawn points of the sample photographs' faces reach at most 0.82 of that
+// side beyond those bounds (the outer frame of a turned head), so it moves none.
+void boundFaceOffMesh(const detector::PointPair* points, const detector::PointPair* set95, const FaceRect& box,
+                      detector::PointPair* mesh);
 
 // Fills mesh (165 points, zero-filled by the caller) from the 90 template
 // points: points 0..89 copied, 90..164 built as for a live face. No

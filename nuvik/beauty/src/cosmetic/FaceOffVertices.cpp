@@ -56,14 +56,19 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
     const float* visibilities = face.getVisibilities(detector::SHAPE_165);
     float w = 0.0f, h = 0.0f;
     face.getImageSize(w, h);
-    const bool usable = points != nullptr && visibilities != nullptr && w > 0.0f && h > 0.0f;
+    const detector::PointPair* set95 = face.getLandmarks(detector::SHAPE_95);
+    const bool usable = points != nullptr && set95 != nullptr && visibilities != nullptr && w > 0.0f && h > 0.0f;
+    detector::PointPair mesh[kFaceOffMeshPoints];
+    if (usable) {
+        boundFaceOffMesh(points, set95, face.getLatestFeature()->getFaceRect(), mesh);
+    }
     for (int j = 0; j < kFaceOffMeshPoints; ++j) {
         float* v = &vertices_[j * stride_];
         if (!usable) {
             v[0] = v[1] = 0.0f;
             continue;
         }
-        const float x = points[j][0], y = points[j][1];
+        const float x = mesh[j][0], y = mesh[j][1];
         v[0] = static_cast<float>((double(x) + x) / w - 1.0);
         v[1] = static_cast<float>(-((double(y) + y) / h - 1.0));
         v[2] = x / w;

@@ -6,8 +6,8 @@
 //   TexCoord1  2 floats  the template mesh point in template-image coordinates
 //   TexCoord2  3 floats  (face-feature pass only) a second template's point and
 //                        the live landmark's visibility
-// (x, y) is a point of the face's newest 165-point set and (w, h) its
-// detection image size. The template coordinates are set once; the live
+// (x, y) is a point of the face's newest 165-point set, held within the
+// face's reach (boundFaceOffMesh), and (w, h) its detection image size. The template coordinates are set once; the live
 // fields are rewritten per pass, in place, and lent to the layer (which
 // reads them before the pass's library frame ends). One call at a time (see EntryGuard.h).
 #pragma once
@@ -38,7 +38,7 @@ public:
     void setTemplate(Template slot, const detector::PointPair* documentPoints, float width, float height);
     // Position, TexCoord0 (and the visibility) of face. False, with every
     // position at the origin so that the mesh covers no pixel, when the face
-    // has no 165-point set or no image size.
+    // has no 95- or 165-point set or no image size.
     bool updateFromFace(const FaceAnalyzingManager& face);
     // How far a mask may act at each vertex, 0..1, from the live mesh of the
     // last update against the template in TexCoord1: 1 where the triangles

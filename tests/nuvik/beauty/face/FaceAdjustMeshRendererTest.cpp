@@ -1,7 +1,9 @@
 // The face reshape renderer on EGL/llvmpipe: the crop square, which maps
-// each pass writes and binds, and a detection image of size 0.
+// each pass writes and binds, a detection image of size 0, and the persons
+// across a change of frame size.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,25 @@ TEST_F(FaceAdjustMeshRendererTest, PassesAlternateTheMapsAndTellWhichAreCurrent)
     EXPECT_EQ(vec4(renderer_, "u_vType")[0], 1.0f);
     EXPECT_EQ(bound("s_texColor1").idx, renderer_.adjustMap()->getTexture(0).idx);
     EXPECT_EQ(bound("s_texColor2").idx, renderer_.meshMap()->getTexture(0).idx);
+}
+
+// A face that left stays a person while it fades out, but only in frames of
+// the size it was measured in: the first frame of another size keeps none.
+TEST_F(FaceAdjustMeshRendererTest, ANewFrameSizeForgetsThePersons) {
+    const struct {
+        uint16_t width, height;
+        size_t persons;
+    } cases[] = {{64, 36, 1}, {36, 64, 0}, {64, 40, 0}};
+    renderer_.setReshapeParam(1, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        showFaces({400}, 1280, 720);
+        frame(64, 36);
+        ASSERT_EQ(renderer_.people().size(), 1u);
+        renderer_.setFaces({});
+        frame(c.width, c.height);
+        EXPECT_EQ(renderer_.people().size(), c.persons);
+    }
 }
 
 }  // namespace
