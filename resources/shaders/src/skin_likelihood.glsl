@@ -69,10 +69,16 @@ vec4 skinNearAffine(vec2 pixel, vec4 faces[7])
                                   - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
 }
 
-float skinInFrame(vec3 rgb, vec2 pixel, vec4 nearAffine, vec4 faces[7])
+// The pixel's colour is rgb; its hue is judged half on itself and half on
+// around, the mean colour of its neighbourhood where the caller has one
+// (else rgb again), so that the blocks of compressed chroma leave no
+// blotches and the skin's edge is feathered, while lips stay out by their
+// own redness and the level stays the pixel's own (dark lashes, brows and
+// nostrils stay out sharply).
+float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 faces[7])
 {
     if (faces[2].x <= 0.0) {
-        return skinBroad(rgb);
+        return skinBroad(around);
     }
     vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
     float place = max(max(near.x, near.y), max(near.z, near.w));
@@ -82,10 +88,12 @@ float skinInFrame(vec3 rgb, vec2 pixel, vec4 nearAffine, vec4 faces[7])
     // The red bound is the nearest face's own, so no face's lips pass for
     // another face's redder skin.
     float reddest = dot(step(vec4(place), near), faces[6]);
-    vec2 hueAt = colour.yz * 10.0;
-    vec2 below = faces[4].xz - hueAt, above = hueAt - vec2(faces[4].y, reddest);
-    vec2 d = max(max(below, above * vec2(1.0, 1.667)), 0.0);
-    float hue = 1.6 - dot(d, d);
+    vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
+    vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
+    vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
+    // A broad ramp on the mean distance of the pixel and its neighbourhood:
+    // full within 0.63 of the span, none beyond 1.55.
+    float hue = (2.4 - 0.5 * dot(d, d)) * 0.5;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
