@@ -70,21 +70,23 @@ void main()
     vec3 judged = colour;
     vec3 i0, i1, i2, i3, o0, o1, o2, o3;
     if (filtering) {
-        // Eight taps read unfiltered at whole pixels in two pinwheels around
-        // the centre (offsets from the vertex stage), clamped to the image.
-        ivec2 last = size - 1;
+        // Eight taps read unfiltered at whole pixels in two pinwheels (offsets
+        // from the vertex stage) around the centre, or, within the outer
+        // ring's radius of the frame's edge, around the nearest pixel that
+        // keeps the whole ring on the frame.
         ivec2 inA = v_taps.xy;
         ivec2 outA = v_taps.zw;
         ivec2 inB = ivec2(-inA.y, inA.x);
         ivec2 outB = ivec2(-outA.y, outA.x);
-        i0 = texelFetch(s_texColor, clamp(at + inA, ivec2(0), last), 0).rgb;
-        i1 = texelFetch(s_texColor, clamp(at - inA, ivec2(0), last), 0).rgb;
-        i2 = texelFetch(s_texColor, clamp(at + inB, ivec2(0), last), 0).rgb;
-        i3 = texelFetch(s_texColor, clamp(at - inB, ivec2(0), last), 0).rgb;
-        o0 = texelFetch(s_texColor, clamp(at + outA, ivec2(0), last), 0).rgb;
-        o1 = texelFetch(s_texColor, clamp(at - outA, ivec2(0), last), 0).rgb;
-        o2 = texelFetch(s_texColor, clamp(at + outB, ivec2(0), last), 0).rgb;
-        o3 = texelFetch(s_texColor, clamp(at - outB, ivec2(0), last), 0).rgb;
+        ivec2 ring = clamp(at, ivec2(outA.x), size - 1 - outA.x);
+        i0 = texelFetch(s_texColor, ring + inA, 0).rgb;
+        i1 = texelFetch(s_texColor, ring - inA, 0).rgb;
+        i2 = texelFetch(s_texColor, ring + inB, 0).rgb;
+        i3 = texelFetch(s_texColor, ring - inB, 0).rgb;
+        o0 = texelFetch(s_texColor, ring + outA, 0).rgb;
+        o1 = texelFetch(s_texColor, ring - outA, 0).rgb;
+        o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
+        o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
         judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
     }
     // Skin, for smoothing and tone alike.

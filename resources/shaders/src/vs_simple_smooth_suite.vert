@@ -26,10 +26,12 @@ void main()
     // shorter side against the frame's), so the look stays the same whatever
     // the frame size. The inner pinwheel lies within two pixels, the outer
     // one on the ring's radius; never nearer than the next pixel (tiny
-    // frames).
-    vec2 frameSize = vec2(textureSize(s_texColor, 0));
-    float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
-    v_taps = ivec4(max(ivec2(vec2(2.0, 1.0) * scale + 0.5), ivec2(1, 0)),
-                   max(ivec2(vec2(kRadius, kRadius * 0.4) * scale + 0.5), ivec2(2, 1)));
+    // frames), and never farther than half the frame's shorter side, so the
+    // whole ring fits on the frame. The outer offset's x is the largest.
+    ivec2 size = textureSize(s_texColor, 0);
+    float scale = float(min(size.x, size.y)) / max(min(u_size.x, u_size.y), 1.0);
+    v_taps = min(ivec4(max(ivec2(vec2(2.0, 1.0) * scale + 0.5), ivec2(1, 0)),
+                       max(ivec2(vec2(kRadius, kRadius * 0.4) * scale + 0.5), ivec2(2, 1))),
+                 ivec4((min(size.x, size.y) - 1) / 2));
     gl_Position = u_modelViewProj * vec4(a_position, 1.0);
 }
