@@ -92,8 +92,8 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 faces
     vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
     vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
     // A broad ramp on the mean distance of the pixel and its neighbourhood:
-    // full within 0.63 of the span, none beyond 1.55.
-    float hue = (2.4 - 0.5 * dot(d, d)) * 0.5;
+    // full within 0.77 of the span, none beyond 1.41.
+    float hue = (2.0 - 0.5 * dot(d, d)) * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
