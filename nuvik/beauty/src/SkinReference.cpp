@@ -175,16 +175,20 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         values[12 + k] = -1.0f;  // past the last face: never near
     }
-    struct Features {
-        float luma, cb, cr;
-    };
-    std::vector<Features> colours;
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
         values[k] = p.x, values[4 + k] = p.y;
         values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
         values[12 + k] = kNearFull;
     }
+    struct Features {
+        float luma, cb, cr;
+    };
+    // The span of all faces' colours, from the darkest to the brightest, the
+    // least to the most blue and red; found without a list, as it runs every
+    // frame.
+    Features low{}, high{};
+    bool any = false;
     for (size_t k = 0; k < patches_.size(); ++k) {
         const SkinPatch& p = patches_[k];
         float reddest = -1e3f;
@@ -192,19 +196,15 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
             // As the shader's skinFeatures: the level and the colour differences against it.
             const auto& c = p.colours[size_t(i)];
             const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
-            colours.push_back({luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma});
-            reddest = std::max(reddest, colours.back().cr);
+            const Features f = {luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
+            low = any ? Features{std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)} : f;
+            high = any ? Features{std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)} : f;
+            any = true;
+            reddest = std::max(reddest, f.cr);
         }
         if (k < kMaxSkinFaces) values[24 + k] = reddest * kHueScale;
     }
-    if (colours.empty()) return {};
-    // The span of the colours, from the darkest to the brightest, the least
-    // to the most blue and red.
-    Features low = colours[0], high = colours[0];
-    for (const Features& f : colours) {
-        low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
-        high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
-    }
+    if (!any) return {};
     values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;
     values[18] = low.cr * kHueScale;
     values[20] = 3.333f / low.luma, values[21] = 2.0f / high.luma;
