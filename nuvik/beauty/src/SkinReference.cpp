@@ -25,8 +25,9 @@ constexpr size_t kMaxSamples = 14 * 14;
 constexpr float kLowQuantile = 0.25f;
 constexpr float kHighQuantile = 0.85f;
 // A patch that differs from the middle one by more than this (sum of R, G,
-// B) lies on something else: hair, a hand, paint.
-constexpr float kOutlier = 0.35f;
+// B) lies on something else: hair, a hand, paint. Cheeks lit warm on one
+// side and blue on the other stay within it, so both halves count as skin.
+constexpr float kOutlier = 0.6f;
 // Share of the way a new measurement moves the kept colour, and how many
 // frames without faces keep the last ones.
 constexpr float kFollow = 0.3f;
