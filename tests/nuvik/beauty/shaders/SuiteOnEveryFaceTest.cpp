@@ -64,11 +64,11 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Every face gets skin on its cheeks (one cheek of a face lit from two sides
-// or painted may fall short); on most faces lips, hair and the background
-// stay out. Both ways the suite judges skin: on the pixel alone (tone alone)
-// and with its neighbourhood's hue (a barely active smoothing, which reads
-// the taps and leaves the pixels).
+// Every face gets skin on both cheeks, a face lit warm from one side and
+// blue from the other or painted included; on most faces lips, hair and the
+// background stay out. Both ways the suite judges skin: on the pixel alone
+// (tone alone) and with its neighbourhood's hue (a barely active smoothing,
+// which reads the taps and leaves the pixels).
 TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
     const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
     for (const float smoothing : {0.0f, 1e-4f}) {
@@ -88,7 +88,9 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                     line += figure;
                     return skin;
                 };
-                EXPECT_GE(std::max(report(face.cheeks[0]), report(face.cheeks[1])), 0.6);
+                const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
+                EXPECT_GE(std::max(one, other), 0.6);
+                EXPECT_GE(std::min(one, other), 0.55);
                 lips.push_back(report(face.lips));
                 for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
                     report(*region);
