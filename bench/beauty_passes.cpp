@@ -88,6 +88,10 @@ std::vector<float> fourFaces() {
     values.insert(values.end(), {(kCb - 0.02f) * kScale, (kCb + 0.02f) * kScale, (kCr - 0.02f) * kScale, 0});
     values.insert(values.end(), {3.333f / kLevel, 2.0f / kLevel, 1280.0f, 720.0f});
     values.insert(values.end(), 4, (kCr + 0.02f) * kScale);
+    // Each face's red bound rises a little across it, as under light from one side.
+    values.insert(values.end(), 4, kCr * kScale);
+    values.insert(values.end(), 4, 0.1f / kRadius);
+    values.insert(values.end(), 4, 0.0f);
     return values;
 }
 

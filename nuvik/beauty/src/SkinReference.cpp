@@ -25,8 +25,9 @@ constexpr size_t kMaxSamples = 14 * 14;
 constexpr float kLowQuantile = 0.25f;
 constexpr float kHighQuantile = 0.85f;
 // A patch that differs from the middle one by more than this (sum of R, G,
-// B) lies on something else: hair, a hand, paint.
-constexpr float kOutlier = 0.35f;
+// B) lies on something else: hair, a hand, paint. Cheeks lit warm on one
+// side and blue on the other stay within it, so both halves count as skin.
+constexpr float kOutlier = 0.6f;
 // Share of the way a new measurement moves the kept colour, and how many
 // frames without faces keep the last ones.
 constexpr float kFollow = 0.3f;
@@ -37,6 +38,9 @@ constexpr float kNearFade = 1.92f;
 constexpr float kNearFull = 1.88f;
 // The shader's scale of the colour differences.
 constexpr float kHueScale = 10.0f;
+// Share of the spread of a face's patches' redness that its red bound lies
+// above the plane through them.
+constexpr float kRedMargin = 0.2f;
 
 using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -82,6 +86,37 @@ float difference(const Rgb& a, const Rgb& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
 }
 
+// A face's red bound over the frame: the plane through its patches' red
+// differences (exact at each patch), so that on a face lit warm from one side
+// and cool from the other each half is judged by its own cheek. With two
+// patches it rises along the line between them, with one it is flat, and so
+// it is where three lie nearly in a line.
+struct RedPlane {
+    float atCentre, perX, perY;
+};
+
+RedPlane redPlane(const SkinPatch& p, const float reds[3]) {
+    float u[3], v[3];
+    for (int i = 0; i < p.count; ++i) u[i] = p.places[size_t(i)][0] - p.x, v[i] = p.places[size_t(i)][1] - p.y;
+    if (p.count == 3) {
+        const float du1 = u[1] - u[0], dv1 = v[1] - v[0], du2 = u[2] - u[0], dv2 = v[2] - v[0];
+        const float det = du1 * dv2 - du2 * dv1;
+        if (std::fabs(det) > 0.01f * p.radius * p.radius) {
+            const float dr1 = reds[1] - reds[0], dr2 = reds[2] - reds[0];
+            const float perX = (dr1 * dv2 - dr2 * dv1) / det, perY = (du1 * dr2 - du2 * dr1) / det;
+            return {reds[0] - perX * u[0] - perY * v[0], perX, perY};
+        }
+    }
+    if (p.count >= 2) {
+        const float du = u[1] - u[0], dv = v[1] - v[0], length2 = du * du + dv * dv;
+        if (length2 > 0.01f * p.radius * p.radius) {
+            const float along = (reds[1] - reds[0]) / length2;
+            return {reds[0] - along * (du * u[0] + dv * v[0]), along * du, along * dv};
+        }
+    }
+    return {*std::max_element(reds, reds + p.count), 0.0f, 0.0f};
+}
+
 }  // namespace
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
@@ -111,9 +146,11 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         const float eyes = std::hypot((eyeA.x - eyeB.x) * sx, (eyeA.y - eyeB.y) * sy);
         if (!(eyes >= 4.0f) || !std::isfinite(eyes)) continue;
         Rgb patches[3];
+        Point2f places[3];
         int found = 0;
         for (const Point2f& c : centres) {
-            found += patchColour(pixels, width, height, stride, redIndex, {c.x * sx, c.y * sy}, kPatchRadius * eyes,
+            places[found] = {c.x * sx, c.y * sy};
+            found += patchColour(pixels, width, height, stride, redIndex, places[found], kPatchRadius * eyes,
                                  patches[found]);
         }
         if (found == 0) continue;
@@ -130,7 +167,10 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         }
         SkinPatch skin{};
         for (int i = 0; i < found; ++i) {
-            if (difference(patches[i], patches[middle]) <= kOutlier) skin.colours[size_t(skin.count++)] = patches[i];
+            if (difference(patches[i], patches[middle]) <= kOutlier) {
+                skin.places[size_t(skin.count)] = {places[i].x, places[i].y};
+                skin.colours[size_t(skin.count++)] = patches[i];
+            }
         }
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy, skin.radius = kFaceRadius * eyes;
@@ -174,34 +214,44 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         values[12 + k] = -1.0f;  // past the last face: never near
     }
-    struct Features {
-        float luma, cb, cr;
-    };
-    // The span of the colours, from the darkest to the brightest, the least
-    // to the most blue and red.
-    Features low{}, high{};
-    bool any = false;
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
         values[k] = p.x, values[4 + k] = p.y;
         values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
         values[12 + k] = kNearFull;
     }
+    struct Features {
+        float luma, cb, cr;
+    };
+    // The span of all faces' colours, from the darkest to the brightest, the
+    // least to the most blue and red; found without a list, as it runs every
+    // frame.
+    Features low{}, high{};
+    bool any = false;
     for (size_t k = 0; k < patches_.size(); ++k) {
         const SkinPatch& p = patches_[k];
-        float reddest = -1e3f;
+        float reds[3];
         for (int i = 0; i < p.count; ++i) {
             // As the shader's skinFeatures: the level and the colour differences against it.
             const auto& c = p.colours[size_t(i)];
             const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
-            const Features f{luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
-            reddest = std::max(reddest, f.cr);
-            if (!any) low = high = f;
+            const Features f = {luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
+            low = any ? Features{std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)} : f;
+            high = any ? Features{std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)} : f;
             any = true;
-            low = {std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)};
-            high = {std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)};
+            reds[i] = f.cr * kHueScale;
         }
-        if (k < kMaxSkinFaces) values[24 + k] = reddest * kHueScale;
+        if (k < kMaxSkinFaces) {
+            const RedPlane plane = redPlane(p, reds);
+            // A little above the plane (a cheek's own redness varies around
+            // its mean), and never above the reddest patch, so the plane's
+            // rise from a pale forehead to warm cheeks does not carry on
+            // into the lips.
+            const auto [least, most] = std::minmax_element(reds, reds + p.count);
+            values[24 + k] = *most;
+            values[28 + k] = plane.atCentre + kRedMargin * (*most - *least);
+            values[32 + k] = plane.perX, values[36 + k] = plane.perY;
+        }
     }
     if (!any) return {};
     values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;

@@ -17,17 +17,19 @@ namespace nuvik {
 // One face's skin: the colours (R, G, B 0..1) of its patches that agree
 // (light from two sides leaves the cheeks apart; a patch on hair, paint or a
 // hand is left out), count of them, and where they hold (centre and radius
-// in pixels of the frame measured).
+// in pixels of the frame measured), with each colour's own place (x, y in
+// the same pixels).
 struct SkinPatch {
     std::array<std::array<float, 3>, 3> colours;
     int count;
     float x, y, radius;
+    std::array<std::array<float, 2>, 3> places;
 };
 
 // Faces the smoothing suite finds skin near; it judges skin on all of them
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = 7 * 4;
+constexpr size_t kSkinUniformFloats = 10 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) in pixels of
 // a detection image of (detectWidth, detectHeight).

@@ -3,24 +3,22 @@
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
 // exactly as it is. Smoothing and toning act on skin, judged once per pixel
 // against the faces' skin colour near the faces (u_skinColor, see
-// skin_likelihood.glsl; the vertex stage passes on v_skinNear). Radii are
-// measured in pixels of the reference resolution u_size (its shorter side
-// against the frame's), so the look stays the same whatever the frame size.
-// Alpha passes through.
+// skin_likelihood.glsl; the vertex stage passes on v_skinNear and
+// v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
+// u_size there). Alpha passes through.
 in vec2 v_texcoord0;
 in vec4 v_skinNear;
+in vec4 v_skinRed;
+flat in ivec4 v_taps;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
-uniform vec4 u_size;
-uniform vec4 u_skinColor[7];
+uniform vec4 u_skinColor[10];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
 
-// Radius of the outer ring of taps, pixels of the reference resolution.
-const float kRadius = 4.5;
 // Weight of the red difference (BT.601 Cr) beside luma in every colour
 // difference: lips and lid rims part from the skin around them more in
 // redness than in brightness.
@@ -67,28 +65,35 @@ void main()
     bool filtering = strength.x + strength.z > 0.0;
     bool toning = strength.y > 0.0;
 #endif
-    // Skin, for smoothing and tone alike.
-    float skin = skinInFrame(colour, vec2(at) + 0.5, v_skinNear, u_skinColor);
-
+    // The colour whose hue skin is judged on: the mean of all nine taps
+    // where they are read, so the skin's edge is feathered over the ring's
+    // radius.
+    vec3 judged = colour;
+    vec3 i0, i1, i2, i3, o0, o1, o2, o3;
     if (filtering) {
-        float scale = min(frameSize.x, frameSize.y) / max(min(u_size.x, u_size.y), 1.0);
-        // Eight taps read unfiltered at whole pixels in two pinwheels around
-        // the centre, the inner one within two pixels, the outer one at the
-        // ring's radius; never nearer than the next pixel (tiny frames), and
-        // clamped to the image.
-        ivec2 last = size - 1;
-        ivec2 inA = max(ivec2(vec2(2.0, 1.0) * scale + 0.5), ivec2(1, 0));
-        ivec2 outA = max(ivec2(vec2(kRadius, kRadius * 0.4) * scale + 0.5), ivec2(2, 1));
+        // Eight taps read unfiltered at whole pixels in two pinwheels (offsets
+        // from the vertex stage) around the centre, or, within the outer
+        // ring's radius of the frame's edge, around the nearest pixel that
+        // keeps the whole ring on the frame.
+        ivec2 inA = v_taps.xy;
+        ivec2 outA = v_taps.zw;
         ivec2 inB = ivec2(-inA.y, inA.x);
         ivec2 outB = ivec2(-outA.y, outA.x);
-        vec3 i0 = texelFetch(s_texColor, clamp(at + inA, ivec2(0), last), 0).rgb;
-        vec3 i1 = texelFetch(s_texColor, clamp(at - inA, ivec2(0), last), 0).rgb;
-        vec3 i2 = texelFetch(s_texColor, clamp(at + inB, ivec2(0), last), 0).rgb;
-        vec3 i3 = texelFetch(s_texColor, clamp(at - inB, ivec2(0), last), 0).rgb;
-        vec3 o0 = texelFetch(s_texColor, clamp(at + outA, ivec2(0), last), 0).rgb;
-        vec3 o1 = texelFetch(s_texColor, clamp(at - outA, ivec2(0), last), 0).rgb;
-        vec3 o2 = texelFetch(s_texColor, clamp(at + outB, ivec2(0), last), 0).rgb;
-        vec3 o3 = texelFetch(s_texColor, clamp(at - outB, ivec2(0), last), 0).rgb;
+        ivec2 ring = clamp(at, ivec2(outA.x), size - 1 - outA.x);
+        i0 = texelFetch(s_texColor, ring + inA, 0).rgb;
+        i1 = texelFetch(s_texColor, ring - inA, 0).rgb;
+        i2 = texelFetch(s_texColor, ring + inB, 0).rgb;
+        i3 = texelFetch(s_texColor, ring - inB, 0).rgb;
+        o0 = texelFetch(s_texColor, ring + outA, 0).rgb;
+        o1 = texelFetch(s_texColor, ring - outA, 0).rgb;
+        o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
+        o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
+        judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
+    }
+    // Skin, for smoothing and tone alike.
+    float skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, u_skinColor);
+
+    if (filtering) {
         // The inner pinwheel's mean: the reference of every difference (a
         // noisy centre would otherwise keep itself) and the base that
         // sharpening lifts the detail from.

@@ -50,42 +50,59 @@ float skinBroad(vec3 rgb)
 }
 
 // The skin of the faces on a frame. SkinReference::uniform hands it over as
-// faces[7]: for four faces side by side in each vec4, [0] and [1] their
+// faces[10]: for four faces side by side in each vec4, [0] and [1] their
 // places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
 // (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
 // radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
 // highest Cb / luma, lowest Cr / luma, each times 10), [5] 3.333 / their
-// lowest level, 2 / their highest, and the frame's size, and [6] each face's
-// highest Cr / luma times 10. A
-// pixel counts only near a face, so skin-coloured walls and wood stay as
-// they are; where no face is known ([2].x is 0) the broad rule decides.
+// lowest level, 2 / their highest, and the frame's size; [6] each face's
+// highest Cr / luma times 10 and [7], [8] and [9] its red bound (the same
+// units) as a plane over the frame, through the face's own patches: its
+// value at the face's place and its change per pixel in x and in y; the
+// bound is the plane's, never above [6]. A pixel counts only near a face, so skin-coloured
+// walls and wood stay as they are; where no face is known ([2].x is 0) the
+// broad rule decides.
 //
-// Nearness is quadratic in the pixel's place; its affine part is worked out
-// per vertex (skinNearAffine) and the frame's stage adds the rest, so a
-// pixel pays the same for one face or four.
-vec4 skinNearAffine(vec2 pixel, vec4 faces[7])
+// Nearness is quadratic in the pixel's place and the red bound affine; both
+// are worked out per vertex (skinNearAffine, skinRedAffine) and the frame's
+// stage adds the rest, so a pixel pays the same for one face or four.
+vec4 skinNearAffine(vec2 pixel, vec4 faces[10])
 {
     return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
                                   - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
 }
 
-float skinInFrame(vec3 rgb, vec2 pixel, vec4 nearAffine, vec4 faces[7])
+vec4 skinRedAffine(vec2 pixel, vec4 faces[10])
+{
+    return faces[7] + faces[8] * (pixel.x - faces[0]) + faces[9] * (pixel.y - faces[1]);
+}
+
+// The pixel's colour is rgb; its hue is judged half on itself and half on
+// around, the mean colour of its neighbourhood where the caller has one
+// (else rgb again), so that the blocks of compressed chroma leave no
+// blotches and the skin's edge is feathered, while lips stay out by their
+// own redness and the level stays the pixel's own (dark lashes, brows and
+// nostrils stay out sharply).
+float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 faces[10])
 {
     if (faces[2].x <= 0.0) {
-        return skinBroad(rgb);
+        return skinBroad(around);
     }
     vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
     float place = max(max(near.x, near.y), max(near.z, near.w));
     vec3 colour = skinFeatures(rgb);
     // As skinNear, from the span of the faces' colours: redder than the
     // reddest is sooner out than less red than the least red.
-    // The red bound is the nearest face's own, so no face's lips pass for
-    // another face's redder skin.
-    float reddest = dot(step(vec4(place), near), faces[6]);
-    vec2 hueAt = colour.yz * 10.0;
-    vec2 below = faces[4].xz - hueAt, above = hueAt - vec2(faces[4].y, reddest);
-    vec2 d = max(max(below, above * vec2(1.0, 1.667)), 0.0);
-    float hue = 1.6 - dot(d, d);
+    // The red bound is the nearest face's own there (reds, from
+    // skinRedAffine), so no face's lips pass for another face's redder skin,
+    // nor lips in cool light for the same face's cheek in warm light.
+    float reddest = dot(step(vec4(place), near), min(reds, faces[6]));
+    vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
+    vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
+    vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
+    // A broad ramp on the mean distance of the pixel and its neighbourhood:
+    // full within 0.77 of the span, none beyond 1.41.
+    float hue = (2.0 - 0.5 * dot(d, d)) * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }

@@ -1,17 +1,40 @@
-// Vertex stage of the smoothing suite: the plain full-frame pass, with the
-// affine part of each face's nearness for the skin rule (skin_likelihood.glsl).
+// Vertex stage of the smoothing suite: the plain full-frame pass, with what
+// every pixel of the frame shares worked out once per vertex: the affine part
+// of each face's nearness and each face's red bound for the skin rule
+// (skin_likelihood.glsl) and the offsets of the smoothing taps.
 in vec3 a_position;
 in vec2 a_texcoord0;
 out vec2 v_texcoord0;
 out vec4 v_skinNear;
+out vec4 v_skinRed;
+// The inner pinwheel's first offset (xy) and the outer one's (zw), pixels.
+flat out ivec4 v_taps;
 uniform mat4 u_modelViewProj;
-uniform vec4 u_skinColor[7];
+uniform vec4 u_size;
+uniform vec4 u_skinColor[10];
+uniform sampler2D s_texColor;
 
 #include "skin_likelihood.glsl"
+
+// Radius of the outer ring of taps, pixels of the reference resolution.
+const float kRadius = 4.5;
 
 void main()
 {
     v_texcoord0 = a_texcoord0;
-    v_skinNear = skinNearAffine(a_texcoord0 * u_skinColor[5].zw, u_skinColor);
+    vec2 pixel = a_texcoord0 * u_skinColor[5].zw;
+    v_skinNear = skinNearAffine(pixel, u_skinColor);
+    v_skinRed = skinRedAffine(pixel, u_skinColor);
+    // Radii are measured in pixels of the reference resolution u_size (its
+    // shorter side against the frame's), so the look stays the same whatever
+    // the frame size. The inner pinwheel lies within two pixels, the outer
+    // one on the ring's radius; never nearer than the next pixel (tiny
+    // frames), and never farther than half the frame's shorter side, so the
+    // whole ring fits on the frame. The outer offset's x is the largest.
+    ivec2 size = textureSize(s_texColor, 0);
+    float scale = float(min(size.x, size.y)) / max(min(u_size.x, u_size.y), 1.0);
+    v_taps = min(ivec4(max(ivec2(vec2(2.0, 1.0) * scale + 0.5), ivec2(1, 0)),
+                       max(ivec2(vec2(kRadius, kRadius * 0.4) * scale + 0.5), ivec2(2, 1))),
+                 ivec4((min(size.x, size.y) - 1) / 2));
     gl_Position = u_modelViewProj * vec4(a_position, 1.0);
 }

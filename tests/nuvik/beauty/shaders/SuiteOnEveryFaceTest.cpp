@@ -64,39 +64,47 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Every face gets skin on its cheeks (one cheek of a face lit from two sides
-// or painted may fall short); on most faces lips, hair and the background
-// stay out.
+// Every face gets skin on both cheeks, a face lit warm from one side and
+// blue from the other or painted included; on most faces lips, hair and the
+// background stay out. Both ways the suite judges skin: on the pixel alone
+// (tone alone) and with its neighbourhood's hue (a barely active smoothing,
+// which reads the taps and leaves the pixels).
 TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
     const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
-    std::vector<double> lips, hair;
-    for (const FacePhoto& photo : facePhotos()) {
-        const Image out = retouch(photo, {0, 1, 0, 0}, white);
-        if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) writeFaceViews(views, "skin", photo, out);
-        for (const PhotoFace& face : photo.faces) {
-            SCOPED_TRACE(face.name);
-            std::string line = face.name + " skin:";
-            const auto report = [&](const Region& region) {
-                const double skin = meanSkin(photo.image, out, region);
-                char figure[32];
-                std::snprintf(figure, sizeof figure, " %s %.2f", region.name.c_str(), skin);
-                line += figure;
-                return skin;
-            };
-            EXPECT_GE(std::max(report(face.cheeks[0]), report(face.cheeks[1])), 0.6);
-            lips.push_back(report(face.lips));
-            for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
-                report(*region);
+    for (const float smoothing : {0.0f, 1e-4f}) {
+        std::vector<double> lips, hair;
+        for (const FacePhoto& photo : facePhotos()) {
+            const Image out = retouch(photo, {smoothing, 1, 0, 0}, white);
+            if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
+                writeFaceViews(views, smoothing > 0 ? "skin-around" : "skin", photo, out);
             }
-            hair.push_back(report(face.hair));
-            std::printf("%s\n", line.c_str());
+            for (const PhotoFace& face : photo.faces) {
+                SCOPED_TRACE(face.name + (smoothing > 0 ? " with the taps" : " alone"));
+                std::string line = face.name + (smoothing > 0 ? " skin with the taps:" : " skin:");
+                const auto report = [&](const Region& region) {
+                    const double skin = meanSkin(photo.image, out, region);
+                    char figure[32];
+                    std::snprintf(figure, sizeof figure, " %s %.2f", region.name.c_str(), skin);
+                    line += figure;
+                    return skin;
+                };
+                const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
+                EXPECT_GE(std::max(one, other), 0.6);
+                EXPECT_GE(std::min(one, other), 0.55);
+                lips.push_back(report(face.lips));
+                for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
+                    report(*region);
+                }
+                hair.push_back(report(face.hair));
+                std::printf("%s\n", line.c_str());
+            }
+            for (const Region& region : photo.background) {
+                EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
+            }
         }
-        for (const Region& region : photo.background) {
-            EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
-        }
+        EXPECT_LE(median(lips), 0.2);
+        EXPECT_LE(median(hair), 0.2);
     }
-    EXPECT_LE(median(lips), 0.2);
-    EXPECT_LE(median(hair), 0.2);
 }
 
 // Each face's cheeks are lifted alike (by its better lit cheek), and what is
