@@ -12,6 +12,8 @@ namespace nuvik {
 namespace {
 
 constexpr int kVisibility = 8;
+// Marks a triangle of the table that is not drawn (no vertex has this index).
+constexpr uint16_t kNotKept = 0xFFFF;
 
 }  // namespace
 
@@ -30,6 +32,37 @@ FaceOffVertices::FaceOffVertices(bool withSecondTemplate) : stride_(withSecondTe
 void FaceOffVertices::reset() {
     std::fill(std::begin(vertices_), std::end(vertices_), 0.0f);
     copyFaceOffTriangles(indices_);
+    drawnIndices_ = kFaceOffIndices;
+}
+
+void FaceOffVertices::keepTrianglesOver(Template slot, const MaskCoverage& coverage) {
+    if (coverage.empty()) {
+        return;
+    }
+    uint16_t table[kFaceOffIndices];
+    copyFaceOffTriangles(table);
+    // The kept triangles first, each group in the table's order.
+    uint16_t* kept = indices_;
+    uint16_t* left = indices_ + kFaceOffIndices;
+    for (int t = kFaceOffIndices - 3; t >= 0; t -= 3) {
+        float corners[3][2];
+        for (int k = 0; k < 3; ++k) {
+            const float* at = vertex(table[t + k]) + slot;
+            corners[k][0] = at[0];
+            corners[k][1] = at[1];
+        }
+        if (!coverage.anyLit(corners)) {
+            left -= 3;
+            std::copy(table + t, table + t + 3, left);
+            table[t] = kNotKept;
+        }
+    }
+    for (int t = 0; t < kFaceOffIndices; t += 3) {
+        if (table[t] != kNotKept) {
+            kept = std::copy(table + t, table + t + 3, kept);
+        }
+    }
+    drawnIndices_ = static_cast<int>(kept - indices_);
 }
 
 void FaceOffVertices::setTemplate(Template slot, const detector::PointPair* documentPoints, float width,
@@ -68,13 +101,15 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
 
 void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {
     pass.setVertices(vertices_, static_cast<uint32_t>(kFaceOffMeshPoints * stride_ * sizeof(float)), layout_,
-                     indices_, sizeof indices_, 0, 0);
+                     indices_, static_cast<uint32_t>(drawnIndices_ * sizeof indices_[0]), 0, 0);
 }
 
-fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {
+fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height,
+                                                                      bool drawnOnly) const {
     float left = 1.0f, right = -1.0f, top = -1.0f, bottom = 1.0f;
-    for (const uint16_t index : indices_) {
-        const float* v = vertex(index);
+    const int count = drawnOnly ? drawnIndices_ : kFaceOffIndices;
+    for (int i = 0; i < count; ++i) {
+        const float* v = vertex(indices_[i]);
         left = std::min(left, v[0]);
         right = std::max(right, v[0]);
         bottom = std::min(bottom, v[1]);

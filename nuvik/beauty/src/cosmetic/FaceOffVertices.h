@@ -18,6 +18,7 @@
 #include <bgfx/bgfx.h>
 
 #include "nuvik/beauty/src/cosmetic/FaceOffMesh.h"
+#include "nuvik/beauty/src/cosmetic/MaskCoverage.h"
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
 namespace nuvik {
@@ -31,7 +32,7 @@ public:
     // withSecondTemplate: the face-feature layout (9 floats), else 6 floats.
     explicit FaceOffVertices(bool withSecondTemplate);
 
-    // All vertices zero, the triangle table copied.
+    // All vertices zero, the whole triangle table copied and drawn.
     void reset();
     // The template mesh of document's 90 points divided by the template image
     // size, into the attribute starting at float slot.
@@ -40,11 +41,17 @@ public:
     // position at the origin so that the mesh covers no pixel, when the face
     // has no 165-point set or no image size.
     bool updateFromFace(const FaceAnalyzingManager& face);
-    // Hands the mesh to pass as its geometry (referenced, not owned).
+    // From now on only the triangles of the table whose footprint in the
+    // template at slot can read a lit texel of coverage are drawn: the
+    // others leave every pixel as it is. An empty coverage changes nothing.
+    void keepTrianglesOver(Template slot, const MaskCoverage& coverage);
+    // Hands the drawn triangles to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;
-    // The pixels of a width x height target that the triangles can cover:
-    // their bounding box, one pixel wider on every side, inside the target.
-    fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height) const;
+    // The pixels of a width x height target that the drawn triangles (or,
+    // with drawnOnly false, all of them) can cover: their bounding box, one
+    // pixel wider on every side, inside the target.
+    fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height, bool drawnOnly = true) const;
+    int drawnTriangles() const { return drawnIndices_ / 3; }
 
     const bgfx::VertexLayout& layout() const { return layout_; }
     const float* vertex(int index) const { return &vertices_[index * stride_]; }
@@ -55,7 +62,9 @@ private:
     int stride_;
     bgfx::VertexLayout layout_;
     float vertices_[kFaceOffMeshPoints * 9] = {};
+    // The drawn triangles first, then the others.
     uint16_t indices_[kFaceOffIndices] = {};
+    int drawnIndices_ = kFaceOffIndices;
 };
 
 // The template image of the deep-smoothing and wrinkle masks, in pixels.
