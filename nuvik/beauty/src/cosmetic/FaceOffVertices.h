@@ -42,15 +42,16 @@ public:
     // has no 165-point set or no image size.
     bool updateFromFace(const FaceAnalyzingManager& face);
     // From now on only the triangles of the table whose footprint in the
-    // template at slot can read a lit texel of coverage are drawn: the
-    // others leave every pixel as it is. An empty coverage changes nothing.
+    // template at slot can read a lit texel of coverage are drawn, and only
+    // within coverage's lit bounds: the rest leaves every pixel as it is. An
+    // empty coverage changes nothing.
     void keepTrianglesOver(Template slot, const MaskCoverage& coverage);
     // Hands the drawn triangles to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;
-    // The pixels of a width x height target that the drawn triangles (or,
-    // with drawnOnly false, all of them) can cover: their bounding box, one
+    // The pixels of a width x height target that the drawn triangles can
+    // change: the bounding box of their parts within the lit bounds, one
     // pixel wider on every side, inside the target.
-    fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height, bool drawnOnly = true) const;
+    fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height) const;
     int drawnTriangles() const { return drawnIndices_ / 3; }
 
     const bgfx::VertexLayout& layout() const { return layout_; }
@@ -65,6 +66,9 @@ private:
     // The drawn triangles first, then the others.
     uint16_t indices_[kFaceOffIndices] = {};
     int drawnIndices_ = kFaceOffIndices;
+    // The template that bounds the drawing, and its lit bounds (u0, v0, u1, v1).
+    Template boundsSlot_ = TEMPLATE_1;
+    float litBounds_[4] = {-1e30f, -1e30f, 1e30f, 1e30f};
 };
 
 // The template image of the deep-smoothing and wrinkle masks, in pixels.

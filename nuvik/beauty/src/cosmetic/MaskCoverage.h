@@ -10,6 +10,23 @@
 
 namespace nuvik {
 
+// A convex polygon of up to 3 + 6 corners: a triangle clipped by six lines.
+struct ConvexPolygon {
+    double x[9], y[9];
+    int count = 0;
+
+    void push(double px, double py) {
+        x[count] = px;
+        y[count] = py;
+        ++count;
+    }
+    // The part where sign times the coordinate along axis (0 x, 1 y) is at
+    // least bound.
+    ConvexPolygon clipped(int axis, double sign, double bound) const;
+    // The part inside the rectangle [x0, x1] x [y0, y1].
+    ConvexPolygon inside(double x0, double y0, double x1, double y1) const;
+};
+
 class MaskCoverage {
 public:
     // Darkest level of a channel that counts as lit: below the masks' stray
@@ -28,6 +45,11 @@ public:
     // read black), wrapped around the image's edges as a repeating sampler
     // reads them.
     bool anyLit(const float triangle[3][2]) const;
+    // The rectangle of template coordinates outside which every filtered
+    // read is black: the lit texels, one texel wider on every side (the
+    // whole image along an axis where they reach its edge, which a
+    // repeating sampler wraps). (0, 0, 1, 1) when empty.
+    void litBounds(float bounds[4]) const;
 
 private:
     // Lit texels in columns [x0, x1) and rows [y0, y1), inside the image.
@@ -35,6 +57,8 @@ private:
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
+    // Lit texels' columns [litX0, litX1] and rows [litY0, litY1]; none while litX1 is negative.
+    int64_t litX0_ = INT64_MAX, litY0_ = INT64_MAX, litX1_ = -1, litY1_ = -1;
     // Summed-area table, (width + 1) x (height + 1).
     std::vector<uint32_t> sums_;
 };

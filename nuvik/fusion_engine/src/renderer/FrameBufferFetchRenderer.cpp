@@ -153,6 +153,10 @@ void FrameBufferFetchRenderer::bindOutput() {
     bgfx::setViewRect(view_, 0, 0, output_->width(), output_->height());
     bgfx::setViewClear(view_, 0, 0x000000ff, 1.0f, 0);
     bgfx::setViewFrameBuffer(view_, output_->frameBufferHandle());
+    // Nothing beyond the pass's region changes: the rasterizer need not
+    // visit the rest of its triangles.
+    const Region drawn = drawnRegion();
+    bgfx::setScissor(drawn.x, drawn.y, drawn.width, drawn.height);
 }
 
 }  // namespace fusion

@@ -48,7 +48,8 @@ public:
     bool init() override;
     void render() override;
     void release() override;
-    // The view's clear is switched off, so the copied image stays in the target.
+    // The view's clear is switched off, so the copied image stays in the
+    // target; the draw is limited to drawnRegion.
     void bindOutput() override;
 
     // The passes of this frame; 0 passes the first input through.
@@ -59,8 +60,8 @@ public:
     // while the further inputs stay bound as pass 0 left them.
     virtual void setPassUniforms(uint64_t pass) = 0;
     // The target pixels that the pass set up by the last setPassUniforms can
-    // change: every pixel its draw may cover must lie inside. The whole
-    // target unless the subclass knows its geometry.
+    // change: every pixel its draw may change must lie inside (the draw is
+    // limited to it). The whole target unless the subclass knows its geometry.
     virtual Region drawnRegion();
     // In place: see above. Off by default.
     void setDrawsInPlace(bool inPlace) { drawsInPlace_ = inPlace; }
