@@ -77,7 +77,7 @@ FrameBuffer* run(fusion::Renderer& pass, const std::vector<FrameBuffer*>& inputs
     return result;
 }
 
-// A pass that draws every triangle of the mesh.
+// A pass that draws every triangle of the mesh, over the whole target.
 template <typename Pass>
 class WholeMesh : public Pass {
 public:
@@ -87,6 +87,9 @@ public:
         const uint8_t white[4] = {255, 255, 255, 255};
         this->mesh_.keepTrianglesOver(FaceOffVertices::TEMPLATE_1, MaskCoverage(white, 1, 1));
         return ok;
+    }
+    fusion::FrameBufferFetchRenderer::Region drawnRegion() override {
+        return this->fusion::FrameBufferFetchRenderer::drawnRegion();
     }
 };
 
