@@ -125,7 +125,6 @@ bool MaskCoverage::anyLit(const float triangle[3][2]) const {
     return false;
 }
 
-
 ConvexPolygon ConvexPolygon::clipped(int axis, double sign, double bound) const {
     ConvexPolygon out;
     for (int i = 0; i < count; ++i) {

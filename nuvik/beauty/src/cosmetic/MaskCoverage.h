@@ -29,8 +29,9 @@ struct ConvexPolygon {
 
 class MaskCoverage {
 public:
-    // Darkest level of a channel that counts as lit: below the masks' stray
-    // JPEG levels that the shaders take as black, with room to spare.
+    // Darkest level of a channel that counts as lit: below the level up to
+    // which the shaders take a mask as black (0.02, a JPEG's stray levels),
+    // with room to spare.
     static constexpr uint8_t kLit = 4;
 
     MaskCoverage() = default;
