@@ -21,10 +21,13 @@
 // margin for its neighbouring reads). The image is the renderer's own input
 // when nobody else holds it, so no whole frame is copied; otherwise the
 // input is copied whole once into the given target and the first pass reads
-// the input itself. Every pass reads and writes the same pixels either way.
+// the input itself. Passes whose reads do not meet what an earlier one draws
+// (faces apart) share one library frame. Every pass reads and writes the
+// same pixels either way.
 // One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +82,9 @@ private:
     bool isOwnToWrite(const FrameBuffer& buffer) const;
     Region withReadMargin(const Region& region) const;
     static Region wholeOf(const FrameBuffer& buffer);
+    static bool overlap(const Region& a, const Region& b);
+    // Passes in one library frame at the most.
+    static constexpr size_t kBatchedPasses = 16;
 
     bool drawsInPlace_ = false;
 };

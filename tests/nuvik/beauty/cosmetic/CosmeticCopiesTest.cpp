@@ -205,6 +205,13 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
                                  kFaceOffSpread),
         512.0f, 512.0f));
     expectAlike("astronaut", photo, bundled);
+    // Two faces whose passes overlap: the second reads what the first drew.
+    detector::TrackedFaceRecord moved = lumora_test::astronautFace();
+    for (auto& point : moved.points) point[0] += 60.0f;
+    bundled.push_back(std::make_shared<FaceAnalyzingManager>(
+        detector::buildFaceShape(moved, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, kFaceOffSpread), 512.0f,
+        512.0f));
+    expectAlike("astronaut and a copy beside it", photo, bundled);
 
     for (const char* name : {"sample1", "sample4"}) {
         const Image group = beauty_test::readImage(kGroupFaces + name + ".jpg");
