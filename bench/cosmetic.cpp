@@ -6,7 +6,8 @@
 // member (as with the suite or the table before it), refilled outside the
 // timing. Each side ends with a one-pixel read-back of its result, which
 // waits for the GPU work, so both pay for finished pixels; passes_drawn
-// counts the member's draws per frame. Targets: at most 2 copy passes for
+// counts the library frames the member ends per frame (the passes of faces
+// apart share one). Targets: at most 2 copy passes for
 // one face and 0.3 more per extra face; steady frames allocate no heap memory
 // and create no frame buffer in the engine. A second benchmark runs the
 // member on the Noop layer, where no driver allocates, and counts what our
@@ -113,8 +114,8 @@ void BM_CosmeticMember(benchmark::State& state) {
     copy.init();
     Probe probe;
     std::vector<fusion::FrameBuffer*> inputs{input};  // made once: a list per frame would allocate
-    // Every pass the member draws ends one library frame: the frames between
-    // the last read-back and the member's own are its passes drawn.
+    // Every pass the member draws ends a library frame (faces apart share
+    // one): the frames between the last read-back and the member's own.
     uint32_t lastFrame = bgfx::frame();
     uint64_t passes = 0;
     // A pooled input, as an earlier member hands it on: the frame copied in

@@ -305,6 +305,11 @@ void setViewFrameBuffer(ViewId id, FrameBufferHandle handle) { BGFX_FORWARD(setV
 void setViewTransform(ViewId id, const void* view, const void* proj) { BGFX_FORWARD(setViewTransform(id, view, proj)); }
 void touch(ViewId id) { BGFX_FORWARD(touch(id)); }
 void setState(uint64_t state, uint32_t rgba) { BGFX_FORWARD(setState(state, rgba)); }
+uint16_t setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height)
+{
+    BGFX_FORWARD(setScissor(x, y, width, height));
+    return 0;
+}
 
 void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags)
 {

@@ -162,6 +162,14 @@ void Context::setState(uint64_t state, uint32_t rgba)
     mDraw.blendRgba = rgba;
 }
 
+void Context::setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height)
+{
+    mDraw.scissor[0] = x;
+    mDraw.scissor[1] = y;
+    mDraw.scissor[2] = width;
+    mDraw.scissor[3] = height;
+}
+
 void Context::setTexture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags)
 {
     if (stage >= kMaxTextureStages) {
@@ -271,6 +279,7 @@ void Context::discard(uint8_t flags)
     if (flags & BGFX_DISCARD_STATE) {
         mDraw.state = defaults.state;
         mDraw.blendRgba = defaults.blendRgba;
+        std::copy(std::begin(defaults.scissor), std::end(defaults.scissor), std::begin(mDraw.scissor));
     }
     if (flags & BGFX_DISCARD_TRANSFORM) {
         std::memcpy(mDraw.model, defaults.model, sizeof(mDraw.model));

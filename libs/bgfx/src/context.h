@@ -79,6 +79,7 @@ public:
     void touch(ViewId id);
 
     void setState(uint64_t state, uint32_t rgba);
+    void setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
     void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags);
     void setUniform(UniformHandle handle, const void* value, uint16_t num);
     void setTransform(const void* mtx);

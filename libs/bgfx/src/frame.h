@@ -42,6 +42,7 @@ struct RenderDraw {
     uint16_t program = kInvalidHandle;
     uint64_t state = BGFX_STATE_DEFAULT;
     uint32_t blendRgba = 0;
+    uint16_t scissor[4] = {0, 0, 0, 0}; // x, y, width, height; no limit while empty
     bool dynamicVertexBuffer = false;
     uint16_t vertexBuffer = kInvalidHandle;
     uint32_t startVertex = 0;

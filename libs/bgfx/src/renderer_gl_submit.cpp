@@ -240,6 +240,12 @@ void RendererGL::executeDraw(const Frame& frame, const RenderDraw& draw)
     applyUniforms(frame, draw, program);
     applyTextures(draw, program);
     applyState(draw.state, draw.blendRgba);
+    if (draw.scissor[2] != 0 && draw.scissor[3] != 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(draw.scissor[0], draw.scissor[1], draw.scissor[2], draw.scissor[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     // The array keeps its attribute setup between draws of the same buffer.
     if (vertices.id != mArrayBuffer || vertices.layout.m_hash != mArrayLayout) {
         glBindBuffer(GL_ARRAY_BUFFER, vertices.id);

@@ -290,7 +290,7 @@ ResourceBytes readResourceBytes(bx::FileReaderI* reader, const char* path, Resou
 }
 
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t,
-                                bgfx::TextureInfo* info) {
+                                bgfx::TextureInfo* info, const ImageInspector& inspect) {
     const ResourceBytes file = readResourceBytes(reader, name, ResourceContainer::Encr);
     if (!file) {
         return BGFX_INVALID_HANDLE;
@@ -313,6 +313,10 @@ bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint6
                               static_cast<uint16_t>(image->m_depth), image->m_cubeMap, image->m_numMips > 1,
                               image->m_numLayers, image->m_format);
     }
+    if (inspect && image->m_format == bimg::TextureFormat::RGBA8 && !image->m_cubeMap && image->m_depth < 2 &&
+        image->m_numLayers == 1) {
+        inspect(static_cast<const uint8_t*>(image->m_data), image->m_width, image->m_height);
+    }
     // The image may be freed here, with the memory that was lent.
     const bgfx::TextureHandle texture = createTextureFrom(image, flags);
     if (!bgfx::isValid(texture)) {
@@ -325,4 +329,8 @@ bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint6
 
 bgfx::TextureHandle loadTexture(const char* name, uint64_t flags, uint8_t skip, bgfx::TextureInfo* info, int32_t) {
     return loadTexture(getFileReader(), name, flags, skip, info);
+}
+
+bgfx::TextureHandle loadTexture(const char* name, bgfx::TextureInfo* info, const ImageInspector& inspect) {
+    return loadTexture(getFileReader(), name, 0, 0, info, inspect);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <bgfx/bgfx.h>
@@ -87,7 +88,12 @@ ResourceBytes readResourceBytes(bx::FileReaderI* reader, const char* path, Resou
 // after the path; info, when given, receives the image's size whenever the
 // file decoded, also when the layer then refuses the texture. skip and
 // orientation take no part.
+// inspect, when given, reads the decoded pixels (tightly packed RGBA8 rows,
+// width x height) before the texture takes them; it is not called for an
+// image of layers, depth or faces.
+using ImageInspector = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
 bgfx::TextureHandle loadTexture(bx::FileReaderI* reader, const char* name, uint64_t flags, uint8_t skip,
-                                bgfx::TextureInfo* info);
+                                bgfx::TextureInfo* info, const ImageInspector& inspect = {});
 bgfx::TextureHandle loadTexture(const char* name, uint64_t flags = 0, uint8_t skip = 0,
                                 bgfx::TextureInfo* info = nullptr, int32_t orientation = 0);
+bgfx::TextureHandle loadTexture(const char* name, bgfx::TextureInfo* info, const ImageInspector& inspect);

@@ -422,6 +422,10 @@ void touch(ViewId id);
 // ---- Draw state (discarded by submit as its flags say) ----------------------
 
 void setState(uint64_t state, uint32_t rgba = 0);
+// Limits the next draw to a rectangle of its target, in pixels from the first
+// row, as the view rectangle is given; a width or height of 0 lifts the
+// limit. Discarded with the state. Answers 0 (there is no scissor cache).
+uint16_t setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 // flags UINT32_MAX: the texture's own sampler flags. Stages 0-7.
 void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = UINT32_MAX);
 // Copies num elements (Vec4: 4 floats, Mat3: 9, Mat4: 16) at the call.

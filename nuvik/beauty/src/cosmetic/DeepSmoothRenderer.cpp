@@ -22,16 +22,16 @@ DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::
     : FaceOffMeshRenderer(engine, name, "vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5", false,
                           {{"FilterResource/faceoff/eyemask.jpg", "s_texColor3", 3, kEyeLightenWidth, kEyeLightenHeight},
                            {"FilterResource/faceoff/eyebrowmask.jpg", "s_texColor4", 4, kEyeLightenWidth,
-                            kEyeLightenHeight}}) {}
+                            kEyeLightenHeight, true}}) {}
 
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    loadMasks();
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
     }
+    loadMasks();
     return true;
 }
 

@@ -35,7 +35,7 @@ const char* const FaceFeatureRenderer::kDefaultLipsLutPath = "FilterResource/fac
 FaceFeatureRenderer::FaceFeatureRenderer(fusion::FusionEngine* engine, const std::string& name)
     : FaceOffMeshRenderer(engine, name, "vs_beauty_face_feature_v5", "fs_beauty_face_feature_v5", true,
                           {{"FilterResource/faceoff/video_wuguanliti/lips_mask.png", "s_texColor4", 4,
-                            uint16_t(kTemplateWidth), uint16_t(kTemplateHeight)},
+                            uint16_t(kTemplateWidth), uint16_t(kTemplateHeight), true, FaceOffVertices::TEMPLATE_2},
                            {"FilterResource/faceoff/video_wuguanliti/teeth_lut.png", "s_texColor7", 7, kTableSide,
                             kTableSide}}) {
     setLipsLutPath(kDefaultLipsLutPath);
@@ -44,7 +44,6 @@ FaceFeatureRenderer::FaceFeatureRenderer(fusion::FusionEngine* engine, const std
 bool FaceFeatureRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::FaceFeatureRenderer::init", "FaceFeatureRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
-    loadMasks();
     mesh_.reset();
     FaceOffParams params;
     FaceOffParams lips;
@@ -60,6 +59,7 @@ bool FaceFeatureRenderer::init() {
                   "[KVBeautyV5FaceFeatureFilter]: init, empty config data");
         loadFailed_ = true;
     }
+    loadMasks();
     return true;
 }
 

@@ -46,7 +46,12 @@ void FaceOffMeshRenderer::setFaces(const FaceList& faces) {
 void FaceOffMeshRenderer::loadMasks() {
     for (Mask& mask : masks_) {
         bgfx::TextureInfo info{};
-        mask.texture = loadTexture(mask.resource, 0, 0, &info, 0);
+        MaskCoverage coverage;
+        mask.texture = loadTexture(mask.resource, &info, [&](const uint8_t* rgba, uint32_t width, uint32_t height) {
+            if (mask.bounds) {
+                coverage = MaskCoverage(rgba, width, height);
+            }
+        });
         if (bgfx::isValid(mask.texture) && (info.width != mask.width || info.height != mask.height)) {
             // Sampled by template coordinates: another size would put the
             // mask's regions beside the face's.
@@ -58,6 +63,8 @@ void FaceOffMeshRenderer::loadMasks() {
         }
         if (!bgfx::isValid(mask.texture)) {
             loadFailed_ = true;
+        } else {
+            mesh_.keepTrianglesOver(mask.sampledBy, coverage);
         }
     }
 }
@@ -152,6 +159,21 @@ bool FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region& bo
         y0 = std::min<uint32_t>(y0, r.y);
         x1 = std::max<uint32_t>(x1, uint32_t(r.x) + r.width);
         y1 = std::max<uint32_t>(y1, uint32_t(r.y) + r.height);
+        // The skin colour is read around the patch centres (see setSkinSamples).
+        float imageWidth = 0, imageHeight = 0;
+        faces_[pass]->getImageSize(imageWidth, imageHeight);
+        detector::Point2f centres[3];
+        const detector::PointPair* points = faces_[pass]->getLandmarks(detector::SHAPE_165);
+        if (points && imageWidth > 0 && imageHeight > 0 && skinPatchCentres(points, centres)) {
+            for (const detector::Point2f& centre : centres) {
+                const float x = std::clamp(centre.x / imageWidth * width, 0.0f, float(width));
+                const float y = std::clamp(centre.y / imageHeight * height, 0.0f, float(height));
+                x0 = std::min<uint32_t>(x0, uint32_t(std::floor(x)));
+                y0 = std::min<uint32_t>(y0, uint32_t(std::floor(y)));
+                x1 = std::max<uint32_t>(x1, std::min<uint32_t>(width, uint32_t(std::ceil(x)) + 1));
+                y1 = std::max<uint32_t>(y1, std::min<uint32_t>(height, uint32_t(std::ceil(y)) + 1));
+            }
+        }
     }
     if (x1 <= x0 || y1 <= y0) {
         return false;

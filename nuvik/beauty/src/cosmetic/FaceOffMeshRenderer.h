@@ -3,7 +3,13 @@
 // the cosmetic graph hands it, with the mask textures each pass lists: loaded,
 // bound and freed here, and a failure to load (or a size that is not the
 // mask's template's) switches the pass off (nothing ever samples a texture
-// that did not load). One call at a time (see EntryGuard.h).
+// that did not load).
+//
+// The mesh reaches far beyond the face (its outer frame), while each pass
+// works only where its bounding mask is not black (its shader discards
+// elsewhere). Only the triangles whose template footprint reads a lit texel
+// of that mask are drawn, so a pass costs what its mask covers, with the very
+// pixels of the whole mesh. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,10 @@ public:
         uint32_t stage;
         uint16_t width;
         uint16_t height;
+        // Whether the pass changes nothing where this mask is black, and the
+        // template it is sampled by: only triangles over its lit texels draw.
+        bool bounds = false;
+        FaceOffVertices::Template sampledBy = FaceOffVertices::TEMPLATE_1;
         bgfx::TextureHandle texture = BGFX_INVALID_HANDLE;
     };
 
@@ -48,15 +58,22 @@ public:
     const FaceOffVertices& mesh() const { return mesh_; }
     // The face mesh's bounds: later passes copy only what it changed.
     Region drawnRegion() override;
-    // The union of the bounds of every face mesh that this frame's passes
-    // will draw into a width x height frame; false when none will draw.
+    // The union of what this frame's passes will read of the frame's reduced
+    // copies, in pixels of a width x height frame: the bounds of the drawn
+    // triangles and the centres of the face's skin patches; false when no
+    // pass will draw.
     bool meshBounds(uint16_t width, uint16_t height, Region& bounds);
 
 protected:
-    // One pass per face while active and everything loaded; none otherwise.
-    uint64_t facePasses(bool active) const { return loadFailed_ || !active ? 0 : faces_.size(); }
+    // One pass per face while active, everything loaded and some triangle
+    // drawn; none otherwise.
+    uint64_t facePasses(bool active) const {
+        return loadFailed_ || !active || mesh_.drawnTriangles() == 0 ? 0 : faces_.size();
+    }
     // Loads every mask; one that fails, or has another size than its
-    // template's (reported, the texture dropped), sets loadFailed_.
+    // template's (reported, the texture dropped), sets loadFailed_. A
+    // bounding mask then limits the drawn triangles: the templates must be
+    // set before.
     void loadMasks();
     // Binds every mask to its sampler and stage.
     void bindMasks();

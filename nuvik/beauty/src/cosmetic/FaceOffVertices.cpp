@@ -22,6 +22,9 @@ float signedArea(const float* a, const float* b, const float* c, int slot) {
     return (b[slot] - a[slot]) * (c[slot + 1] - a[slot + 1]) - (b[slot + 1] - a[slot + 1]) * (c[slot] - a[slot]);
 }
 
+// Marks a triangle of the table that is not drawn (no vertex has this index).
+constexpr uint16_t kNotKept = 0xFFFF;
+
 }  // namespace
 
 FaceOffVertices::FaceOffVertices(bool withSecondTemplate) : stride_(withSecondTemplate ? 9 : 6) {
@@ -39,6 +42,41 @@ FaceOffVertices::FaceOffVertices(bool withSecondTemplate) : stride_(withSecondTe
 void FaceOffVertices::reset() {
     std::fill(std::begin(vertices_), std::end(vertices_), 0.0f);
     copyFaceOffTriangles(indices_);
+    drawnIndices_ = kFaceOffIndices;
+    std::fill(std::begin(litBounds_), std::end(litBounds_), 1e30f);
+    litBounds_[0] = litBounds_[1] = -1e30f;
+}
+
+void FaceOffVertices::keepTrianglesOver(Template slot, const MaskCoverage& coverage) {
+    if (coverage.empty()) {
+        return;
+    }
+    uint16_t table[kFaceOffIndices];
+    copyFaceOffTriangles(table);
+    // The kept triangles first, each group in the table's order.
+    uint16_t* kept = indices_;
+    uint16_t* left = indices_ + kFaceOffIndices;
+    for (int t = kFaceOffIndices - 3; t >= 0; t -= 3) {
+        float corners[3][2];
+        for (int k = 0; k < 3; ++k) {
+            const float* at = vertex(table[t + k]) + slot;
+            corners[k][0] = at[0];
+            corners[k][1] = at[1];
+        }
+        if (!coverage.anyLit(corners)) {
+            left -= 3;
+            std::copy(table + t, table + t + 3, left);
+            table[t] = kNotKept;
+        }
+    }
+    for (int t = 0; t < kFaceOffIndices; t += 3) {
+        if (table[t] != kNotKept) {
+            kept = std::copy(table + t, table + t + 3, kept);
+        }
+    }
+    drawnIndices_ = static_cast<int>(kept - indices_);
+    boundsSlot_ = slot;
+    coverage.litBounds(litBounds_);
 }
 
 void FaceOffVertices::setTemplate(Template slot, const detector::PointPair* documentPoints, float width,
@@ -110,25 +148,46 @@ void FaceOffVertices::crowdingFade(float weights[kFaceOffMeshPoints]) const {
 
 void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {
     pass.setVertices(vertices_, static_cast<uint32_t>(kFaceOffMeshPoints * stride_ * sizeof(float)), layout_,
-                     indices_, sizeof indices_, 0, 0);
+                     indices_, static_cast<uint32_t>(drawnIndices_ * sizeof indices_[0]), 0, 0);
 }
 
 fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {
-    float left = 1.0f, right = -1.0f, top = -1.0f, bottom = 1.0f;
-    for (const uint16_t index : indices_) {
-        const float* v = vertex(index);
-        left = std::min(left, v[0]);
-        right = std::max(right, v[0]);
-        bottom = std::min(bottom, v[1]);
-        top = std::max(top, v[1]);
+    double left = 1.0, right = -1.0, top = -1.0, bottom = 1.0;
+    const auto extend = [&](double x, double y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    };
+    for (int i = 0; i < drawnIndices_; i += 3) {
+        const float* p[3] = {vertex(indices_[i]), vertex(indices_[i + 1]), vertex(indices_[i + 2])};
+        // The template point is affine in the position across a triangle:
+        // the lit part's corners, taken back to positions by their
+        // barycentric coordinates.
+        const double ax = p[1][boundsSlot_] - p[0][boundsSlot_], ay = p[1][boundsSlot_ + 1] - p[0][boundsSlot_ + 1];
+        const double bx = p[2][boundsSlot_] - p[0][boundsSlot_], by = p[2][boundsSlot_ + 1] - p[0][boundsSlot_ + 1];
+        const double det = ax * by - ay * bx;
+        if (!(std::fabs(det) > 1e-12)) {
+            for (const float* v : p) extend(v[0], v[1]);
+            continue;
+        }
+        ConvexPolygon lit;
+        for (const float* v : p) lit.push(v[boundsSlot_], v[boundsSlot_ + 1]);
+        lit = lit.inside(litBounds_[0], litBounds_[1], litBounds_[2], litBounds_[3]);
+        for (int k = 0; k < lit.count; ++k) {
+            const double dx = lit.x[k] - p[0][boundsSlot_], dy = lit.y[k] - p[0][boundsSlot_ + 1];
+            const double s = (dx * by - dy * bx) / det, t = (ax * dy - ay * dx) / det;
+            extend(p[0][0] + s * (p[1][0] - p[0][0]) + t * (p[2][0] - p[0][0]),
+                   p[0][1] + s * (p[1][1] - p[0][1]) + t * (p[2][1] - p[0][1]));
+        }
     }
     // Clip space to pixels, rows from the top; the margin absorbs rounding.
-    const auto pixel = [](float clip, uint16_t size, float margin) {
-        const float at = (clip + 1.0f) * 0.5f * size + margin;
-        return static_cast<uint16_t>(std::clamp(margin < 0.0f ? std::floor(at) : std::ceil(at), 0.0f, float(size)));
+    const auto pixel = [](double clip, uint16_t size, double margin) {
+        const double at = (clip + 1.0) * 0.5 * size + margin;
+        return static_cast<uint16_t>(std::clamp(margin < 0.0 ? std::floor(at) : std::ceil(at), 0.0, double(size)));
     };
-    const uint16_t x0 = pixel(left, width, -1.0f), x1 = pixel(right, width, 1.0f);
-    const uint16_t y0 = pixel(-top, height, -1.0f), y1 = pixel(-bottom, height, 1.0f);
+    const uint16_t x0 = pixel(left, width, -1.0), x1 = pixel(right, width, 1.0);
+    const uint16_t y0 = pixel(-top, height, -1.0), y1 = pixel(-bottom, height, 1.0);
     return {x0, y0, static_cast<uint16_t>(std::max(x0, x1) - x0), static_cast<uint16_t>(std::max(y0, y1) - y0)};
 }
 

@@ -18,6 +18,7 @@
 #include <bgfx/bgfx.h>
 
 #include "nuvik/beauty/src/cosmetic/FaceOffMesh.h"
+#include "nuvik/beauty/src/cosmetic/MaskCoverage.h"
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
 namespace nuvik {
@@ -31,7 +32,7 @@ public:
     // withSecondTemplate: the face-feature layout (9 floats), else 6 floats.
     explicit FaceOffVertices(bool withSecondTemplate);
 
-    // All vertices zero, the triangle table copied.
+    // All vertices zero, the whole triangle table copied and drawn.
     void reset();
     // The template mesh of document's 90 points divided by the template image
     // size, into the attribute starting at float slot.
@@ -48,11 +49,18 @@ public:
     // crowded triangle, so the fade spans the triangles around it and the
     // interpolated weight shows no step. Vertices of no triangle get 1.
     void crowdingFade(float weights[kFaceOffMeshPoints]) const;
-    // Hands the mesh to pass as its geometry (referenced, not owned).
+    // From now on only the triangles of the table whose footprint in the
+    // template at slot can read a lit texel of coverage are drawn, and only
+    // within coverage's lit bounds: the rest leaves every pixel as it is. An
+    // empty coverage changes nothing.
+    void keepTrianglesOver(Template slot, const MaskCoverage& coverage);
+    // Hands the drawn triangles to pass as its geometry (referenced, not owned).
     void lendTo(fusion::SimpleRenderer& pass) const;
-    // The pixels of a width x height target that the triangles can cover:
-    // their bounding box, one pixel wider on every side, inside the target.
+    // The pixels of a width x height target that the drawn triangles can
+    // change: the bounding box of their parts within the lit bounds, one
+    // pixel wider on every side, inside the target.
     fusion::FrameBufferFetchRenderer::Region pixelBounds(uint16_t width, uint16_t height) const;
+    int drawnTriangles() const { return drawnIndices_ / 3; }
 
     const bgfx::VertexLayout& layout() const { return layout_; }
     const float* vertex(int index) const { return &vertices_[index * stride_]; }
@@ -63,7 +71,12 @@ private:
     int stride_;
     bgfx::VertexLayout layout_;
     float vertices_[kFaceOffMeshPoints * 9] = {};
+    // The drawn triangles first, then the others.
     uint16_t indices_[kFaceOffIndices] = {};
+    int drawnIndices_ = kFaceOffIndices;
+    // The template that bounds the drawing, and its lit bounds (u0, v0, u1, v1).
+    Template boundsSlot_ = TEMPLATE_1;
+    float litBounds_[4] = {-1e30f, -1e30f, 1e30f, 1e30f};
 };
 
 // The template image of the deep-smoothing and wrinkle masks, in pixels.

@@ -17,17 +17,17 @@ const std::string kOpacityUniform = "u_wrinkleOpacity";
 
 WrinkleRenderer::WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name)
     : FaceOffMeshRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", false,
-                          {{"FilterResource/faceoff/wrinklemask.jpg", "s_texColor2", 2, kEyeLightenWidth, kEyeLightenHeight}}) {}
+                          {{"FilterResource/faceoff/wrinklemask.jpg", "s_texColor2", 2, kEyeLightenWidth, kEyeLightenHeight, true}}) {}
 
 bool WrinkleRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::WrinkleRenderer::init", "WrinkleRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
     loadFailed_ = false;
-    loadMasks();
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
     }
+    loadMasks();
     return true;
 }
 

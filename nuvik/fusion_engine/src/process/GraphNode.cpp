@@ -1,7 +1,5 @@
 #include "nuvik/fusion_engine/src/process/GraphNode.h"
 
-#include "nuvik/fusion_engine/src/FrameBuffer.h"
-#include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
 namespace fusion {
 
@@ -12,9 +10,6 @@ void GraphNode::setInputs(const std::vector<FrameBuffer*>& list) {
 }
 
 void GraphNode::addInput(FrameBuffer* input) {
-    if (dynamic_cast<RenderGraph*>(renderer) != nullptr) {
-        input->retain(1);
-    }
     inputs.push_back(input);
 }
 

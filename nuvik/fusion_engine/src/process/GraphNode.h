@@ -16,9 +16,10 @@ class GraphNode {
 public:
     GraphNode(const std::string& name, Renderer* renderer) : name(name), renderer(renderer) {}
 
-    // Appends the list to inputs. A nested graph releases its inputs itself
-    // after its roots have run, so each frame buffer gets one reference more
-    // to balance the enclosing run's own release.
+    // Appends the list to inputs. A nested graph's run consumes the
+    // references itself (the enclosing run does not release them after it),
+    // so its inputs hold no reference beyond its own and its passes may
+    // draw into an input that nobody reads after them.
     void setInputs(const std::vector<FrameBuffer*>& list);
     void addInput(FrameBuffer* input);
     void addChild(GraphNode* child) { children.push_back(child); }

@@ -277,11 +277,15 @@ void RenderGraph::runNode(GraphNode* node) {
                                                         bgfx::TextureFormat::BGRA8);
     }
     renderer->setOutput(target);
+    // A nested graph's run consumes its inputs' references (see GraphNode).
+    const bool consumed = target != nullptr && dynamic_cast<RenderGraph*>(renderer) != nullptr;
     if (target != nullptr) {
         renderer->render();
     }
-    for (FrameBuffer* input : node->inputs) {
-        input->release();
+    if (!consumed) {
+        for (FrameBuffer* input : node->inputs) {
+            input->release();
+        }
     }
     node->inputs.clear();
 }

@@ -95,17 +95,36 @@ void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
     }
     FrameBuffer* scratch = FrameBufferPool::getInstance().acquire(output_->width(), output_->height(),
                                                                   bgfx::TextureFormat::BGRA8);
+    // Passes share one library frame while none reads what an earlier one of
+    // them draws: a frame's copies all run before its draws, and each pass
+    // reads only the region its copy carried.
+    Region drawn[kBatchedPasses];
+    size_t batched = 0;
     for (; pass < passes; ++pass) {
         setPassUniforms(pass);
-        copy(output_, scratch, withReadMargin(drawnRegion()));
+        const Region region = drawnRegion();
+        const Region read = withReadMargin(region);
+        if (batched == kBatchedPasses ||
+            std::any_of(drawn, drawn + batched, [&](const Region& earlier) { return overlap(earlier, read); })) {
+            bgfx::frame(false);
+            batched = 0;
+        }
+        copy(output_, scratch, read);
         // The pass reads the image from the scratch copy, also where a
         // further input is the image itself (never the target it draws).
         inputs_.front() = scratch;
         std::replace(inputs_.begin(), inputs_.end(), output_, scratch);
-        SimpleRenderer::render();
+        submitDraw();
+        drawn[batched++] = region;
     }
+    bgfx::frame(false);
     setInput(source);
     scratch->release();
+}
+
+bool FrameBufferFetchRenderer::overlap(const Region& a, const Region& b) {
+    return a.width != 0 && a.height != 0 && b.width != 0 && b.height != 0 && a.x < uint32_t(b.x) + b.width &&
+           b.x < uint32_t(a.x) + a.width && a.y < uint32_t(b.y) + b.height && b.y < uint32_t(a.y) + a.height;
 }
 
 bool FrameBufferFetchRenderer::isOwnToWrite(const FrameBuffer& buffer) const {
@@ -153,6 +172,10 @@ void FrameBufferFetchRenderer::bindOutput() {
     bgfx::setViewRect(view_, 0, 0, output_->width(), output_->height());
     bgfx::setViewClear(view_, 0, 0x000000ff, 1.0f, 0);
     bgfx::setViewFrameBuffer(view_, output_->frameBufferHandle());
+    // Nothing beyond the pass's region changes: the rasterizer need not
+    // visit the rest of its triangles.
+    const Region drawn = drawnRegion();
+    bgfx::setScissor(drawn.x, drawn.y, drawn.width, drawn.height);
 }
 
 }  // namespace fusion

@@ -21,10 +21,13 @@
 // margin for its neighbouring reads). The image is the renderer's own input
 // when nobody else holds it, so no whole frame is copied; otherwise the
 // input is copied whole once into the given target and the first pass reads
-// the input itself. Every pass reads and writes the same pixels either way.
+// the input itself. Passes whose reads do not meet what an earlier one draws
+// (faces apart) share one library frame. Every pass reads and writes the
+// same pixels either way.
 // One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +51,8 @@ public:
     bool init() override;
     void render() override;
     void release() override;
-    // The view's clear is switched off, so the copied image stays in the target.
+    // The view's clear is switched off, so the copied image stays in the
+    // target; the draw is limited to drawnRegion.
     void bindOutput() override;
 
     // The passes of this frame; 0 passes the first input through.
@@ -59,8 +63,8 @@ public:
     // while the further inputs stay bound as pass 0 left them.
     virtual void setPassUniforms(uint64_t pass) = 0;
     // The target pixels that the pass set up by the last setPassUniforms can
-    // change: every pixel its draw may cover must lie inside. The whole
-    // target unless the subclass knows its geometry.
+    // change: every pixel its draw may change must lie inside (the draw is
+    // limited to it). The whole target unless the subclass knows its geometry.
     virtual Region drawnRegion();
     // In place: see above. Off by default.
     void setDrawsInPlace(bool inPlace) { drawsInPlace_ = inPlace; }
@@ -78,6 +82,9 @@ private:
     bool isOwnToWrite(const FrameBuffer& buffer) const;
     Region withReadMargin(const Region& region) const;
     static Region wholeOf(const FrameBuffer& buffer);
+    static bool overlap(const Region& a, const Region& b);
+    // Passes in one library frame at the most.
+    static constexpr size_t kBatchedPasses = 16;
 
     bool drawsInPlace_ = false;
 };

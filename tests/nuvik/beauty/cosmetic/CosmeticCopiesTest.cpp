@@ -1,10 +1,12 @@
 // The cosmetic graph draws its passes in place, copying the frame whole at
-// most once and then only the regions its passes draw, and makes the reduced
-// and blurred copies only around the face meshes. Its frames must equal
-// those of the three passes run one after another with whole copies of their
-// own and whole reduced copies, within one level, on the bundled photo and
-// on two group photos with every face; both for an input the graph may draw
-// into and for one it may not (the engine's uploaded frame).
+// most once and then only the regions its passes draw, each pass draws only
+// the mesh triangles over its mask, and the reduced and blurred copies are
+// made only around those triangles and the skin patches. Its frames must
+// equal those of the three passes run one after another over the whole mesh
+// with whole copies of their own and whole reduced copies, within one
+// level, on the bundled photo and on two group photos with every face; both
+// for an input the graph may draw into and for one it may not (the engine's
+// uploaded frame).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,22 @@ FrameBuffer* run(fusion::Renderer& pass, const std::vector<FrameBuffer*>& inputs
     return result;
 }
 
+// A pass that draws every triangle of the mesh, over the whole target.
+template <typename Pass>
+class WholeMesh : public Pass {
+public:
+    using Pass::Pass;
+    bool init() override {
+        const bool ok = Pass::init();
+        const uint8_t white[4] = {255, 255, 255, 255};
+        this->mesh_.keepTrianglesOver(FaceOffVertices::TEMPLATE_1, MaskCoverage(white, 1, 1));
+        return ok;
+    }
+    fusion::FrameBufferFetchRenderer::Region drawnRegion() override {
+        return this->fusion::FrameBufferFetchRenderer::drawnRegion();
+    }
+};
+
 class CosmeticCopiesTest : public fusion_test::GlRenderTest {
 protected:
     void SetUp() override {
@@ -83,18 +101,22 @@ protected:
         ResourceManager::getInstance().setReadRoot(lumora_test::resourceDir());
     }
 
-    // The three passes one after another, each over a whole copy of its
-    // input, with whole reduced and blurred copies.
+    // The three passes one after another, each over the whole mesh on a
+    // whole copy of its input, with whole reduced and blurred copies.
     std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
-        FaceFeatureRenderer teeth(nullptr, "teeth");
-        DeepSmoothRenderer deep(nullptr, "deep");
+        WholeMesh<FaceFeatureRenderer> teeth(nullptr, "teeth");
+        WholeMesh<DeepSmoothRenderer> deep(nullptr, "deep");
         DeepBlurRenderer blur(nullptr, "blur");
-        WrinkleRenderer wrinkle(nullptr, "wrinkle");
+        WholeMesh<WrinkleRenderer> wrinkle(nullptr, "wrinkle");
         const auto small = makePassNode(nullptr, "small");
         const auto small2 = makePassNode(nullptr, "small2");
         for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
                                                                               small.get(), small2.get()}) {
             EXPECT_TRUE(pass->init());
+        }
+        for (const FaceOffMeshRenderer* pass : {(const FaceOffMeshRenderer*)&teeth, (const FaceOffMeshRenderer*)&deep,
+                                                (const FaceOffMeshRenderer*)&wrinkle}) {
+            EXPECT_EQ(pass->mesh().drawnTriangles(), kFaceOffTriangles);
         }
         teeth.SetCosmeticStrength(COSMETIC_TEETH, 1.2f);
         for (int32_t type : {COSMETIC_SKIN, COSMETIC_EYES, COSMETIC_DARK_CIRCLES}) deep.SetCosmeticStrength(type, 1.0f);
@@ -133,6 +155,10 @@ protected:
         graph.updateGraph();
         EXPECT_TRUE(graph.init());
         graph.setFaces(faces);
+        // The teeth pass keeps little more than the mouth, the wrinkle pass
+        // leaves out the triangles beyond its mask.
+        EXPECT_LT(graph.faceFeatureRenderer().mesh().drawnTriangles(), kFaceOffTriangles / 4);
+        EXPECT_LT(graph.wrinkleSmoothGraph().wrinkleRenderer().mesh().drawnTriangles(), kFaceOffTriangles);
         FrameBuffer* input = upload(image);
         input->setExternal(!ownInput);
         graph.setInputs({input});
@@ -179,6 +205,13 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
                                  kFaceOffSpread),
         512.0f, 512.0f));
     expectAlike("astronaut", photo, bundled);
+    // Two faces whose passes overlap: the second reads what the first drew.
+    detector::TrackedFaceRecord moved = lumora_test::astronautFace();
+    for (auto& point : moved.points) point[0] += 60.0f;
+    bundled.push_back(std::make_shared<FaceAnalyzingManager>(
+        detector::buildFaceShape(moved, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, kFaceOffSpread), 512.0f,
+        512.0f));
+    expectAlike("astronaut and a copy beside it", photo, bundled);
 
     for (const char* name : {"sample1", "sample4"}) {
         const Image group = beauty_test::readImage(kGroupFaces + name + ".jpg");
