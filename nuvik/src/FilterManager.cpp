@@ -381,7 +381,10 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
     for (const auto& face : recognizer_->faces()) {
         float detectWidth = 0, detectHeight = 0;
         face->getImageSize(detectWidth, detectHeight);
-        faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight});
+        const std::shared_ptr<FaceDetectorFeature> latest = face->getLatestFeature();
+        const FaceRect box = latest ? latest->getFaceRect() : FaceRect{};
+        faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight,
+                         {box.x, box.y, box.width, box.height}});
     }
     nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces, skinPatches_);
     skin_.update(skinPatches_);

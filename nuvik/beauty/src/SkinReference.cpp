@@ -17,6 +17,9 @@ using detector::Point2f;
 constexpr float kPatchRadius = 0.12f;
 // Where a face's colour holds, against the same distance.
 constexpr float kFaceRadius = 1.5f;
+// The landmarks a face's own room is taken from: those placed on the
+// tracker's points, before the extrapolated upper face.
+constexpr int kRoomPoints = lm::UPPER_FACE_A;
 // Samples per patch side at most: the estimate costs the same for any face size.
 constexpr float kSamplesAcross = 12.0f;
 // Room for every sample of a patch: 13 a side, with one to spare for rounding.
@@ -36,6 +39,9 @@ constexpr uint32_t kKeepWithout = 30;
 // kNearFull), none beyond 1.9 (3.61 / 1.92).
 constexpr float kNearFade = 1.92f;
 constexpr float kNearFull = 1.88f;
+// Radii where the nearness ends: sqrt(kNearFade * kNearFull) = 1.89989,
+// rounded up so that a bounded reach stays inside its bound.
+constexpr float kNearEnd = 1.9f;
 // The shader's scale of the colour differences.
 constexpr float kHueScale = 10.0f;
 // Share of the spread of a face's patches' redness that its red bound lies
@@ -117,6 +123,29 @@ RedPlane redPlane(const SkinPatch& p, const float reds[3]) {
     return {*std::max_element(reds, reds + p.count), 0.0f, 0.0f};
 }
 
+// How far from the nose tip (x, y in frame pixels) a face's skin may reach:
+// to the edge of its landmarks' and its box's extent grown by the extent's
+// larger side, one face width. On real faces the eyes' radius stays inside
+// it; a degenerate face (eyes far apart, the rest collapsed) would otherwise
+// reach beyond it.
+float faceRoom(const SkinFace& face, Point2f nose, float sx, float sy) {
+    const detector::PointPair* p = face.points;
+    float x0 = p[0][0], x1 = x0, y0 = p[0][1], y1 = y0;
+    for (int i = 1; i < kRoomPoints; ++i) {
+        x0 = std::min(x0, p[i][0]), x1 = std::max(x1, p[i][0]);
+        y0 = std::min(y0, p[i][1]), y1 = std::max(y1, p[i][1]);
+    }
+    const auto& box = face.box;
+    if (box[2] > 0 && box[3] > 0) {
+        x0 = std::min(x0, box[0]), x1 = std::max(x1, box[0] + box[2]);
+        y0 = std::min(y0, box[1]), y1 = std::max(y1, box[1] + box[3]);
+    }
+    // The nose tip is one of the points: it lies inside the extent.
+    const float inside =
+        std::min(std::min(nose.x - x0 * sx, x1 * sx - nose.x), std::min(nose.y - y0 * sy, y1 * sy - nose.y));
+    return std::max((x1 - x0) * sx, (y1 - y0) * sy) + inside;
+}
+
 }  // namespace
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
@@ -173,7 +202,8 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
             }
         }
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
-        skin.x = nose.x * sx, skin.y = nose.y * sy, skin.radius = kFaceRadius * eyes;
+        skin.x = nose.x * sx, skin.y = nose.y * sy;
+        skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
         out.push_back(skin);
     }
 }

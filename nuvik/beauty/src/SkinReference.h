@@ -31,12 +31,14 @@ struct SkinPatch {
 constexpr size_t kMaxSkinFaces = 4;
 constexpr size_t kSkinUniformFloats = 10 * 4;
 
-// One face: its landmarks (indices 0..89 of either set are read) in pixels of
+// One face: its landmarks (indices 0..89 of either set are read) and the
+// host's box of it (x, y, width, height; none when not positive) in pixels of
 // a detection image of (detectWidth, detectHeight).
 struct SkinFace {
     const detector::PointPair* points;
     float detectWidth;
     float detectHeight;
+    std::array<float, 4> box;
 };
 
 // Centres of the measured patches, in the landmarks' pixels: the mid cheeks

@@ -190,7 +190,9 @@ std::vector<FacePhoto> loadAll() {
 std::vector<nuvik::SkinFace> FacePhoto::skinFaces() const {
     std::vector<nuvik::SkinFace> list;
     for (const PhotoFace& face : faces) {
-        list.push_back({face.set95->points, float(image.width), float(image.height)});
+        const auto& box = face.record.box;
+        list.push_back({face.set95->points, float(image.width), float(image.height),
+                        {float(box[0]), float(box[1]), float(box[2]), float(box[3])}});
     }
     return list;
 }

@@ -2,11 +2,100 @@
 // patch on something else left out, and the colours followed over frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "nuvik/beauty/src/SkinReference.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
 #include "tests/nuvik/beauty/FacePhotos.h"
 
 namespace beauty_test {
 namespace {
+
+namespace lm = detector::lm;
+
+// Where the suite's nearness of face k ends, in pixels from its place.
+float nearReach(const std::array<float, nuvik::kSkinUniformFloats>& uniform, size_t k) {
+    return std::sqrt(uniform[12 + k] / uniform[8 + k]);
+}
+
+struct Extent {
+    float x0, y0, x1, y1;
+};
+Extent extentOf(const detector::PointPair* p, int count) {
+    Extent e{p[0][0], p[0][1], p[0][0], p[0][1]};
+    for (int i = 1; i < count; ++i) {
+        e = {std::min(e.x0, p[i][0]), std::min(e.y0, p[i][1]), std::max(e.x1, p[i][0]), std::max(e.y1, p[i][1])};
+    }
+    return e;
+}
+
+// Distance from the nose tip to the edge of a face's extent (its box and the
+// landmarks placed on the tracker's points) grown by its larger side.
+float ownRoom(const nuvik::SkinFace& face) {
+    Extent e = extentOf(face.points, lm::UPPER_FACE_A);
+    const auto& box = face.box;
+    if (box[2] > 0 && box[3] > 0) {
+        e = {std::min(e.x0, box[0]), std::min(e.y0, box[1]), std::max(e.x1, box[0] + box[2]),
+             std::max(e.y1, box[1] + box[3])};
+    }
+    const float nx = face.points[lm::NOSE_TIP][0], ny = face.points[lm::NOSE_TIP][1];
+    const float inside = std::min(std::min(nx - e.x0, e.x1 - nx), std::min(ny - e.y0, e.y1 - ny));
+    return std::max(e.x1 - e.x0, e.y1 - e.y0) + inside;
+}
+
+// Every patch centre lies within the extent of the face's points 0..89 (each
+// is a mean of them): a patch is never measured away from its own face.
+void expectCentresOnTheFace(const detector::PointPair* p, const std::string& name) {
+    detector::Point2f centres[3];
+    ASSERT_TRUE(nuvik::skinPatchCentres(p, centres)) << name;
+    const Extent e = extentOf(p, lm::SHARED_COUNT);
+    for (const auto& c : centres) {
+        EXPECT_TRUE(c.x >= e.x0 && c.x <= e.x1 && c.y >= e.y0 && c.y <= e.y1) << name;
+    }
+}
+
+TEST(SkinReferenceTest, EveryRealFaceKeepsItsEyeRadiusWithinItsOwnRoom) {
+    for (const FacePhoto& photo : facePhotos()) {
+        const std::vector<nuvik::SkinPatch> skin = photo.skin();
+        ASSERT_EQ(skin.size(), photo.faces.size()) << photo.name;
+        for (size_t i = 0; i < skin.size(); ++i) {
+            const detector::PointPair* p = photo.faces[i].set95->points;
+            const float eyes = std::hypot(p[lm::EYE_A_CENTRE][0] - p[lm::EYE_B_CENTRE][0],
+                                          p[lm::EYE_A_CENTRE][1] - p[lm::EYE_B_CENTRE][1]);
+            expectCentresOnTheFace(p, photo.faces[i].name);
+            // Exactly the eyes' radius: the bound leaves real faces as they were.
+            EXPECT_EQ(skin[i].radius, 1.5f * eyes) << photo.faces[i].name;
+            nuvik::SkinReference reference;
+            reference.update({skin[i]});
+            const float share =
+                nearReach(reference.uniform(photo.image.width, photo.image.height), 0) / ownRoom(photo.skinFaces()[i]);
+            EXPECT_LT(share, 1.0f) << photo.faces[i].name;
+            std::printf("%s: nearness reaches %.3f of its room\n", photo.faces[i].name.c_str(), share);
+        }
+    }
+}
+
+TEST(SkinReferenceTest, ADegenerateFaceWithEyesFarApartReachesNoFurtherThanItsRoom) {
+    // Every point on one spot but the eye centres, a face width either side.
+    const FacePhoto& photo = facePhotos().front();
+    detector::PointPair points[95];
+    for (auto& point : points) point[0] = 200, point[1] = 150;
+    points[lm::EYE_A_CENTRE][0] = 80, points[lm::EYE_B_CENTRE][0] = 320;
+    const std::vector<nuvik::SkinFace> faces = {{points, float(photo.image.width), float(photo.image.height), {}}};
+    std::vector<nuvik::SkinPatch> skin;
+    nuvik::measureSkin(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, 2,
+                       faces, skin);
+    ASSERT_EQ(skin.size(), 1u);
+    expectCentresOnTheFace(points, "degenerate face");
+    nuvik::SkinReference reference;
+    reference.update(skin);
+    // The room: the 240 pixels between the eyes, the nose tip on the extent's
+    // edge; the eyes' radius alone would reach 684.
+    EXPECT_LE(nearReach(reference.uniform(photo.image.width, photo.image.height), 0), ownRoom(faces[0]));
+    EXPECT_EQ(ownRoom(faces[0]), 240.0f);
+}
 
 TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
     const FacePhoto& photo = facePhotos().front();
