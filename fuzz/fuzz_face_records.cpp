@@ -31,9 +31,10 @@ namespace {
 constexpr int kMaxFaces = 4;
 constexpr size_t kMaxSteps = 3;
 // A face that left fades out of the reshaping over nine frames; the smoothing
-// keeps its skin colours for 30 frames without faces.
+// keeps its skin colours for 30 of its frames without faces (an input's
+// effect values hold for all its frames, so it smooths all or none).
 constexpr int kFadeFrames = 32;
-// Frames with the input's faces (their landmarks are read on every frame).
+// Frames of each step's faces (their landmarks are read on every frame).
 constexpr int kFaceFrames = 2;
 // Runs of one input before a change far from the faces counts as a finding.
 constexpr int kAttempts = 3;
