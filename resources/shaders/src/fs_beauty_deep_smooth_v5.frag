@@ -24,11 +24,10 @@
 // surface and the grain stand from the reduced copy, softly: a small
 // difference (a pore, a blemish) is taken away, a large one (an eye, a
 // nostril, the contour) less the larger it is, so the change never switches
-// on at a feature's rim. Both masks are black on the mesh boundary and fade
-// where the mesh crowds (v_fade). Alpha passes through.
+// on at a feature's rim. Both masks are black on the mesh boundary. Alpha
+// passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
-in float v_fade;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -94,7 +93,7 @@ void main()
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
     float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
     float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r)) * v_fade;
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
         // Most of the mesh (its outer frame) is beyond every mask, and the
         // target already holds the frame there (see face_mesh.glsl).
