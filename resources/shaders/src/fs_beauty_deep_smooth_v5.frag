@@ -20,9 +20,12 @@
 //                     the mesh does on a turned face; closed eyes get nothing
 // The skin moves toward the blurred surface, which removes blemishes and
 // pores, while the finest grain of the frame (finer than the reduced copy)
-// stays, so skin never looks painted; where the reduced and blurred copies
-// differ much (a real edge nearby) it holds back, so no halo forms. Both
-// masks are black on the mesh boundary. Alpha passes through.
+// stays, so skin never looks painted. Features are kept by how far the
+// surface and the grain stand from the reduced copy, softly: a small
+// difference (a pore, a blemish) is taken away, a large one (an eye, a
+// nostril, the contour) less the larger it is, so the change never switches
+// on at a feature's rim. Both masks are black on the mesh boundary. Alpha
+// passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 out vec4 o_color;
@@ -43,7 +46,11 @@ uniform vec4 u_eyeOpening[5];
 // Share of the smooth surface at full strength: deeper than the suite.
 const float kMaxSmooth = 0.95;
 // Share of the finest grain kept on smoothed skin, so it never looks painted.
-const float kGrain = 0.4;
+const float kGrain = 0.2;
+// Where the surface's and the grain's differences from the reduced copy
+// are taken away most (see softlyKept).
+const float kSurfaceKept = 0.035;
+const float kGrainKept = 0.1;
 // The most that eye brightening or the under-eye lift changes a channel.
 const float kMostEyeChange = 0.045;
 
@@ -52,6 +59,14 @@ const float kMostEyeChange = 0.045;
 float eyeOpening(vec2 e, vec4 across)
 {
     return smoothstep(0.08, 0.16, across.w) * insideOpening(e, across);
+}
+
+// A difference d weighted softly: all of a small one, half of one as large
+// as most, a fifth of one twice as large, so the change never steps.
+vec3 softlyKept(vec3 d, float most)
+{
+    float r = length(d) / most;
+    return d / (1.0 + r * r);
 }
 
 // The band under the lower lid, from just below it to about half the eye's
@@ -89,12 +104,12 @@ void main()
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    float edge = smoothstep(0.05, 0.14, length(reduced - surface));
     vec2 reach = 1.5 / vec2(textureSize(s_texColor2, 0));
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach) *
-                 (1.0 - edge);
-    vec3 smoothed = surface + kGrain * (colour - reduced);
-    colour = mix(colour, smoothed, skin * kMaxSmooth);
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach);
+    // colour + kMaxSmooth * (surface - reduced - (1 - kGrain) * grain), each
+    // difference kept softly where it is large.
+    vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);
+    colour += change * (skin * kMaxSmooth);
 
     float bright = clamp(u_eyeParam.x, 0.0, 0.15) * opening;
     if (bright > 0.0) {

@@ -10,11 +10,16 @@
 //   v_texcoord2   xy the point in the lips-mask template, z its visibility
 //                 (a hidden part, as on a turned head, fades out)
 //   u_mouthOpening[3]  the inner lips' opening from the face's landmarks
-//                      (the detection image's size, then its frame as
+//                      (the detection image's size and z the strength
+//                      0..1.2 before the opening factor, then its frame as
 //                      face_mesh.glsl's openingFrame reads it): whatever the
 //                      mesh does, nothing beyond the inner lips whitens
 // Inside the opening only teeth-like colours (light, not red like lips,
 // tongue or gums) go through the table, and never bluer than neutral white.
+// The opening is judged by those pixels too: teeth that show between the
+// inner lips get the whole strength though the landmarks' opening factor
+// (a tenth to a fifth of the mouth's width) calls the mouth closed, as it
+// does on a smile with the lips barely apart.
 // Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
@@ -40,7 +45,7 @@ void main()
     float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y *
                     insideOpening(lips, u_mouthOpening[2]);
     float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
-    float strength = clamp(u_param[0].z, 0.0, 1.2) * opening * seen * v_fade;
+    float strength = clamp(max(u_param[0].z, u_mouthOpening[0].z), 0.0, 1.2) * opening * seen * v_fade;
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
@@ -55,6 +60,15 @@ void main()
                      texture(s_texColor, v_texcoord0 + vec2(px.x, -px.y)).rgb +
                      texture(s_texColor, v_texcoord0 + vec2(-px.x, px.y)).rgb);
     float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
+    // The landmarks' opening factor, or the teeth seen, whichever says more;
+    // the teeth are looked for in a lens between the corners, thinner than
+    // the ellipse toward them, as the inner lips meet there, and only while
+    // the lips stand apart by a pixel of the detection image or more.
+    float apart = u_mouthOpening[2].w / max(length(u_mouthOpening[1].zw), 1e-6);
+    float lens = 1.0 - lips.x * lips.x;
+    float across = (lips.y - u_mouthOpening[2].z) / max(u_mouthOpening[2].w * lens, 1e-3);
+    float seenTeeth = teeth * smoothstep(0.25, 0.5, apart) * smoothstep(0.6, 0.9, lens) * smoothstep(0.0, 0.75, 1.0 - across * across);
+    strength *= max(clamp(u_param[0].z / max(u_mouthOpening[0].z, 1e-3), 0.0, 1.0), seenTeeth);
     vec3 white = lutLookup(s_texColor7, c);
     // Blue at most as high as a grey of the whitened level (unless the
     // tooth was bluer already): teeth never turn blue.

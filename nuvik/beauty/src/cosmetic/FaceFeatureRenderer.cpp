@@ -118,6 +118,7 @@ void FaceFeatureRenderer::setMouthOpening(uint64_t pass) {
     namespace lm = detector::lm;
     float values[12] = {};
     faces_[pass]->getImageSize(values[0], values[1]);
+    values[2] = strength_;
     if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
         openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE, lm::UPPER_LIP_INNER_CENTRE,
                      values + 4);

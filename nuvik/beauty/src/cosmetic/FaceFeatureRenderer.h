@@ -48,8 +48,11 @@ public:
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
 private:
-    // The face's inner lips, "u_mouthOpening": the detection image's size,
-    // then the opening's frame (openingFrame); all zero without landmarks.
+    // The face's inner lips, "u_mouthOpening": the detection image's size
+    // and the strength before the opening factor (the pixels between the
+    // inner lips judge the opening too: teeth that show there whiten though
+    // the landmarks call the mouth closed), then the opening's frame
+    // (openingFrame); the frame is zero without landmarks.
     void setMouthOpening(uint64_t pass);
     std::string lipsLutPath_;
     float strength_ = 0.0f;

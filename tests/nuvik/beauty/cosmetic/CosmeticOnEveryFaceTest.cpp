@@ -167,9 +167,9 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
 
 // No cosmetic value draws a hard edge on any face, turned faces included:
 // the masks are feathered, fade where the face mesh crowds or folds, and a
-// feature of a few pixels gets a change of a few levels. Deep skin's
-// figures are printed, not held: its smoothing still steps where its
-// feature keeping switches on beside the eyes, nostrils and the contour.
+// feature of a few pixels gets a change of a few levels; deep skin keeps
+// features softly, so its smoothing never switches on beside the eyes,
+// nostrils or the contour.
 // With LUMORA_FACE_VIEWS naming a folder (under /tmp), each face's x4
 // difference is written at 3x with its edge pixels in red.
 TEST_F(CosmeticOnEveryFaceTest, NoEffectShowsAnEdge) {
@@ -188,9 +188,7 @@ TEST_F(CosmeticOnEveryFaceTest, NoEffectShowsAnEdge) {
                     writeImage(std::string(views) + "/" + name, faceCrop(marks, face, 3));
                 }
                 std::printf("%-16s %-12s 1: %d edge pixels\n", face.name.c_str(), effect.name, edges);
-                if (effect.type != 0) {
-                    EXPECT_LE(edges, 5) << face.name << ", " << effect.name;
-                }
+                EXPECT_LE(edges, 5) << face.name << ", " << effect.name;
             }
         }
     }
