@@ -87,7 +87,11 @@ std::string buildTreePath(const std::string& name) {
     // directory, never into the checkout.
     const char* dir = std::getenv("LUMORA_TEST_BINARY_DIR");
     const std::string base = dir != nullptr ? std::string(dir) : std::filesystem::temp_directory_path().string();
-    return base + "/" + name;
+    const std::filesystem::path path = std::filesystem::path(base) / name;
+    // Pictures go in subfolders ("pictures/"), which only ctest's tree has ready.
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return path.string();
 }
 
 std::string resourcePath(const std::string& name) {
