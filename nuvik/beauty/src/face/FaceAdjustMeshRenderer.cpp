@@ -117,6 +117,7 @@ bool FaceAdjustMeshRenderer::init() {
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
+    initBound();
     neutralMap_ = fusion::FrameBufferPool::getInstance().acquire(1, 1, fusion::TextureOptions{}, true);
     const uint8_t neutral[4] = {128, 0, 128, 0};  // both axes 32768 (displacement_map.glsl)
     neutralMap_->upload(neutral, sizeof(neutral), 1, 1);
@@ -146,6 +147,7 @@ void FaceAdjustMeshRenderer::release() {
     meshRenderer_->release();
     frameCopy_->release();
     mapCopy_->release();
+    releaseBound();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
@@ -229,6 +231,7 @@ void FaceAdjustMeshRenderer::render() {
 
     adjustPassCount_ = 0;
     meshPassCount_ = 0;
+    resetComposedRect();
     if (hasSliders) {
         for (size_t i = 0; i < frameFaces_.size(); ++i) {
             const FaceAnalyzingManager& face = *frameFaces_[i];
@@ -238,6 +241,7 @@ void FaceAdjustMeshRenderer::render() {
             computeShapeParams(face, frameWeights_[i]);
             const int32_t from = adjustPassCount_ % 2;
             drawMapPass(*adjustRenderer_, adjustMaps_[from], adjustPassCount_ == 0, adjustMaps_[1 - from], sliderRect_);
+            extendComposedRect(sliderRect_);
             ++adjustPassCount_;
         }
     }
@@ -251,6 +255,7 @@ void FaceAdjustMeshRenderer::render() {
         const bool onSliders = meshPassCount_ == 0 && adjustPassCount_ > 0;
         drawMapPass(*meshRenderer_, onSliders ? adjustMap() : meshMaps_[from], meshPassCount_ == 0 && !onSliders,
                     meshMaps_[1 - from], meshRect_);
+        extendComposedRect(meshRect_);
         ++meshPassCount_;
     }
     setOwnPassUniforms(2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0));
@@ -310,8 +315,11 @@ void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
     const float h = output_ ? float(output_->height()) : 0.0f;
     const float s = kStepReference / std::max(std::max(w, h), 1.0f);
     setVec4("u_stepSize", 1.0f / (w * s), 1.0f / (h * s), 0.0f, 0.0f);
-    setTexture("s_texColor1", fusion::TextureRef(adjustMap()->getTexture(0), 0, 0), 1);
-    setTexture("s_texColor2", fusion::TextureRef(meshMap()->getTexture(0), 0, 0), 2);
+    // The pass reads the current map (the item map once items ran), bounded.
+    const bool items = (mode & 2) != 0;
+    fusion::FrameBuffer* bounded = boundMap(items ? meshMap() : adjustMap());
+    setTexture("s_texColor1", fusion::TextureRef((items ? adjustMap() : bounded)->getTexture(0), 0, 0), 1);
+    setTexture("s_texColor2", fusion::TextureRef((items ? bounded : meshMap())->getTexture(0), 0, 0), 2);
 }
 
 void FaceAdjustMeshRenderer::setFaceRegions() {

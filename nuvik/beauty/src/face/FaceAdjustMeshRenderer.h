@@ -73,6 +73,9 @@ public:
     // The maps written last in this frame's passes (valid after render).
     fusion::FrameBuffer* adjustMap() const;
     fusion::FrameBuffer* meshMap() const;
+    // The current one of them bounded where it would fold: the map the frame
+    // pass reads.
+    fusion::FrameBuffer* boundedMap() const { return boundedMap_; }
     int32_t adjustPassCount() const { return adjustPassCount_; }
     int32_t meshPassCount() const { return meshPassCount_; }
     const FilterPoint& imageSize() const { return imageSize_; }
@@ -131,6 +134,12 @@ private:
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
     void setOwnPassUniforms(int32_t mode);
+    // The bound of the composed map (FaceAdjustMeshRendererBound.cpp).
+    void initBound();
+    void releaseBound();
+    void resetComposedRect();
+    void extendComposedRect(const float rect[4]);
+    fusion::FrameBuffer* boundMap(fusion::FrameBuffer* composed);
 
     std::shared_ptr<fusion::SimpleRenderer> adjustRenderer_;
     std::vector<fusion::FrameBuffer*> adjustMaps_;
@@ -148,6 +157,12 @@ private:
     // can change.
     std::shared_ptr<fusion::SimpleRenderer> frameCopy_;
     std::shared_ptr<fusion::SimpleRenderer> mapCopy_;
+    std::shared_ptr<fusion::SimpleRenderer> boundRenderer_;
+    std::shared_ptr<fusion::SimpleRenderer> spreadRenderer_;
+    std::vector<fusion::FrameBuffer*> boundMaps_;
+    fusion::FrameBuffer* boundedMap_ = nullptr;
+    // What this frame's map passes changed, crop fractions (x0, y0, x1, y1).
+    float composedRect_[4] = {};
     // One texel of no displacement: the maps before the frame's first pass.
     fusion::FrameBuffer* neutralMap_ = nullptr;
     // What the next map pass can change, crop fractions (x0, y0, x1, y1).
