@@ -4,12 +4,13 @@
 // where they overlap against each other. The warp p -> p + t d(p) scales
 // areas by det(I + t J), J the gradient of d; the share kept is the largest
 // t <= 1 whose area scale, and that of every smaller share, stays at least
-// u_bound.x, and the cap is t |d| (bound_cap.glsl). Where the warp is far
-// from folding there is no cap.
+// u_bound.x and whose largest stretch, |t J|, stays at most u_bound.y (the
+// frame pass's fixed-point steps converge only on gentle slopes); the cap is
+// t |d| (bound_cap.glsl). Where the warp is far from folding there is no cap.
 // (At the map's border a one-sided difference reads the texel itself: 0.)
 //
 // s_texColor: the composed map (displacement_map.glsl).
-// u_bound.x: the least area scale kept.
+// u_bound.x: the least area scale kept; y: the largest stretch kept.
 in vec2 v_texcoord0;
 out vec4 o_color;
 uniform sampler2D s_texColor;

@@ -3,9 +3,10 @@
 // warps that pull against each other where they overlap (a shortened nose
 // over a raised mouth, a shortened chin under a narrowed jaw) can turn the
 // warp over or crush an area to a sliver. Three passes over the composed map
-// keep, per texel, the largest share of its displacement that holds the
-// local area scale above kLeastAreaScale, spread so that the share fades in
-// smoothly: where nothing would fold the map is unchanged.
+// cap the length of each texel's displacement where the local area scale
+// would fall below kLeastAreaScale or the slope pass kLargestSlope, and
+// spread the caps so that they ease in: where nothing would fold, the map is
+// unchanged.
 #include <algorithm>
 #include <cmath>
 
@@ -86,16 +87,16 @@ fusion::FrameBuffer* FaceAdjustMeshRenderer::boundMap(fusion::FrameBuffer* compo
     }
     const float texels = float(kMapSize - 1);
     const int reach = std::min(int(std::ceil(kSpreadWidths * width * texels)), kMaxReach);
-    // The caps differ from none only where the map passes drew; the spread
-    // reaches beyond by its reach.
+    // Caps are set only where the map passes drew; each spread reaches beyond
+    // along its own axis.
     const float grow = float(reach) / texels;
-    const float spreadRect[4] = {composedRect_[0] - grow, composedRect_[1] - grow, composedRect_[2] + grow,
-                                 composedRect_[3] + grow};
+    const float rowsRect[4] = {composedRect_[0] - grow, composedRect_[1], composedRect_[2] + grow, composedRect_[3]};
+    const float spreadRect[4] = {rowsRect[0], composedRect_[1] - grow, rowsRect[2], composedRect_[3] + grow};
 
     boundRenderer_->setVec4("u_bound", kLeastAreaScale, kLargestSlope, 0.0f, 0.0f);
     drawMapPass(*boundRenderer_, composed, true, boundMaps_[0], composedRect_);
     spreadRenderer_->setVec4("u_spread", kCapSlope, float(reach), 0.0f, 0.0f);
-    drawMapPass(*spreadRenderer_, boundMaps_[0], true, boundMaps_[1], spreadRect);
+    drawMapPass(*spreadRenderer_, boundMaps_[0], true, boundMaps_[1], rowsRect);
     spreadRenderer_->setVec4("u_spread", kCapSlope, float(reach), 1.0f, 1.0f);
     spreadRenderer_->setTexture("s_texColor1", fusion::TextureRef(composed->getTexture(0), 0, 0), 1);
     drawMapPass(*spreadRenderer_, boundMaps_[1], true, boundMaps_[0], spreadRect);
