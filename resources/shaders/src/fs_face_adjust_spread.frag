@@ -32,8 +32,16 @@ void main()
     // Texel k lies at crop fraction k / (size - 1).
     float step = u_spread.x / float(u_spread.z < 0.5 ? size.x - 1 : size.y - 1);
     float cap = readCap(texelFetch(s_texColor, i, 0));
+    // On the last step only a cap below the texel's own displacement matters,
+    // so the search starts there; it ends where the distance alone passes the
+    // lowest cap found (caps are never below 0): most texels move little.
+    vec2 d = vec2(0.0);
+    if (u_spread.w > 0.5) {
+        d = decodeDisplacement(texelFetch(s_texColor1, i, 0));
+        cap = min(cap, length(d));
+    }
     for (int k = 1; k <= kMaxReach; ++k) {
-        if (k > reach) {
+        if (k > reach || step * float(k) >= cap) {
             break;
         }
         float before = readCap(texelFetch(s_texColor, clamp(i - k * axis, ivec2(0), size - 1), 0));
@@ -41,7 +49,6 @@ void main()
         cap = min(cap, min(before, after) + step * float(k));
     }
     if (u_spread.w > 0.5) {
-        vec2 d = decodeDisplacement(texelFetch(s_texColor1, i, 0));
         float size = length(d);
         o_color = encodeDisplacement(size > cap ? d * (cap / size) : d);
     } else {
