@@ -46,7 +46,10 @@ std::pair<float, float> areaScales(const ReshapeProbe& probe, int x0, int y0, in
     return {low, high};
 }
 
-TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
+// One test per set-up (the parameter), so that they run side by side.
+class ReshapeFoldTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
     ReshapeProbe probe;
     if (!probe.start(960, 540)) {
         GTEST_SKIP() << "no OpenGL renderer";
@@ -100,7 +103,8 @@ TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
         }
         mixes.push_back(mix);
     }
-    for (const auto& setup : setups) {
+    {
+        const auto& setup = setups[GetParam()];
         SCOPED_TRACE(setup.what);
         const auto& faces = setup.faces;
         probe.setFaces(faces);
@@ -140,6 +144,8 @@ TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
                   << "\n";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSetUp, ReshapeFoldTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace reshape_test
