@@ -115,6 +115,7 @@ bool FaceAdjustMeshRenderer::init() {
     for (int i = 0; i < 4; ++i) {
         (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
     }
+    initBound();
     loadMeshItems();
     setBasic3Strength(itemStrengths_[0], true);
     setDuanlianStrength(itemStrengths_[1], true);
@@ -140,6 +141,7 @@ void FaceAdjustMeshRenderer::release() {
     adjustRenderer_->release();
     meshRenderer_->release();
     frameCopy_->release();
+    releaseBound();
     for (auto* maps : {&adjustMaps_, &meshMaps_}) {
         for (fusion::FrameBuffer* map : *maps) {
             map->release();
@@ -221,6 +223,7 @@ void FaceAdjustMeshRenderer::render() {
     meshPassCount_ = 0;
     mapPasses_.clear();
     std::fill(std::begin(mapHolds_), std::end(mapHolds_), -1);
+    resetComposedRect();
     if (hasSliders) {
         for (size_t i = 0; i < frameFaces_.size(); ++i) {
             const FaceAnalyzingManager& face = *frameFaces_[i];
@@ -230,6 +233,7 @@ void FaceAdjustMeshRenderer::render() {
             computeShapeParams(face, frameWeights_[i]);
             const int32_t from = adjustPassCount_ % 2;
             drawMapPass(*adjustRenderer_, adjustMaps_[from], adjustPassCount_ == 0, adjustMaps_[1 - from], sliderRect_);
+            extendComposedRect(sliderRect_);
             ++adjustPassCount_;
         }
     }
@@ -243,11 +247,16 @@ void FaceAdjustMeshRenderer::render() {
         const bool onSliders = meshPassCount_ == 0 && adjustPassCount_ > 0;
         drawMapPass(*meshRenderer_, onSliders ? adjustMap() : meshMaps_[from], meshPassCount_ == 0 && !onSliders,
                     meshMaps_[1 - from], meshRect_);
+        extendComposedRect(meshRect_);
         ++meshPassCount_;
     }
-    // The map passes, each in its own view, run in one library frame.
+    const int32_t mode = 2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0);
+    setFaceRegions();
+    boundMap((mode & 2) != 0 ? meshMap() : adjustMap());
+    // The map passes and the bound, each in its own view, run in one library
+    // frame.
     bgfx::frame(false);
-    setOwnPassUniforms(2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0));
+    setOwnPassUniforms(mode);
     drawOwnPass();
 }
 
@@ -316,16 +325,19 @@ void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::F
 }
 
 int32_t FaceAdjustMeshRenderer::mapSlot(const fusion::FrameBuffer* map) const {
-    for (int32_t i = 0; i < 2; ++i) {
-        if (adjustMaps_[size_t(i)] == map) {
-            return i;
+    int32_t slot = 0;
+    for (const auto* maps : {&adjustMaps_, &meshMaps_, &boundMaps_}) {
+        for (const fusion::FrameBuffer* m : *maps) {
+            if (m == map) {
+                return slot;
+            }
+            ++slot;
         }
     }
-    return meshMaps_[0] == map ? 2 : 3;
+    return slot;
 }
 
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
-    setFaceRegions();
     for (fusion::SimpleRenderer* pass : {static_cast<fusion::SimpleRenderer*>(this), frameCopy_.get()}) {
         pass->setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
         pass->setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
@@ -338,8 +350,10 @@ void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
     const float h = output_ ? float(output_->height()) : 0.0f;
     const float s = kStepReference / std::max(std::max(w, h), 1.0f);
     setVec4("u_stepSize", 1.0f / (w * s), 1.0f / (h * s), 0.0f, 0.0f);
-    setTexture("s_texColor1", fusion::TextureRef(adjustMap()->getTexture(0), 0, 0), 1);
-    setTexture("s_texColor2", fusion::TextureRef(meshMap()->getTexture(0), 0, 0), 2);
+    // The pass reads the current map (the item map once items ran), bounded.
+    const bool items = (mode & 2) != 0;
+    setTexture("s_texColor1", fusion::TextureRef((items ? adjustMap() : boundedMap_)->getTexture(0), 0, 0), 1);
+    setTexture("s_texColor2", fusion::TextureRef((items ? boundedMap_ : meshMap())->getTexture(0), 0, 0), 2);
 }
 
 void FaceAdjustMeshRenderer::setFaceRegions() {

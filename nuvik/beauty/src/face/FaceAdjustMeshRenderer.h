@@ -75,6 +75,9 @@ public:
     // The maps written last in this frame's passes (valid after render).
     fusion::FrameBuffer* adjustMap() const;
     fusion::FrameBuffer* meshMap() const;
+    // The current one of them bounded where it would fold: the map the frame
+    // pass reads.
+    fusion::FrameBuffer* boundedMap() const { return boundedMap_; }
     int32_t adjustPassCount() const { return adjustPassCount_; }
     int32_t meshPassCount() const { return meshPassCount_; }
     const FilterPoint& imageSize() const { return imageSize_; }
@@ -130,12 +133,18 @@ private:
     // from: the map so far; first: the frame's first map pass (from unread).
     void drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first, fusion::FrameBuffer* to,
                      const float rect[4]);
-    // 0, 1: the slider maps; 2, 3: the item maps.
+    // 0, 1: the slider maps; 2, 3: the item maps; 4, 5: the bound's maps.
     int32_t mapSlot(const fusion::FrameBuffer* map) const;
     fusion::FrameBuffer* acquireDisplacementMap();
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
     void setOwnPassUniforms(int32_t mode);
+    // The bound of the composed map (FaceAdjustMeshRendererBound.cpp).
+    void initBound();
+    void releaseBound();
+    void resetComposedRect();
+    void extendComposedRect(const float rect[4]);
+    fusion::FrameBuffer* boundMap(fusion::FrameBuffer* composed);
 
     std::shared_ptr<fusion::SimpleRenderer> adjustRenderer_;
     std::vector<fusion::FrameBuffer*> adjustMaps_;
@@ -158,7 +167,13 @@ private:
     // This frame's map passes in order, and for each map (mapSlot) the pass
     // it holds the result of (-1: none of this frame).
     std::vector<MapRect> mapPasses_;
-    int32_t mapHolds_[4] = {-1, -1, -1, -1};
+    int32_t mapHolds_[6] = {-1, -1, -1, -1, -1, -1};
+    std::shared_ptr<fusion::SimpleRenderer> boundRenderer_;
+    std::shared_ptr<fusion::SimpleRenderer> spreadRenderer_;
+    std::vector<fusion::FrameBuffer*> boundMaps_;
+    fusion::FrameBuffer* boundedMap_ = nullptr;
+    // What this frame's map passes changed, crop fractions (x0, y0, x1, y1).
+    float composedRect_[4] = {};
     // What the next map pass can change, crop fractions (x0, y0, x1, y1).
     float sliderRect_[4] = {};
     float meshRect_[4] = {};

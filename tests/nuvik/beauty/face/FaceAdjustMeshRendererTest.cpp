@@ -96,7 +96,7 @@ TEST_F(FaceAdjustMeshRendererTest, PassesAlternateTheMapsAndTellWhichAreCurrent)
     EXPECT_EQ(renderer_.meshPassCount(), 0);
     EXPECT_EQ(vec4(renderer_.adjustPass(), "u_param1")[0], 1.0f) << "the second pass reads the first one's map";
     EXPECT_EQ(vec4(renderer_, "u_vType")[0], 1.0f);
-    EXPECT_EQ(bound("s_texColor1").idx, renderer_.adjustMap()->getTexture(0).idx);
+    EXPECT_EQ(bound("s_texColor1").idx, renderer_.boundedMap()->getTexture(0).idx);
     EXPECT_EQ(bound("s_texColor2").idx, renderer_.meshMap()->getTexture(0).idx);
 }
 

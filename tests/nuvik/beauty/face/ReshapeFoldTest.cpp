@@ -1,8 +1,12 @@
-// Every slider at its extremes, every item, and all of them at once, on one
-// face, a large face, a face rolled 45 degrees and two faces close together:
-// no part of the warp turns over and no area shrinks below a quarter.
+// Every slider at its extremes, every item, all of them at once and a few
+// hundred random mixed-sign mixes, on one face, a large face, a face rolled 45
+// degrees and two faces close together: no part of the warp turns over and no
+// area shrinks below a quarter.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <random>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,7 +46,10 @@ std::pair<float, float> areaScales(const ReshapeProbe& probe, int x0, int y0, in
     return {low, high};
 }
 
-TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
+// One test per set-up (the parameter), so that they run side by side.
+class ReshapeFoldTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
     ReshapeProbe probe;
     if (!probe.start(960, 540)) {
         GTEST_SKIP() << "no OpenGL renderer";
@@ -77,10 +84,33 @@ TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
         for (uint32_t item = 0; item < 3; ++item) all.push_back(itemParam(item, v > 0 ? 1.0f : 0.0f));
         mixes.push_back(all);
     }
-    for (const auto& setup : setups) {
+    // Random mixes: each slider and item on two times in three, mostly at its
+    // extremes (the engine clamps one-sided sliders to 0..1).
+    std::mt19937 random(22);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const auto strength = [&] {
+        const float u = unit(random);
+        return u < 0.35f ? -1.0f : u < 0.7f ? 1.0f : 2.0f * unit(random) - 1.0f;
+    };
+    constexpr int kRandomMixes = 50;
+    for (int k = 0; k < kRandomMixes; ++k) {
+        std::vector<EffectParam> mix;
+        for (uint32_t id : sliders) {
+            if (unit(random) < 0.67f) mix.push_back(sliderParam(id, strength()));
+        }
+        for (uint32_t item = 0; item < 3; ++item) {
+            if (unit(random) < 0.67f) mix.push_back(itemParam(item, std::fabs(strength())));
+        }
+        mixes.push_back(mix);
+    }
+    {
+        const auto& setup = setups[GetParam()];
         SCOPED_TRACE(setup.what);
         const auto& faces = setup.faces;
         probe.setFaces(faces);
+        int turned = 0, crushed = 0;
+        float lowest = 1e9f, highest = -1e9f;
+        std::ostringstream worst;
         for (size_t mix = 0; mix < mixes.size(); ++mix) {
             // The previous mix off in the same call, so the member stays linked.
             std::vector<EffectParam> params = mixes[mix == 0 ? mixes.size() - 1 : mix - 1];
@@ -99,11 +129,23 @@ TEST(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
             }
             const auto [low, high] = areaScales(probe, std::max(int(x0), 4), std::max(int(y0), 4),
                                                 std::min(int(x1), 955), std::min(int(y1), 535));
-            EXPECT_GT(low, 0.0f) << "mix " << mix << ": a part turns over";
-            EXPECT_LT(high, 4.0f) << "mix " << mix << ": an area shrinks below a quarter";
+            turned += !(low > 0.0f);
+            crushed += !(high < 4.0f);
+            if (low < lowest) {
+                worst.str("");
+                for (const EffectParam& p : mixes[mix]) worst << " " << std::hex << p.code << std::dec << "=" << p.value;
+            }
+            lowest = std::min(lowest, low);
+            highest = std::max(highest, high);
         }
+        EXPECT_EQ(turned, 0) << "mixes where a part turns over, of " << mixes.size();
+        EXPECT_EQ(crushed, 0) << "mixes where an area shrinks below a quarter, of " << mixes.size();
+        std::cout << setup.what << ": inverse area scale " << lowest << " to " << highest << ", lowest at" << worst.str()
+                  << "\n";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSetUp, ReshapeFoldTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace reshape_test
