@@ -64,6 +64,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The rules on "most faces" are medians over the group photographs' faces; with
+// the bundled face alone (the folder absent) only the rules on every face hold.
+bool groupPhotosPresent() {
+    return facePhotos().size() > 1;
+}
+
 // Every face gets skin on both cheeks, a face lit warm from one side and
 // blue from the other or painted included; on most faces lips, hair and the
 // background stay out. Both ways the suite judges skin: on the pixel alone
@@ -102,8 +108,10 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                 EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
             }
         }
-        EXPECT_LE(median(lips), 0.2);
-        EXPECT_LE(median(hair), 0.2);
+        if (groupPhotosPresent()) {
+            EXPECT_LE(median(lips), 0.2);
+            EXPECT_LE(median(hair), 0.2);
+        }
     }
 }
 
@@ -159,9 +167,11 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 EXPECT_LT(texture, 1.0);
             }
         }
-        EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
-        EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
-        EXPECT_GE(median(hairs), 0.95);
+        if (groupPhotosPresent()) {
+            EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
+            EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
+            EXPECT_GE(median(hairs), 0.95);
+        }
     }
 }
 
