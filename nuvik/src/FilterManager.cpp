@@ -394,7 +394,11 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
 bool FilterManager::hasFeature(uint32_t mask) const { return config_ && (config_->featureMask & mask) != 0; }
 
 bool FilterManager::needsFaceDetection() const {
-    return hasFeature(NUVIK_FEATURE_FACE_DETECTION) || (chain_ && chain_->faceEffectsActive());
+    // The suite judges skin by the faces' own colours whenever it knows faces,
+    // so smoothing and tone read them too, not only the face effects.
+    SmoothSuiteGraph* suite = chain_ ? chain_->suite() : nullptr;
+    return hasFeature(NUVIK_FEATURE_FACE_DETECTION) ||
+           (chain_ && (chain_->faceEffectsActive() || (suite && suite->needRender())));
 }
 
 bool FilterManager::needsFaceAlignment() const {

@@ -312,5 +312,20 @@ TEST(FaceDataThroughEngineTest, NoFaceOfAnEarlierSizeReachesAFrameOfAnother) {
     }
 }
 
+// Smoothing and tone alone read the host's faces too: the suite judges skin
+// by the faces' own colours when it knows faces, by a broad rule without.
+TEST(FaceDataThroughEngineTest, TheSuiteAloneReadsTheFaces) {
+    const Image input = photo();
+    const std::vector<EffectParam> params = {effect(LUMORA_EFFECT_SMOOTH, 0.7f), effect(LUMORA_EFFECT_TONE, 1.0f)};
+    Image with, without;
+    for (const bool faces : {true, false}) {
+        START_ENGINE(engine, uint16_t(input.width), uint16_t(input.height));
+        if (faces) engine.setFaces({photoFace(input.width, input.height)});
+        Image& out = faces ? with : without;
+        for (int i = 0; i < 3; ++i) out = engine.run(input, params);
+    }
+    EXPECT_GT(differingBytes(with, without), 1000u);
+}
+
 }  // namespace
 }  // namespace beauty_test
