@@ -7,8 +7,9 @@
 //   u_wrinkleOpacity.x  strength 0..1 (0: untouched)
 //   u_texelOffset.xy    3.4 texels of the reduced copy, height first:
 //                       (3.4 / reduced height, 3.4 / reduced width)
-//   u_skinAt            where the face's own skin colour is read (see
-//                       skin_likelihood.glsl)
+//   v_skinReferences    the face's own skin colours, read by the vertex
+//                       stage around the patches u_skinAt names on the
+//                       reduced copy (see skin_likelihood.glsl)
 //   u_eyeOpening[5]     the face's eye openings from its landmarks (see
 //                       FaceOffMeshRenderer): the lids, their lash lines
 //                       and creases keep their shading, so no lifted arc
@@ -24,13 +25,13 @@
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 in float v_fade;
+flat in vec4 v_skinReferences[3];
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
 uniform vec4 u_texelOffset;
-uniform vec4 u_skinAt[2];
 uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
@@ -86,7 +87,7 @@ void main()
     // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);
     float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
-    float skin = smoothstep(0.05, 0.4, skinOfFace(surround, s_texColor1, u_skinAt, u_texelOffset.yx * 0.5));
+    float skin = smoothstep(0.05, 0.4, skinOfReferences(surround, v_skinReferences));
     float lift = kMaxLift * strength * dip * skin;
     float raise = min(darker * lift, kMostLift);
     o_color = vec4(clamp(frame.rgb + raise, 0.0, 1.0), frame.a);

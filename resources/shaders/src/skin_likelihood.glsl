@@ -118,16 +118,32 @@ vec3 skinPatch(sampler2D image, vec2 at, vec2 reach)
                    texture(image, at + vec2(reach.x, -reach.y)).rgb + texture(image, at - vec2(reach.x, -reach.y)).rgb);
 }
 
-float skinOfFace(vec3 rgb, sampler2D image, vec4 at[2], vec2 reach)
+// The face's skin references, as skinOfFace reads them: for each patch its
+// colour as skinReference gives it, w 1 where the patch counts and 0 where it
+// is left out. The same for every pixel of the face, so a pass may read them
+// once per vertex.
+void skinReferences(sampler2D image, vec4 at[2], vec2 reach, out vec4 references[3])
 {
     vec3 a = skinPatch(image, at[0].xy, reach);
     vec3 b = skinPatch(image, at[0].zw, reach);
     vec3 c = skinPatch(image, at[1].xy, reach);
     vec3 middle = max(min(a, b), min(max(a, b), c));
+    references[0] = vec4(skinReference(a), step(dot(abs(a - middle), vec3(1.0)), 0.35));
+    references[1] = vec4(skinReference(b), step(dot(abs(b - middle), vec3(1.0)), 0.35));
+    references[2] = vec4(skinReference(c), step(dot(abs(c - middle), vec3(1.0)), 0.35));
+}
+
+// How near a colour is to the nearest of the face's skin references.
+float skinOfReferences(vec3 rgb, vec4 references[3])
+{
     vec3 colour = skinFeatures(rgb);
-    float skin = 0.0;
-    if (dot(abs(a - middle), vec3(1.0)) <= 0.35) skin = skinNear(colour, skinReference(a));
-    if (dot(abs(b - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(b)));
-    if (dot(abs(c - middle), vec3(1.0)) <= 0.35) skin = max(skin, skinNear(colour, skinReference(c)));
-    return skin;
+    return max(references[0].w * skinNear(colour, references[0].xyz),
+               max(references[1].w * skinNear(colour, references[1].xyz), references[2].w * skinNear(colour, references[2].xyz)));
+}
+
+float skinOfFace(vec3 rgb, sampler2D image, vec4 at[2], vec2 reach)
+{
+    vec4 references[3];
+    skinReferences(image, at, reach, references);
+    return skinOfReferences(rgb, references);
 }

@@ -1,10 +1,20 @@
-// Wrinkle smoothing: the face mesh, as the shared face-mesh stage describes.
+// Wrinkle smoothing: the face mesh, as the shared face-mesh stage describes,
+// with the face's skin references (the same for every pixel of the face: read
+// here once per vertex, not per pixel; see fs_beauty_wrinkle).
 #include "face_mesh_vertex.glsl"
+
+uniform sampler2D s_texColor1;
+uniform vec4 u_texelOffset;
+uniform vec4 u_skinAt[2];
+flat out vec4 v_skinReferences[3];
+
+#include "skin_likelihood.glsl"
 
 void main()
 {
     v_texcoord0 = a_texcoord0;
     v_texcoord1 = a_texcoord1;
     v_fade = meshFade();
+    skinReferences(s_texColor1, u_skinAt, u_texelOffset.yx * 0.5, v_skinReferences);
     gl_Position = vec4(a_position, 0.0, 1.0);
 }

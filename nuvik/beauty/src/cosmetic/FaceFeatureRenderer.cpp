@@ -27,6 +27,10 @@ constexpr float kTemplateHeight = 1067.0f;
 // tenth to a fifth of the mouth's width is a pixel or two on a small face,
 // where half a pixel of tracker noise would swing the whitening by half.
 constexpr float kGapFollow = 0.25f;
+// Below this half gap between the inner lips (in the landmarks' pixels) the
+// teeth shader sees no teeth: its ramp starts at a quarter pixel, and the
+// margin keeps its rounding on the safe side.
+constexpr float kLeastHalfGap = 0.2f;
 
 }  // namespace
 
@@ -81,34 +85,68 @@ float FaceFeatureRenderer::mouthOpening(float cornerDistance, float lipGap) {
     return static_cast<float>(std::max(0.0, std::min(1.0, t)));
 }
 
+void FaceFeatureRenderer::setFaces(const FaceList& faces) {
+    tracked_ = faces;
+}
+
+void FaceFeatureRenderer::render() {
+    // Faces no longer tracked start afresh when they come back.
+    for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {
+        const bool tracked = std::any_of(tracked_.begin(), tracked_.end(),
+                                         [&](const auto& face) { return face->getId() == it->first; });
+        it = tracked ? std::next(it) : lipGaps_.erase(it);
+    }
+    faces_.clear();
+    openings_.clear();
+    for (const auto& face : tracked_) {
+        const float opening = followOpening(*face);
+        if (mayShowTeeth(*face, opening)) {
+            faces_.push_back(face);
+            openings_.push_back(opening);
+        }
+    }
+    FaceOffMeshRenderer::render();
+}
+
+float FaceFeatureRenderer::followOpening(const FaceAnalyzingManager& face) {
+    const detector::PointPair* p = face.getLandmarks(detector::SHAPE_165);
+    if (p == nullptr) {
+        return 0.0f;
+    }
+    const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
+                                        p[detector::lm::MOUTH_CORNER_B][0], p[detector::lm::MOUTH_CORNER_B][1]);
+    const float gap = pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
+                                    p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
+    if (!std::isfinite(corners) || !std::isfinite(gap)) {
+        return 0.0f;
+    }
+    const auto [kept, fresh] = lipGaps_.try_emplace(face.getId(), std::array<float, 2>{corners, gap});
+    std::array<float, 2>& mouth = kept->second;
+    if (!fresh) {
+        mouth[0] += (corners - mouth[0]) * kGapFollow;
+        mouth[1] += (gap - mouth[1]) * kGapFollow;
+    }
+    return mouthOpening(mouth[0], mouth[1]);
+}
+
+bool FaceFeatureRenderer::mayShowTeeth(const FaceAnalyzingManager& face, float opening) const {
+    namespace lm = detector::lm;
+    if (opening > 0.0f) {
+        return true;
+    }
+    const detector::PointPair* p = face.getLandmarks(detector::SHAPE_165);
+    float frame[8] = {};
+    if (p == nullptr || !openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE,
+                                      lm::UPPER_LIP_INNER_CENTRE, frame)) {
+        return false;
+    }
+    // The half gap in the landmarks' pixels, as the shader works it out.
+    return frame[7] / std::hypot(frame[2], frame[3]) >= kLeastHalfGap;
+}
+
 void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
     bindMasks();
-    if (pass == 0) {
-        // Faces no longer tracked start afresh when they come back.
-        for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {
-            const bool tracked = std::any_of(faces_.begin(), faces_.end(),
-                                             [&](const auto& face) { return face->getId() == it->first; });
-            it = tracked ? std::next(it) : lipGaps_.erase(it);
-        }
-    }
-    float opening = 0.0f;
-    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
-        const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
-                                            p[detector::lm::MOUTH_CORNER_B][0], p[detector::lm::MOUTH_CORNER_B][1]);
-        const float gap =
-            pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
-                          p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
-        if (std::isfinite(corners) && std::isfinite(gap)) {
-            const auto [kept, fresh] = lipGaps_.try_emplace(faces_[pass]->getId(), std::array<float, 2>{corners, gap});
-            std::array<float, 2>& mouth = kept->second;
-            if (!fresh) {
-                mouth[0] += (corners - mouth[0]) * kGapFollow;
-                mouth[1] += (gap - mouth[1]) * kGapFollow;
-            }
-            opening = mouthOpening(mouth[0], mouth[1]);
-        }
-    }
-    const float values[5] = {0.0f, 0.0f, opening * strength_, 0.0f, 0.0f};
+    const float values[5] = {0.0f, 0.0f, openings_[pass] * strength_, 0.0f, 0.0f};
     setFloatArray("u_param", values, 5);
     setMouthOpening(pass);
     lendFaceMesh(pass);

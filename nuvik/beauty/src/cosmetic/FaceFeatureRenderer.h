@@ -2,8 +2,10 @@
 // colour table inside the lips mask's mouth opening, by how far the mouth is
 // open times the strength; how far it is open is followed over frames, so
 // the tracker's noise on the lips does not pulse the whitening. One pass per
-// face over the face-off mesh; the
-// rest of the frame keeps its copy. A texture or document that does not load
+// face over the face-off mesh, for the faces whose mouth may show teeth: a
+// mouth closed by its landmarks whose inner lips stand less than a pixel
+// apart whitens nothing, so it costs no pass and no copy; the rest of the
+// frame keeps its copy. A texture or document that does not load
 // switches the pass off for the renderer's life. One call at a time (see
 // EntryGuard.h).
 #pragma once
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <bgfx/bgfx.h>
 
@@ -32,7 +35,11 @@ public:
     // Strength at least 0.01.
     bool needRender() override;
     void release() override;
+    // Follows every tracked face's lips, then draws the faces that may show teeth.
+    void render() override;
     void setPassUniforms(uint64_t pass) override;
+    // The tracked faces; render picks those it draws.
+    void setFaces(const FaceList& faces) override;
 
     // Type 7 sets the strength; other types are ignored.
     void SetCosmeticStrength(int32_t type, float value);
@@ -47,6 +54,12 @@ public:
     float strength() const { return strength_; }
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
+protected:
+    // Whether the face's pass can change a pixel: its followed opening
+    // factor is above 0, or its inner lips stand far enough apart for the
+    // shader to look for teeth between them (see fs_beauty_face_feature_v5).
+    virtual bool mayShowTeeth(const FaceAnalyzingManager& face, float opening) const;
+
 private:
     // The face's inner lips, "u_mouthOpening": the detection image's size
     // and the strength before the opening factor (the pixels between the
@@ -54,10 +67,17 @@ private:
     // the landmarks call the mouth closed), then the opening's frame
     // (openingFrame); the frame is zero without landmarks.
     void setMouthOpening(uint64_t pass);
+    // The face's followed opening factor (mouthOpening) for this frame.
+    float followOpening(const FaceAnalyzingManager& face);
+
     std::string lipsLutPath_;
     float strength_ = 0.0f;
     // Each face's mouth width and lip gap followed over frames, by face id.
     std::unordered_map<int32_t, std::array<float, 2>> lipGaps_;
+    // Every tracked face; faces_ holds those drawn this frame, openings_
+    // their followed opening factors.
+    FaceList tracked_;
+    std::vector<float> openings_;
 };
 
 }  // namespace nuvik

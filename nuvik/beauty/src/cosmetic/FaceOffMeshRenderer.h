@@ -53,7 +53,7 @@ public:
     uint64_t getPassCount() override;
 
     // A copy of faces (nothing when it is this pass's own list).
-    void setFaces(const FaceList& faces);
+    virtual void setFaces(const FaceList& faces);
     bool loadFailed() const { return loadFailed_; }
     const FaceOffVertices& mesh() const { return mesh_; }
     // The face mesh's bounds: later passes copy only what it changed.

@@ -1,7 +1,8 @@
 // The cosmetic graph draws its passes in place, copying the frame whole at
 // most once and then only the regions its passes draw, each pass draws only
 // the mesh triangles over its mask, and the reduced and blurred copies are
-// made only around those triangles and the skin patches. Its frames must
+// made only around those triangles and the skin patches; a closed mouth
+// costs no teeth pass. Its frames must
 // equal those of the three passes run one after another over the whole mesh
 // with whole copies of their own and whole reduced copies, within one
 // level, on the bundled photo and on two group photos with every face; both
@@ -22,6 +23,7 @@
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 #include "nuvik/detector/src/FaceModelParam.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 #include "tests/nuvik/beauty/shaders/ShaderPassSupport.h"
@@ -77,6 +79,16 @@ FrameBuffer* run(fusion::Renderer& pass, const std::vector<FrameBuffer*>& inputs
     return result;
 }
 
+// The teeth pass for every face, also where its mouth is closed and the
+// graph's pass leaves the face out.
+class EveryMouth : public FaceFeatureRenderer {
+public:
+    using FaceFeatureRenderer::FaceFeatureRenderer;
+
+protected:
+    bool mayShowTeeth(const FaceAnalyzingManager&, float) const override { return true; }
+};
+
 // A pass that draws every triangle of the mesh, over the whole target.
 template <typename Pass>
 class WholeMesh : public Pass {
@@ -104,7 +116,7 @@ protected:
     // The three passes one after another, each over the whole mesh on a
     // whole copy of its input, with whole reduced and blurred copies.
     std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
-        WholeMesh<FaceFeatureRenderer> teeth(nullptr, "teeth");
+        WholeMesh<EveryMouth> teeth(nullptr, "teeth");
         WholeMesh<DeepSmoothRenderer> deep(nullptr, "deep");
         DeepBlurRenderer blur(nullptr, "blur");
         WholeMesh<WrinkleRenderer> wrinkle(nullptr, "wrinkle");
@@ -163,6 +175,7 @@ protected:
         input->setExternal(!ownInput);
         graph.setInputs({input});
         graph.render();
+        teethPasses_ = graph.faceFeatureRenderer().getPassCount();
         std::vector<uint8_t> pixels = fusion_test::readPixels(*graph.getOutput());
         graph.clear();
         graph.release();
@@ -193,18 +206,37 @@ protected:
             }
             EXPECT_LE(largest, 1) << (own ? "own input" : "uploaded input") << ", " << apart << " values differ";
         }
+        std::printf("%s: teeth passes %u of %zu faces\n", name.c_str(), unsigned(teethPasses_), faces.size());
     }
+
+    // The faces the graph's last frame drew teeth on.
+    uint64_t teethPasses_ = 0;
 };
+
+FaceList astronautWith(const detector::TrackedFaceRecord& record) {
+    return {std::make_shared<FaceAnalyzingManager>(
+        detector::buildFaceShape(record, detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165, kFaceOffSpread), 512.0f,
+        512.0f)};
+}
 
 TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
     const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
     ASSERT_EQ(photo.width, 512);
-    FaceList bundled;
-    bundled.push_back(std::make_shared<FaceAnalyzingManager>(
-        detector::buildFaceShape(lumora_test::astronautFace(), detector::SHAPE_FLAG_95 | detector::SHAPE_FLAG_165,
-                                 kFaceOffSpread),
-        512.0f, 512.0f));
+    FaceList bundled = astronautWith(lumora_test::astronautFace());
     expectAlike("astronaut", photo, bundled);
+    // The lips closed: no teeth pass, the same frame.
+    detector::TrackedFaceRecord closed = lumora_test::astronautFace();
+    float middle[2] = {};
+    for (int i = detector::host::LOWER_LIP_INNER; i < detector::host::UPPER_LIP_INNER + 5; ++i) {
+        middle[0] += closed.points[i][0] / 10.0f;
+        middle[1] += closed.points[i][1] / 10.0f;
+    }
+    for (int i = detector::host::LOWER_LIP_INNER; i < detector::host::UPPER_LIP_INNER + 5; ++i) {
+        closed.points[i][0] = middle[0];
+        closed.points[i][1] = middle[1];
+    }
+    expectAlike("astronaut, lips closed", photo, astronautWith(closed));
+    EXPECT_EQ(teethPasses_, 0u);
     // Two faces whose passes overlap: the second reads what the first drew.
     detector::TrackedFaceRecord moved = lumora_test::astronautFace();
     for (auto& point : moved.points) point[0] += 60.0f;
