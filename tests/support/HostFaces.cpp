@@ -1,5 +1,6 @@
 #include "tests/support/HostFaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,13 @@
 #include "tests/support/EngineFixture.h"
 
 namespace lumora_test {
+
+std::array<float, 2> detectionSize(int width, int height) {
+    const float shorter = float(std::min(width, height));
+    float scale = 4.0f;
+    if (int(shorter / scale) < 180) scale = shorter / 180.0f;
+    return {float(int(width / scale)), float(int(height / scale))};
+}
 
 std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path) {
     rapidjson::Document doc;

@@ -2,6 +2,7 @@
 // photograph, and byte-exact host arrays built from TrackedFaceRecord values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace lumora_test {
 detector::TrackedFaceRecord astronautFace();
 // Every face of a faces file (the sample photographs' layout), in image pixels.
 std::vector<detector::TrackedFaceRecord> facesFromFile(const std::string& path);
+
+// The engine's detection image of a width x height frame (the README's rule):
+// a quarter, or less reduction so that the shorter side keeps 180 pixels.
+std::array<float, 2> detectionSize(int width, int height);
 
 // The host's array layout: one LUMORA_TRACKED_FACE_STRIDE block per face, the
 // read fields at their byte offsets and every other byte 0xCD.

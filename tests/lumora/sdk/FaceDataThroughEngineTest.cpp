@@ -47,14 +47,7 @@ std::vector<EffectParam> cosmetic() {
     return params;
 }
 
-// The engine's detection image of a frame: a quarter, or less reduction so
-// that the shorter side keeps 180 pixels.
-std::array<float, 2> detectionSize(int width, int height) {
-    const float shorter = float(std::min(width, height));
-    float scale = 4.0f;
-    if (int(shorter / scale) < 180) scale = shorter / 180.0f;
-    return {float(int(width / scale)), float(int(height / scale))};
-}
+using lumora_test::detectionSize;
 
 // The photo's face in the detection image of a width x height frame, moved right by dx frame pixels.
 TrackedFaceRecord photoFace(int width, int height, float dx = 0.0f, int32_t id = 1) {

@@ -24,14 +24,7 @@ namespace {
 
 EffectParam cosmetic(uint32_t type, float value) { return lumora_test::effect(LUMORA_EFFECT_COSMETIC | type, value); }
 
-// The engine's detection image (see the README: a quarter, or less reduction
-// so that the shorter side keeps 180).
-std::array<float, 2> detectionSize(int width, int height) {
-    const float shorter = static_cast<float>(std::min(width, height));
-    float scale = 4.0f;
-    if (static_cast<int>(shorter / scale) < 180) scale = shorter / 180.0f;
-    return {static_cast<float>(static_cast<int>(width / scale)), static_cast<float>(static_cast<int>(height / scale))};
-}
+using lumora_test::detectionSize;
 
 // The cosmetic values by name, each with its type.
 const struct {

@@ -47,14 +47,7 @@ std::vector<EffectParam> only(int type, float value = 1.0f) {
 
 const std::vector<EffectParam> kAllFive = only(-1);
 
-// The engine's detection image of a frame (see the README: a quarter, or
-// less reduction so that the shorter side keeps 180).
-std::array<float, 2> detectionSize(int width, int height) {
-    const float shorter = static_cast<float>(std::min(width, height));
-    float scale = 4.0f;
-    if (static_cast<int>(shorter / scale) < 180) scale = shorter / 180.0f;
-    return {static_cast<float>(static_cast<int>(width / scale)), static_cast<float>(static_cast<int>(height / scale))};
-}
+using lumora_test::detectionSize;
 
 // A face of the photo (image pixels), moved right by dx and changed by edit,
 // as the host hands it over (detection-image pixels), with its 165 points in
