@@ -2,18 +2,22 @@
 // frame.
 //   s_texColor   the frame (or the previous face's result)
 //   s_texColor4  lips mask (template coordinates): red the mouth opening,
-//                where teeth show; green the lips; black on the mesh boundary
+//                green the lips; black beyond the mouth and on the mesh
+//                boundary
 //   s_texColor7  teeth colour table (512x512, 8x8 tiles): whiter, less yellow
 //   u_param[0].z  strength 0..1.2, already scaled by how far the mouth is open
 //                 (0: untouched)
 //   v_texcoord1   the face's point in the parameter template
 //   v_texcoord2   xy the point in the lips-mask template, z its visibility
 //                 (a hidden part, as on a turned head, fades out)
-//   u_mouthOpening[3]  the inner lips' opening from the face's landmarks
-//                      (the detection image's size and z the strength
-//                      0..1.2 before the opening factor, then its frame as
-//                      face_mesh.glsl's openingFrame reads it): whatever the
-//                      mesh does, nothing beyond the inner lips whitens
+//   u_mouthOpening[6]  the inner lips from the face's (followed) landmarks:
+//                      the detection image's size and z the strength
+//                      0..1.2 before the opening factor; the opening's frame
+//                      as face_mesh.glsl's openingFrame reads it; then the
+//                      points of the upper inner edge between the corners
+//                      (x, y in that frame, from corner A at x -1 to corner
+//                      B at 1), then those of the lower edge. Whatever the
+//                      mesh does, nothing beyond the inner lips whitens.
 // Inside the opening only teeth-like colours (light, not red like lips,
 // tongue or gums) go through the table, and never bluer than neutral white.
 // The opening is judged by those pixels too: teeth that show between the
@@ -23,14 +27,13 @@
 // Alpha passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
-in float v_fade;
 in vec3 v_texcoord2;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor4;
 uniform sampler2D s_texColor7;
 uniform vec4 u_param[2];
-uniform vec4 u_mouthOpening[3];
+uniform vec4 u_mouthOpening[6];
 
 #include "face_mesh.glsl"
 #include "lut_lookup.glsl"
@@ -38,14 +41,41 @@ uniform vec4 u_mouthOpening[3];
 // The most that whitening changes a channel.
 const float kMostChange = 0.06;
 
+// An inner lip edge at x along the opening: the line through the corners
+// (-1, 0) and (1, 0) and the edge's three points a, b, c between them.
+float edgeAt(float x, vec2 a, vec2 b, vec2 c)
+{
+    vec2 from = vec2(-1.0, 0.0);
+    vec2 to = a;
+    if (x > a.x) { from = a; to = b; }
+    if (x > b.x) { from = b; to = c; }
+    if (x > c.x) { from = c; to = vec2(1.0, 0.0); }
+    return mix(from.y, to.y, clamp((x - from.x) / max(to.x - from.x, 1e-4), 0.0, 1.0));
+}
+
 void main()
 {
     vec2 inside = step(vec2(0.0), v_texcoord1) * step(v_texcoord1, vec2(1.0));
     vec2 lips = openingFrame(v_texcoord0 * u_mouthOpening[0].xy, u_mouthOpening[1], u_mouthOpening[2]);
-    float opening = maskLevel(templateMask(s_texColor4, v_texcoord2.xy).r) * inside.x * inside.y *
-                    insideOpening(lips, u_mouthOpening[2]);
+    // How far inside the inner lips, in frame pixels (negative beyond
+    // them): across to the nearer edge, or along to the nearer corner.
+    float upper = edgeAt(lips.x, u_mouthOpening[3].xy, u_mouthOpening[3].zw, u_mouthOpening[4].xy);
+    float lower = edgeAt(lips.x, u_mouthOpening[4].zw, u_mouthOpening[5].xy, u_mouthOpening[5].zw);
+    float depth = min(min(lips.y - upper, lower - lips.y), 1.0 - abs(lips.x));
+    float pixels = float(textureSize(s_texColor, 0).x) / max(u_mouthOpening[0].x, 1.0) /
+                   max(length(u_mouthOpening[1].zw), 1e-6);
+    // The lips mask says where the mouth is on the face; the landmarks'
+    // edges say where the opening ends: nothing on them, the whole from a
+    // pixel and a half inside, so a thin row of teeth between lips barely
+    // apart whitens almost whole. The mesh's crowding fade is left out:
+    // the opening's own triangles shrink far below the template's (a
+    // smile) whenever the lips close, and the tracker's noise on them
+    // would pulse the whitening.
+    vec4 mask = templateMask(s_texColor4, v_texcoord2.xy);
+    float opening = smoothstep(0.0, 0.3, maskLevel(max(mask.r, mask.g))) * inside.x * inside.y *
+                    smoothstep(0.0, 1.5, depth * pixels);
     float seen = smoothstep(0.2, 0.6, v_texcoord2.z);
-    float strength = clamp(max(u_param[0].z, u_mouthOpening[0].z), 0.0, 1.2) * opening * seen * v_fade;
+    float strength = clamp(max(u_param[0].z, u_mouthOpening[0].z), 0.0, 1.2) * opening * seen;
     if (strength <= 0.0) {
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
@@ -60,14 +90,11 @@ void main()
                      texture(s_texColor, v_texcoord0 + vec2(px.x, -px.y)).rgb +
                      texture(s_texColor, v_texcoord0 + vec2(-px.x, px.y)).rgb);
     float teeth = smoothstep(0.22, 0.42, luma(c)) * (1.0 - smoothstep(0.10, 0.20, c.r - c.g));
-    // The landmarks' opening factor, or the teeth seen, whichever says more;
-    // the teeth are looked for in a lens between the corners, thinner than
-    // the ellipse toward them, as the inner lips meet there, and only while
-    // the lips stand apart by a pixel of the detection image or more.
+    // The landmarks' opening factor, or the teeth seen, whichever says
+    // more; teeth are looked for only while the lips stand apart by a pixel
+    // of the detection image or more.
     float apart = u_mouthOpening[2].w / max(length(u_mouthOpening[1].zw), 1e-6);
-    float lens = 1.0 - lips.x * lips.x;
-    float across = (lips.y - u_mouthOpening[2].z) / max(u_mouthOpening[2].w * lens, 1e-3);
-    float seenTeeth = teeth * smoothstep(0.25, 0.5, apart) * smoothstep(0.6, 0.9, lens) * smoothstep(0.0, 0.75, 1.0 - across * across);
+    float seenTeeth = teeth * smoothstep(0.25, 0.5, apart);
     strength *= max(clamp(u_param[0].z / max(u_mouthOpening[0].z, 1e-3), 0.0, 1.0), seenTeeth);
     vec3 white = lutLookup(s_texColor7, c);
     // Blue at most as high as a grey of the whitened level (unless the

@@ -23,14 +23,27 @@ namespace {
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
-// Share of the way a new lip gap moves the followed one: the ramp from a
+// Share of the way the inner lips move toward where the tracker puts them
+// while they move less than a few pixels of the landmarks: the ramp from a
 // tenth to a fifth of the mouth's width is a pixel or two on a small face,
-// where half a pixel of tracker noise would swing the whitening by half.
-constexpr float kGapFollow = 0.25f;
+// and the opening a few, where half a pixel of tracker noise would swing the
+// whitening by half. A larger move is followed more, and at once from
+// kStill on: their middle from a pixel on (the face moving), each point
+// around it from kShapeStill (the mouth opening or closing).
+constexpr float kLipsFollow = 0.15f;
+constexpr float kStill = 1.0f;
+constexpr float kShapeStill = 2.0f;
 // Below this half gap between the inner lips (in the landmarks' pixels) the
 // teeth shader sees no teeth: its ramp starts at a quarter pixel, and the
 // margin keeps its rounding on the safe side.
 constexpr float kLeastHalfGap = 0.2f;
+// The inner lips' points in the order of InnerLips.
+constexpr int kInnerLips[8] = {detector::lm::MOUTH_CORNER_A,      detector::lm::UPPER_LIP_INNER + 2,
+                               detector::lm::UPPER_LIP_INNER + 1, detector::lm::UPPER_LIP_INNER,
+                               detector::lm::MOUTH_CORNER_B,      detector::lm::LOWER_LIP_INNER + 2,
+                               detector::lm::LOWER_LIP_INNER + 1, detector::lm::LOWER_LIP_INNER};
+// Their corners and the middles of the lower and upper edges.
+constexpr int kCornerA = 0, kCornerB = 4, kLowerMid = 6, kUpperMid = 2;
 
 }  // namespace
 
@@ -91,53 +104,72 @@ void FaceFeatureRenderer::setFaces(const FaceList& faces) {
 
 void FaceFeatureRenderer::render() {
     // Faces no longer tracked start afresh when they come back.
-    for (auto it = lipGaps_.begin(); it != lipGaps_.end();) {
+    for (auto it = followed_.begin(); it != followed_.end();) {
         const bool tracked = std::any_of(tracked_.begin(), tracked_.end(),
                                          [&](const auto& face) { return face->getId() == it->first; });
-        it = tracked ? std::next(it) : lipGaps_.erase(it);
+        it = tracked ? std::next(it) : followed_.erase(it);
     }
     faces_.clear();
+    lips_.clear();
     openings_.clear();
     for (const auto& face : tracked_) {
-        const float opening = followOpening(*face);
+        InnerLips lips;
+        if (!followLips(*face, lips)) {
+            continue;
+        }
+        const auto distance = [&lips](int a, int b) {
+            return pointDistance(lips.points[a][0], lips.points[a][1], lips.points[b][0], lips.points[b][1]);
+        };
+        const float opening = mouthOpening(distance(kCornerA, kCornerB), distance(kLowerMid, kUpperMid));
         if (mayShowTeeth(*face, opening)) {
             faces_.push_back(face);
+            lips_.push_back(lips);
             openings_.push_back(opening);
         }
     }
     FaceOffMeshRenderer::render();
 }
 
-float FaceFeatureRenderer::followOpening(const FaceAnalyzingManager& face) {
+bool FaceFeatureRenderer::followLips(const FaceAnalyzingManager& face, InnerLips& lips) {
     const detector::PointPair* p = face.getLandmarks(detector::SHAPE_165);
     if (p == nullptr) {
-        return 0.0f;
+        return false;
     }
-    const float corners = pointDistance(p[detector::lm::MOUTH_CORNER_A][0], p[detector::lm::MOUTH_CORNER_A][1],
-                                        p[detector::lm::MOUTH_CORNER_B][0], p[detector::lm::MOUTH_CORNER_B][1]);
-    const float gap = pointDistance(p[detector::lm::LOWER_LIP_INNER_CENTRE][0], p[detector::lm::LOWER_LIP_INNER_CENTRE][1],
-                                    p[detector::lm::UPPER_LIP_INNER_CENTRE][0], p[detector::lm::UPPER_LIP_INNER_CENTRE][1]);
-    if (!std::isfinite(corners) || !std::isfinite(gap)) {
-        return 0.0f;
+    float middle[2] = {0.0f, 0.0f};
+    for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            lips.points[i][c] = p[kInnerLips[i]][c];
+            middle[c] += lips.points[i][c] / 8.0f;
+        }
     }
-    const auto [kept, fresh] = lipGaps_.try_emplace(face.getId(), std::array<float, 2>{corners, gap});
-    std::array<float, 2>& mouth = kept->second;
-    if (!fresh) {
-        mouth[0] += (corners - mouth[0]) * kGapFollow;
-        mouth[1] += (gap - mouth[1]) * kGapFollow;
+    if (!std::isfinite(middle[0]) || !std::isfinite(middle[1])) {
+        return false;
     }
-    return mouthOpening(mouth[0], mouth[1]);
+    const auto follow = [](float& kept, float now, float still) {
+        const float move = now - kept;
+        kept += move * std::clamp(std::fabs(move) / still, kLipsFollow, 1.0f);
+    };
+    const auto [kept, fresh] = followed_.try_emplace(face.getId());
+    FollowedLips& lipsKept = kept->second;
+    for (int c = 0; c < 2; ++c) {
+        fresh ? void(lipsKept.middle[c] = middle[c]) : follow(lipsKept.middle[c], middle[c], kStill);
+        for (int i = 0; i < 8; ++i) {
+            float& around = lipsKept.around.points[i][c];
+            const float now = lips.points[i][c] - middle[c];
+            fresh ? void(around = now) : follow(around, now, kShapeStill);
+            lips.points[i][c] = lipsKept.middle[c] + around;
+        }
+    }
+    return true;
 }
 
 bool FaceFeatureRenderer::mayShowTeeth(const FaceAnalyzingManager& face, float opening) const {
-    namespace lm = detector::lm;
     if (opening > 0.0f) {
         return true;
     }
-    const detector::PointPair* p = face.getLandmarks(detector::SHAPE_165);
+    const auto lips = followed_.find(face.getId());
     float frame[8] = {};
-    if (p == nullptr || !openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE,
-                                      lm::UPPER_LIP_INNER_CENTRE, frame)) {
+    if (lips == followed_.end() || !openingFrame(lips->second.around.points, kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
         return false;
     }
     // The half gap in the landmarks' pixels, as the shader works it out.
@@ -153,15 +185,22 @@ void FaceFeatureRenderer::setPassUniforms(uint64_t pass) {
 }
 
 void FaceFeatureRenderer::setMouthOpening(uint64_t pass) {
-    namespace lm = detector::lm;
-    float values[12] = {};
+    float values[24] = {};
     faces_[pass]->getImageSize(values[0], values[1]);
     values[2] = strength_;
-    if (const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165)) {
-        openingFrame(p, lm::MOUTH_CORNER_A, lm::MOUTH_CORNER_B, lm::LOWER_LIP_INNER_CENTRE, lm::UPPER_LIP_INNER_CENTRE,
-                     values + 4);
+    const InnerLips& lips = lips_[pass];
+    float* frame = values + 4;
+    if (openingFrame(lips.points, kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
+        // Each edge point's place along the opening (its corners at -1 and 1)
+        // and across it, as the shader's openingFrame gives a pixel's.
+        float* edges = values + 12;
+        for (const int i : {1, 2, 3, 5, 6, 7}) {
+            const float dx = lips.points[i][0] - frame[0], dy = lips.points[i][1] - frame[1];
+            *edges++ = dx * frame[2] + dy * frame[3];
+            *edges++ = dx * frame[4] + dy * frame[5];
+        }
     }
-    setFloatArray("u_mouthOpening", values, 12);
+    setFloatArray("u_mouthOpening", values, 24);
 }
 
 void FaceFeatureRenderer::SetCosmeticStrength(int32_t type, float value) {

@@ -1,7 +1,7 @@
 // FaceFeatureRenderer: the teeth of every tracked face, whitened through a
-// colour table inside the lips mask's mouth opening, by how far the mouth is
-// open times the strength; how far it is open is followed over frames, so
-// the tracker's noise on the lips does not pulse the whitening. One pass per
+// colour table between the inner lips, by how far the mouth is open times
+// the strength; the inner lips are followed over frames, so the tracker's
+// noise on them neither pulses the whitening nor moves where it lands. One pass per
 // face over the face-off mesh, for the faces whose mouth may show teeth: a
 // mouth closed by its landmarks whose inner lips stand less than a pixel
 // apart whitens nothing, so it costs no pass and no copy; the rest of the
@@ -10,7 +10,6 @@
 // EntryGuard.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -55,28 +54,43 @@ public:
     const std::string& lipsLutPath() const { return lipsLutPath_; }
 
 protected:
-    // Whether the face's pass can change a pixel: its followed opening
-    // factor is above 0, or its inner lips stand far enough apart for the
+    // Whether the face's pass can change a pixel: its opening factor is
+    // above 0, or its (followed) inner lips stand far enough apart for the
     // shader to look for teeth between them (see fs_beauty_face_feature_v5).
     virtual bool mayShowTeeth(const FaceAnalyzingManager& face, float opening) const;
 
 private:
+    // The inner lips in the landmarks' pixels: corner A, the upper edge's
+    // three points from A to B, corner B, the lower edge's from A to B.
+    struct InnerLips {
+        detector::PointPair points[8];
+    };
+
     // The face's inner lips, "u_mouthOpening": the detection image's size
     // and the strength before the opening factor (the pixels between the
     // inner lips judge the opening too: teeth that show there whiten though
-    // the landmarks call the mouth closed), then the opening's frame
-    // (openingFrame); the frame is zero without landmarks.
+    // the landmarks call the mouth closed), the opening's frame
+    // (openingFrame), then the edges' six points in that frame: (x, y) of
+    // the upper edge's from A to B, then the lower edge's. All zero for
+    // degenerate lips.
     void setMouthOpening(uint64_t pass);
-    // The face's followed opening factor (mouthOpening) for this frame.
-    float followOpening(const FaceAnalyzingManager& face);
+    // The face's inner lips followed over frames; false without landmarks.
+    bool followLips(const FaceAnalyzingManager& face, InnerLips& lips);
 
     std::string lipsLutPath_;
     float strength_ = 0.0f;
-    // Each face's mouth width and lip gap followed over frames, by face id.
-    std::unordered_map<int32_t, std::array<float, 2>> lipGaps_;
-    // Every tracked face; faces_ holds those drawn this frame, openings_
-    // their followed opening factors.
+    // A face's inner lips followed over frames: their middle, and each
+    // point around it.
+    struct FollowedLips {
+        detector::PointPair middle;
+        InnerLips around;
+    };
+    // By face id.
+    std::unordered_map<int32_t, FollowedLips> followed_;
+    // Every tracked face; faces_ holds those drawn this frame, with their
+    // followed inner lips and opening factors.
     FaceList tracked_;
+    std::vector<InnerLips> lips_;
     std::vector<float> openings_;
 };
 

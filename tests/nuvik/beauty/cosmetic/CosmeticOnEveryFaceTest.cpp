@@ -6,8 +6,11 @@
 // before and after each effect at 1.0 and 0.5 with x4 differences, at 3x.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,31 @@ double meanGreen(const Image& image, const Region& region) {
     return region.pixels.empty() ? 0 : sum / double(region.pixels.size());
 }
 
+double yellowness(const uint8_t* bgra) { return 0.5 * (bgra[2] + bgra[1]) - bgra[0]; }
+double level(const uint8_t* bgra) { return 0.299 * bgra[2] + 0.587 * bgra[1] + 0.114 * bgra[0]; }
+
+// The teeth that show between a face's inner lips (light pixels, not the
+// red of lips, tongue or gums) and how much whiter after has them: luma up
+// or yellowness down, whichever is more, on average.
+struct TeethWhitening {
+    int shown = 0;
+    double gain = 0;
+};
+TeethWhitening teethWhitening(const Image& before, const Image& after, const PhotoFace& face) {
+    TeethWhitening teeth;
+    for (const auto& [x, y] : face.mouth.pixels) {
+        const uint8_t *a = before.at(x, y), *b = after.at(x, y);
+        if (level(a) < 110 || a[2] - a[1] > 40) continue;
+        ++teeth.shown;
+        teeth.gain += std::max(level(b) - level(a), yellowness(a) - yellowness(b));
+    }
+    if (teeth.shown > 0) teeth.gain /= teeth.shown;
+    return teeth;
+}
+// A face's teeth show between its inner lips from this many teeth pixels
+// on (a few light pixels are a highlight on the lips).
+constexpr int kTeethShown = 20;
+
 class CosmeticOnEveryFaceTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -93,19 +121,27 @@ protected:
     }
 
     // The photograph after the chain has settled with every value of params
-    // (the engine keeps a value until it changes, so each run names all).
-    Image run(const FacePhoto& photo, const std::vector<EffectParam>& params) {
+    // (the engine keeps a value until it changes, so each run names all);
+    // with noise, every landmark moves by noise() pixels of the detection
+    // image in x and y first, and the frames are those of one detection.
+    Image run(const FacePhoto& photo, const std::vector<EffectParam>& params,
+              const std::function<float()>& noise = nullptr) {
         const Image& input = photo.image;
         if (!handle_) {
             info_ = ImageInfo{input.width, input.width, input.height, input.height, LUMORA_FORMAT_BGRA,
                               LUMORA_FORMAT_BGRA};
             const int result = lumora_engine_create_handle(&handle_, &info_, resourcePath("").c_str());
             if (result != LUMORA_OK) return {};
+        }
+        if (records_.empty() || noise) {
             const auto det = detectionSize(input.width, input.height);
             std::vector<detector::TrackedFaceRecord> records;
             for (const PhotoFace& face : photo.faces) {
                 detector::TrackedFaceRecord r = face.record;
-                for (auto& p : r.points) p[0] *= det[0] / input.width, p[1] *= det[1] / input.height;
+                for (auto& p : r.points) {
+                    p[0] = p[0] * det[0] / input.width + (noise ? noise() : 0.0f);
+                    p[1] = p[1] * det[1] / input.height + (noise ? noise() : 0.0f);
+                }
                 for (int i = 0; i < 4; ++i) r.box[i] = int32_t(r.box[i] * det[i % 2] / (i % 2 ? input.height : input.width));
                 records.push_back(r);
             }
@@ -113,13 +149,14 @@ protected:
         }
         lumora_engine_set_tracked_faces(records_.data(), static_cast<int>(photo.faces.size()));
         Image out{input.width, input.height, std::vector<uint8_t>(input.bgra.size())};
-        lumora_test::runSettled(handle_, info_, input.bgra.data(), out.bgra.data(), params);
+        lumora_test::runSettled(handle_, info_, input.bgra.data(), out.bgra.data(), params, noise ? 2 : 3);
         return out;
     }
 
     void restart() {
         TearDown();
         handle_ = nullptr;
+        records_.clear();
     }
 
     void* handle_ = nullptr;
@@ -238,11 +275,11 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
 
 // Teeth whitening on every face: nothing changes more than 2 pixels beyond
 // the inner lips, no whitened pixel turns bluer than neutral, and the teeth
-// that show between the inner lips of a mouth open enough to whiten get
-// whiter (luma up or yellowness down) by at least 4 levels.
+// of every face whose teeth show between the inner lips get whiter (luma up
+// or yellowness down) by at least 4 levels. Whether teeth show is judged
+// from the pixels between the inner lips: teeth seen above or below lips
+// that the landmarks close are beyond them, and stay as they are.
 TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) {
-    const auto yellowness = [](const uint8_t* p) { return 0.5 * (p[2] + p[1]) - p[0]; };
-    const auto level = [](const uint8_t* p) { return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0]; };
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         const Image teeth = run(photo, {cosmetic(7, 1.0f)});
@@ -270,22 +307,50 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) 
             }
         }
         for (const PhotoFace& face : photo.faces) {
-            double gain = 0;
-            int shown = 0;
-            for (const auto& [x, y] : face.mouth.pixels) {
-                const uint8_t *a = photo.image.at(x, y), *b = teeth.at(x, y);
-                if (level(a) < 110 || a[2] - a[1] > 40) continue;  // lips, tongue, gums and the dark
-                ++shown;
-                gain += std::max(level(b) - level(a), yellowness(a) - yellowness(b));
-            }
-            if (shown > 0) gain /= shown;
+            const TeethWhitening whitening = teethWhitening(photo.image, teeth, face);
             std::printf("%-16s teeth 1: %d teeth pixels between the inner lips whitened by %.1f levels\n",
-                        face.name.c_str(), shown, gain);
+                        face.name.c_str(), whitening.shown, whitening.gain);
+            if (whitening.shown >= kTeethShown) {
+                EXPECT_GE(whitening.gain, 4.0) << face.name;
+            }
         }
         std::printf("%-10s teeth 1: %d pixels changed beyond the inner lips, %d bluer than neutral\n",
                     photo.name.c_str(), outside, bluer);
         EXPECT_LE(outside, 5 * static_cast<int>(photo.faces.size())) << photo.name;
         EXPECT_EQ(bluer, 0) << photo.name;
+    }
+}
+
+// Half a pixel of tracker noise (of the detection image) on every landmark,
+// detection after detection: each face's whitening follows its inner lips
+// over frames instead of pulsing with the noise, within a fifth of its mean
+// on every face whose teeth show.
+TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningHoldsStillUnderLandmarkNoise) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    const std::function<float()> noise = [&] { return uniform(random); };
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        const Image still = run(photo, {cosmetic(7, 1.0f)});
+        if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+        std::vector<std::vector<double>> gains(photo.faces.size());
+        for (int detection = 0; detection < 14; ++detection) {
+            const Image jittered = run(photo, {cosmetic(7, 1.0f)}, noise);
+            if (detection < 4) continue;  // the followed lips settle
+            for (size_t i = 0; i < photo.faces.size(); ++i) {
+                gains[i].push_back(teethWhitening(photo.image, jittered, photo.faces[i]).gain);
+            }
+        }
+        for (size_t i = 0; i < photo.faces.size(); ++i) {
+            const PhotoFace& face = photo.faces[i];
+            if (teethWhitening(photo.image, still, face).shown < kTeethShown) continue;
+            double mean = 0, most = 0;
+            for (const double gain : gains[i]) mean += gain / double(gains[i].size());
+            for (const double gain : gains[i]) most = std::max(most, std::fabs(gain - mean));
+            std::printf("%-16s teeth 1 under landmark noise: whitened by %.1f levels, each frame within %.0f %%\n",
+                        face.name.c_str(), mean, 100 * most / mean);
+            EXPECT_LE(most, 0.2 * mean) << face.name;
+        }
     }
 }
 
