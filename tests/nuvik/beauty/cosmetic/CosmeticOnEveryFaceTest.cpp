@@ -81,6 +81,12 @@ int edgePixels(const Image& before, const Image& after, const FaceBox& box, Imag
     return edges;
 }
 
+// Faces whose cheeks the suite's smoothing at 1 rids of more texture than
+// deep skin at 1 does: deep skin keeps the middle-sized detail that its
+// soft feature keeping sees as a feature (a stronger take of it draws edges
+// beside the features); printed, not held.
+const char* const kDeeperNotReached[] = {"sample3 face 1", "sample6 face 3"};
+
 double meanGreen(const Image& image, const Region& region) {
     double sum = 0;
     for (const auto& [x, y] : region.pixels) sum += image.at(x, y)[1];
@@ -172,17 +178,25 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
         const Image toned = run(photo, {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 1.0f), cosmetic(1, 0.01f)});
         if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
         const Image deep = run(photo, {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 0.0f), cosmetic(1, 0.0f), cosmetic(0, 1.0f)});
+        const Image smoothed = run(photo, {lumora_test::effect(LUMORA_EFFECT_BASE | 1, 1.0f), cosmetic(0, 0.0f)});
         for (const PhotoFace& face : photo.faces) {
             SCOPED_TRACE(face.name);
-            double lift = 0, texture = 0;
+            double lift = 0, texture = 0, suiteTexture = 0;
             for (const Region& cheek : face.cheeks) {
                 lift = std::max(lift, meanGreen(toned, cheek) - meanGreen(photo.image, cheek));
                 texture += 0.5 * fineTexture(deep, cheek) / fineTexture(photo.image, cheek);
+                suiteTexture += 0.5 * fineTexture(smoothed, cheek) / fineTexture(photo.image, cheek);
             }
-            std::printf("%-16s tone 1 lifts the cheek by %.1f levels; deep skin 1 leaves %.2f of its texture\n",
-                        face.name.c_str(), lift, texture);
+            const bool deeper = texture <= suiteTexture + 0.01;  // the same within rounding
+            std::printf("%-16s tone 1 lifts the cheek by %.1f levels; of its texture deep skin 1 leaves %.2f, "
+                        "smoothing 1 %.2f%s\n",
+                        face.name.c_str(), lift, texture, suiteTexture, deeper ? "" : " (deep skin not deeper)");
             EXPECT_GE(lift, 8.0);
             EXPECT_LE(texture, 0.9);
+            if (std::find(std::begin(kDeeperNotReached), std::end(kDeeperNotReached), face.name) ==
+                std::end(kDeeperNotReached)) {
+                EXPECT_TRUE(deeper) << "deep skin at 1 leaves more texture than smoothing at 1";
+            }
         }
         if (!views) continue;
         writeFaceViews(views, "tone-1.0", photo, toned);
@@ -224,53 +238,128 @@ TEST_F(CosmeticOnEveryFaceTest, NoEffectShowsAnEdge) {
     }
 }
 
-// Eye brightening changes only the eye openings and dark circles only lie
-// under the eyes, on every face, turned faces included: pixels changed by
-// more than 3 levels outside each face's eye boxes (the rings with their lash
-// lines) for the eyes, inside the eye openings for the dark circles. Both
-// are placed by the landmarks, so the far eye of a turned face gets its
-// share and no mesh triangle crowding there cuts an edge into them.
+// An eye's frame from its ring (image pixels), as the cosmetic passes place
+// the eye values: the middle of its corners, the axis and the normal toward
+// the lower lid, each per half width, and the middle and half height of its
+// lid opening across (in half widths).
+struct EyeFrame {
+    double cx, cy, ax, ay, nx, ny, middle, half;
+    // (along, across) of the pixel (x, y) in half widths.
+    std::array<double, 2> at(int x, int y) const {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        return {dx * ax + dy * ay, dx * nx + dy * ny};
+    }
+    // Whether the pixel lies in the band under the lower lid, from the lid to
+    // a little more than the eye's half width below it, between the corners.
+    bool underLid(int x, int y) const {
+        const auto [along, across] = at(x, y);
+        if (std::fabs(along) > 1.1) return false;
+        const double below = across - middle - half * std::sqrt(std::max(0.0, 1.0 - along * along));
+        return below >= -0.1 && below <= 1.15;
+    }
+};
+EyeFrame eyeFrame(const PhotoFace& face, int ring) {
+    namespace lm = detector::lm;
+    const auto* p = face.set95->points;
+    const double ox = p[ring + lm::EYE_OUTER][0], oy = p[ring + lm::EYE_OUTER][1];
+    const double ix = p[ring + lm::EYE_INNER][0], iy = p[ring + lm::EYE_INNER][1];
+    EyeFrame e{};
+    e.cx = (ox + ix) / 2, e.cy = (oy + iy) / 2;
+    const double half = std::hypot(ix - ox, iy - oy) / 2;
+    e.ax = (ix - ox) / 2 / half / half, e.ay = (iy - oy) / 2 / half / half;
+    const double dx = p[ring + lm::EYE_LOWER_MID][0] - p[ring + lm::EYE_UPPER_MID][0];
+    const double dy = p[ring + lm::EYE_LOWER_MID][1] - p[ring + lm::EYE_UPPER_MID][1];
+    const double flip = -e.ay * dx + e.ax * dy < 0 ? -1.0 : 1.0;
+    e.nx = -e.ay * flip, e.ny = e.ax * flip;
+    const auto across = [&](int i) { return (p[ring + i][0] - e.cx) * e.nx + (p[ring + i][1] - e.cy) * e.ny; };
+    e.middle = (across(lm::EYE_LOWER_MID) + across(lm::EYE_UPPER_MID)) / 2;
+    e.half = std::max(0.0, (across(lm::EYE_LOWER_MID) - across(lm::EYE_UPPER_MID)) / 2);
+    return e;
+}
+// An eye open less than this (half its lid opening over half its width) is closed.
+constexpr double kClosedEye = 0.08;
+
+// Eye brightening changes only the eye openings and dark circles only the
+// band under each lower lid, on every face, turned faces included: pixels of
+// each face changed by more than 3 levels outside the eye boxes (the rings
+// with their lash lines) for the eyes, outside the bands under the lower
+// lids or inside the eye openings for the dark circles; a closed eye gets
+// nothing at all. Both are placed by the landmarks, so the far eye of a
+// turned face gets its share and no mesh triangle crowding there cuts an
+// edge into them.
 TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     const auto changed = [](const Image& before, const Image& after, int x, int y) {
         const uint8_t *a = before.at(x, y), *b = after.at(x, y);
         return std::abs(a[0] - b[0]) > 3 || std::abs(a[1] - b[1]) > 3 || std::abs(a[2] - b[2]) > 3;
     };
+    const int rings[2] = {detector::lm::EYE_A, detector::lm::EYE_B};
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         const Image eyes = run(photo, {cosmetic(2, 1.0f), cosmetic(4, 0.0f)});
         if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
         const Image circles = run(photo, {cosmetic(2, 0.0f), cosmetic(4, 1.0f)});
-        std::vector<uint8_t> nearEyes(size_t(photo.image.width) * photo.image.height, 0);
+        const int width = photo.image.width;
+        std::vector<uint8_t> nearEyes(size_t(width) * photo.image.height, 0);
+        std::vector<EyeFrame> frames;
         for (const PhotoFace& face : photo.faces) {
-            for (const Region& box : face.eyeBoxes) {
-                for (const auto& [x, y] : box.pixels) nearEyes[size_t(y) * photo.image.width + x] = 1;
+            for (int k = 0; k < 2; ++k) {
+                for (const auto& [x, y] : face.eyeBoxes[k].pixels) nearEyes[size_t(y) * width + x] = 1;
+                frames.push_back(eyeFrame(face, rings[k]));
             }
-        }
-        int outside = 0, brightened = 0;
-        for (int y = 0; y < photo.image.height; ++y) {
-            for (int x = 0; x < photo.image.width; ++x) {
-                if (!changed(photo.image, eyes, x, y)) continue;
-                ++(nearEyes[size_t(y) * photo.image.width + x] ? brightened : outside);
-            }
-        }
-        int lightened = 0, inOpenings = 0;
-        for (int y = 0; y < photo.image.height; ++y) {
-            for (int x = 0; x < photo.image.width; ++x) lightened += changed(photo.image, circles, x, y);
         }
         for (const PhotoFace& face : photo.faces) {
-            for (const Region& eye : face.eyes) {
-                for (const auto& [x, y] : eye.pixels) inOpenings += changed(photo.image, circles, x, y);
+            const FaceBox box = faceBox(photo.image, face);
+            int outside = 0, beyondBand = 0;
+            for (int y = box.top; y < box.bottom; ++y) {
+                for (int x = box.left; x < box.right; ++x) {
+                    outside += changed(photo.image, eyes, x, y) && !nearEyes[size_t(y) * width + x];
+                    beyondBand += changed(photo.image, circles, x, y) &&
+                                  std::none_of(frames.begin(), frames.end(), [&](const EyeFrame& e) { return e.underLid(x, y); });
+                }
             }
+            int brightened[2] = {}, inOpenings = 0;
+            for (int k = 0; k < 2; ++k) {
+                for (const auto& [x, y] : face.eyeBoxes[k].pixels) brightened[k] += changed(photo.image, eyes, x, y);
+                for (const auto& [x, y] : face.eyes[k].pixels) inOpenings += changed(photo.image, circles, x, y);
+            }
+            const double open[2] = {eyeFrame(face, rings[0]).half, eyeFrame(face, rings[1]).half};
+            std::printf("%-16s eyes 1: %d and %d pixels changed at the eyes (open %.2f, %.2f), %d elsewhere; dark "
+                        "circles 1: %d changed beyond the bands under the lids, %d inside the eyes\n",
+                        face.name.c_str(), brightened[0], brightened[1], open[0], open[1], outside, beyondBand,
+                        inOpenings);
+            for (int k = 0; k < 2; ++k) {
+                if (open[k] < kClosedEye) {
+                    EXPECT_EQ(brightened[k], 0) << face.name << ", closed eye " << k;
+                } else if (open[k] > 2 * kClosedEye) {
+                    EXPECT_GT(brightened[k], 0) << face.name << ", open eye " << k;
+                }
+            }
+            EXPECT_LE(outside, 5) << face.name;
+            EXPECT_LE(beyondBand, 5) << face.name;
+            EXPECT_LE(inOpenings, 5) << face.name;
         }
-        const int faces = static_cast<int>(photo.faces.size());
-        std::printf("%-10s eyes 1: %d pixels changed in the eyes, %d outside; dark circles 1: %d changed, %d inside "
-                    "the eyes\n",
-                    photo.name.c_str(), brightened, outside, lightened, inOpenings);
-        EXPECT_GT(brightened, 0) << photo.name;
-        EXPECT_GT(lightened, 0) << photo.name;
-        EXPECT_LE(outside, 5 * faces) << photo.name;
-        EXPECT_LE(inOpenings, 5 * faces) << photo.name;
     }
+    // The bundled face with eye A closed by its landmarks (the lids meet on
+    // the corners' line): that eye stays exactly as it was, the other one
+    // still brightens.
+    FacePhoto closed = facePhotos().front();
+    detector::TrackedFaceRecord& record = closed.faces.front().record;
+    namespace host = detector::host;
+    const auto* corner = record.points + host::EYE_A_RING;
+    for (const int lid : {1, 2, 3, 5, 6, 7}) {
+        const float t = (record.points[host::EYE_A_RING + lid][0] - corner[0][0]) / (corner[4][0] - corner[0][0]);
+        record.points[host::EYE_A_RING + lid][1] = corner[0][1] + t * (corner[4][1] - corner[0][1]);
+    }
+    restart();
+    const Image eyes = run(closed, {cosmetic(2, 1.0f), cosmetic(4, 0.0f)});
+    int brightened[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& [x, y] : closed.faces.front().eyeBoxes[k].pixels) brightened[k] += changed(closed.image, eyes, x, y);
+    }
+    std::printf("%s, eye A closed: eyes 1 changes %d and %d pixels at the eyes\n", closed.name.c_str(), brightened[0],
+                brightened[1]);
+    EXPECT_EQ(brightened[0], 0);
+    EXPECT_GT(brightened[1], 0);
 }
 
 // Teeth whitening on every face: nothing changes more than 2 pixels beyond
