@@ -114,6 +114,52 @@ TeethWhitening teethWhitening(const Image& before, const Image& after, const Pho
     if (teeth.shown > 0) teeth.gain /= teeth.shown;
     return teeth;
 }
+// Pixels that teeth whitening changed by more than 3 levels (summed over
+// the channels) further than 2 pixels from every face's inner lips, and
+// the changed pixels turned bluer than neutral.
+std::array<int, 2> teethChangesAstray(const Image& before, const Image& after, const FacePhoto& photo) {
+    const int width = before.width, height = before.height;
+    std::vector<uint8_t> nearMouth(size_t(width) * height, 0);
+    for (const PhotoFace& face : photo.faces) {
+        for (const auto& [x, y] : face.mouth.pixels) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+                        nearMouth[size_t(y + dy) * width + x + dx] = 1;
+                    }
+                }
+            }
+        }
+    }
+    std::array<int, 2> astray = {0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *a = before.at(x, y), *b = after.at(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 3) continue;
+            astray[0] += !nearMouth[size_t(y) * width + x];
+            astray[1] += yellowness(b) < std::min(0.0, yellowness(a)) - 2.0;
+        }
+    }
+    return astray;
+}
+
+// The photograph moved right by dx pixels (the first column repeated), with
+// its faces' landmarks and mouths.
+FacePhoto movedRight(const FacePhoto& photo, int dx) {
+    FacePhoto moved = photo;
+    for (int y = 0; y < photo.image.height; ++y) {
+        for (int x = 0; x < photo.image.width; ++x) {
+            std::copy_n(photo.image.at(std::max(0, x - dx), y), 4, moved.image.at(x, y));
+        }
+    }
+    for (PhotoFace& face : moved.faces) {
+        for (auto& p : face.record.points) p[0] += float(dx);
+        face.record.box[0] += dx;
+        for (auto& p : face.mouth.pixels) p[0] = std::min(p[0] + dx, int(photo.image.width) - 1);
+    }
+    return moved;
+}
+
 // A face's teeth show between its inner lips from this many teeth pixels
 // on (a few light pixels are a highlight on the lips).
 constexpr int kTeethShown = 20;
@@ -128,10 +174,11 @@ protected:
 
     // The photograph after the chain has settled with every value of params
     // (the engine keeps a value until it changes, so each run names all);
-    // with noise, every landmark moves by noise() pixels of the detection
-    // image in x and y first, and the frames are those of one detection.
-    Image run(const FacePhoto& photo, const std::vector<EffectParam>& params,
-              const std::function<float()>& noise = nullptr) {
+    // with move, the faces are handed over again, each moved by it in
+    // pixels of the detection image, and the frames are those of one
+    // detection.
+    using Move = std::function<void(detector::TrackedFaceRecord&)>;
+    Image run(const FacePhoto& photo, const std::vector<EffectParam>& params, const Move& move = nullptr) {
         const Image& input = photo.image;
         if (!handle_) {
             info_ = ImageInfo{input.width, input.width, input.height, input.height, LUMORA_FORMAT_BGRA,
@@ -139,23 +186,21 @@ protected:
             const int result = lumora_engine_create_handle(&handle_, &info_, resourcePath("").c_str());
             if (result != LUMORA_OK) return {};
         }
-        if (records_.empty() || noise) {
+        if (records_.empty() || move) {
             const auto det = detectionSize(input.width, input.height);
             std::vector<detector::TrackedFaceRecord> records;
             for (const PhotoFace& face : photo.faces) {
                 detector::TrackedFaceRecord r = face.record;
-                for (auto& p : r.points) {
-                    p[0] = p[0] * det[0] / input.width + (noise ? noise() : 0.0f);
-                    p[1] = p[1] * det[1] / input.height + (noise ? noise() : 0.0f);
-                }
+                for (auto& p : r.points) p[0] *= det[0] / input.width, p[1] *= det[1] / input.height;
                 for (int i = 0; i < 4; ++i) r.box[i] = int32_t(r.box[i] * det[i % 2] / (i % 2 ? input.height : input.width));
+                if (move) move(r);
                 records.push_back(r);
             }
             records_ = lumora_test::hostRecords(records);
         }
         lumora_engine_set_tracked_faces(records_.data(), static_cast<int>(photo.faces.size()));
         Image out{input.width, input.height, std::vector<uint8_t>(input.bgra.size())};
-        lumora_test::runSettled(handle_, info_, input.bgra.data(), out.bgra.data(), params, noise ? 2 : 3);
+        lumora_test::runSettled(handle_, info_, input.bgra.data(), out.bgra.data(), params, move ? 2 : 3);
         return out;
     }
 
@@ -373,28 +418,7 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) 
         restart();
         const Image teeth = run(photo, {cosmetic(7, 1.0f)});
         if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
-        const int width = photo.image.width, height = photo.image.height;
-        std::vector<uint8_t> nearMouth(size_t(width) * height, 0);
-        for (const PhotoFace& face : photo.faces) {
-            for (const auto& [x, y] : face.mouth.pixels) {
-                for (int dy = -2; dy <= 2; ++dy) {
-                    for (int dx = -2; dx <= 2; ++dx) {
-                        if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
-                            nearMouth[size_t(y + dy) * width + x + dx] = 1;
-                        }
-                    }
-                }
-            }
-        }
-        int outside = 0, bluer = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint8_t *a = photo.image.at(x, y), *b = teeth.at(x, y);
-                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 3) continue;
-                outside += !nearMouth[size_t(y) * width + x];
-                bluer += yellowness(b) < std::min(0.0, yellowness(a)) - 2.0;
-            }
-        }
+        const auto [outside, bluer] = teethChangesAstray(photo.image, teeth, photo);
         for (const PhotoFace& face : photo.faces) {
             const TeethWhitening whitening = teethWhitening(photo.image, teeth, face);
             std::printf("%-16s teeth 1: %d teeth pixels between the inner lips whitened by %.1f levels\n",
@@ -410,6 +434,24 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) 
     }
 }
 
+// Faces moving right by a pixel a detection: the followed inner lips keep
+// up, so the whitening stays between the inner lips frame after frame.
+TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningKeepsUpWithAMovingFace) {
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        int most = 0;
+        for (int dx = 0; dx < 8; ++dx) {
+            const FacePhoto moved = movedRight(photo, dx);
+            const Image teeth = run(moved, {cosmetic(7, 1.0f)}, [](detector::TrackedFaceRecord&) {});
+            if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+            most = std::max(most, teethChangesAstray(moved.image, teeth, moved)[0]);
+        }
+        std::printf("%-10s teeth 1, faces moving a pixel a detection: at most %d pixels changed beyond the inner lips\n",
+                    photo.name.c_str(), most);
+        EXPECT_LE(most, 5 * static_cast<int>(photo.faces.size())) << photo.name;
+    }
+}
+
 // Half a pixel of tracker noise (of the detection image) on every landmark,
 // detection after detection: each face's whitening follows its inner lips
 // over frames instead of pulsing with the noise, within a fifth of its mean
@@ -417,7 +459,9 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhitenOnlyBetweenTheInnerLipsAndNeverBlue) 
 TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningHoldsStillUnderLandmarkNoise) {
     std::mt19937 random(23);
     std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    const std::function<float()> noise = [&] { return uniform(random); };
+    const Move noise = [&](detector::TrackedFaceRecord& face) {
+        for (auto& p : face.points) p[0] += uniform(random), p[1] += uniform(random);
+    };
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         const Image still = run(photo, {cosmetic(7, 1.0f)});
