@@ -169,7 +169,9 @@ bool FaceFeatureRenderer::mayShowTeeth(const FaceAnalyzingManager& face, float o
     }
     const auto lips = followed_.find(face.getId());
     float frame[8] = {};
-    if (lips == followed_.end() || !openingFrame(lips->second.around.points, kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
+    // The lips around their middle: the same half gap.
+    if (lips == followed_.end() ||
+        !openingFrame(lips->second.around.points, kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
         return false;
     }
     // The half gap in the landmarks' pixels, as the shader works it out.

@@ -1,11 +1,11 @@
 // FaceFeatureRenderer: the teeth of every tracked face, whitened through a
 // colour table between the inner lips, by how far the mouth is open times
 // the strength; the inner lips are followed over frames, so the tracker's
-// noise on them neither pulses the whitening nor moves where it lands. One pass per
-// face over the face-off mesh, for the faces whose mouth may show teeth: a
-// mouth closed by its landmarks whose inner lips stand less than a pixel
-// apart whitens nothing, so it costs no pass and no copy; the rest of the
-// frame keeps its copy. A texture or document that does not load
+// noise on them neither pulses the whitening nor moves where it lands. One
+// pass per face over the face-off mesh, for the faces whose mouth may show
+// teeth: a mouth closed by its landmarks whose inner lips stand less than a
+// pixel apart whitens nothing, so it costs no pass and no copy; the rest of
+// the frame keeps its copy. A texture or document that does not load
 // switches the pass off for the renderer's life. One call at a time (see
 // EntryGuard.h).
 #pragma once

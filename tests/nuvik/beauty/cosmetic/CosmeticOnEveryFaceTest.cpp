@@ -358,8 +358,9 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
             for (int y = box.top; y < box.bottom; ++y) {
                 for (int x = box.left; x < box.right; ++x) {
                     outside += changed(photo.image, eyes, x, y) && !nearEyes[size_t(y) * width + x];
-                    beyondBand += changed(photo.image, circles, x, y) &&
-                                  std::none_of(frames.begin(), frames.end(), [&](const EyeFrame& e) { return e.underLid(x, y); });
+                    const auto underLid = [&](const EyeFrame& e) { return e.underLid(x, y); };
+                    beyondBand +=
+                        changed(photo.image, circles, x, y) && std::none_of(frames.begin(), frames.end(), underLid);
                 }
             }
             int brightened[2] = {}, inOpenings = 0;
@@ -399,7 +400,9 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     const Image eyes = run(closed, {cosmetic(2, 1.0f), cosmetic(4, 0.0f)});
     int brightened[2] = {};
     for (int k = 0; k < 2; ++k) {
-        for (const auto& [x, y] : closed.faces.front().eyeBoxes[k].pixels) brightened[k] += changed(closed.image, eyes, x, y);
+        for (const auto& [x, y] : closed.faces.front().eyeBoxes[k].pixels) {
+            brightened[k] += changed(closed.image, eyes, x, y);
+        }
     }
     std::printf("%s, eye A closed: eyes 1 changes %d and %d pixels at the eyes\n", closed.name.c_str(), brightened[0],
                 brightened[1]);
@@ -446,8 +449,8 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningKeepsUpWithAMovingFace) {
             if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
             most = std::max(most, teethChangesAstray(moved.image, teeth, moved)[0]);
         }
-        std::printf("%-10s teeth 1, faces moving a pixel a detection: at most %d pixels changed beyond the inner lips\n",
-                    photo.name.c_str(), most);
+        std::printf("%-10s teeth 1, faces moving a pixel a detection: at most %d pixels changed beyond the inner "
+                    "lips\n", photo.name.c_str(), most);
         EXPECT_LE(most, 5 * static_cast<int>(photo.faces.size())) << photo.name;
     }
 }
