@@ -38,6 +38,14 @@ const float kMaxRelative = 2.5;
 const float kEdgeLow = 0.06;
 const float kEdgeHigh = 0.11;
 const float kEdgeWiden = 0.07;
+// Grain (luma difference to the smoothed colour, relative as the
+// differences) that smoothing takes whole: a pixel standing out further is a
+// feature (a soft face's nostril, the highlight on its nose tip, the lower
+// edge of its nose) and is moved by (kGrain / its difference) squared of
+// that, so its contrast fades smoothly and never flips into specks. Above
+// half strength the grain grows, to 1 + kGrainWiden times at full strength.
+const float kGrain = 0.045;
+const float kGrainWiden = 0.5;
 // Share of the smoothed colour at full strength: a little of the skin's own
 // texture stays, so it never looks painted.
 const float kMaxSmooth = 0.95;
@@ -100,19 +108,24 @@ void main()
         vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
 
         // Squared differences to the reference, in units of kRange at the
-        // neighbourhood's level.
-        float level = dot(inner, vec3(0.299, 0.587, 0.114));
+        // neighbourhood's level. Each tap's luma is read once; its red
+        // difference (BT.601 Cr, 0.713 (red - luma)) follows from it.
+        const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
+        vec4 yi = vec4(dot(i0, kLumaWeights), dot(i1, kLumaWeights), dot(i2, kLumaWeights), dot(i3, kLumaWeights));
+        vec4 yo = vec4(dot(o0, kLumaWeights), dot(o1, kLumaWeights), dot(o2, kLumaWeights), dot(o3, kLumaWeights));
+        float yc = dot(colour, kLumaWeights);
+        float level = (yc + dot(yi, vec4(1.0))) * 0.2;
         float relative = clamp(kRangeLevel / max(level, 1e-3), 1.0, kMaxRelative);
-        vec3 kLuma = vec3(0.299, 0.587, 0.114) * (relative / kRange);
-        vec3 kRed = vec3(0.5, -0.419, -0.081) * (relative * kChroma / kRange);
-        vec2 ref = vec2(dot(inner, kLuma), dot(inner, kRed));
-        vec4 li = vec4(dot(i0, kLuma), dot(i1, kLuma), dot(i2, kLuma), dot(i3, kLuma)) - ref.x;
-        vec4 lo = vec4(dot(o0, kLuma), dot(o1, kLuma), dot(o2, kLuma), dot(o3, kLuma)) - ref.x;
-        vec4 ri = vec4(dot(i0, kRed), dot(i1, kRed), dot(i2, kRed), dot(i3, kRed)) - ref.y;
-        vec4 ro = vec4(dot(o0, kRed), dot(o1, kRed), dot(o2, kRed), dot(o3, kRed)) - ref.y;
+        float toLuma = relative / kRange;
+        float toRed = toLuma * kChroma * 0.713;
+        float redRef = inner.r - level;
+        vec4 li = (yi - level) * toLuma;
+        vec4 lo = (yo - level) * toLuma;
+        vec4 ri = (vec4(i0.r, i1.r, i2.r, i3.r) - yi - redRef) * toRed;
+        vec4 ro = (vec4(o0.r, o1.r, o2.r, o3.r) - yo - redRef) * toRed;
         vec4 ei = li * li + ri * ri;
         vec4 eo = lo * lo + ro * ro;
-        float lc = dot(colour, kLuma) - ref.x;
+        float lc = (yc - level) * toLuma;
 
         // Each tap counts by a smooth fall from 1 at no difference to 0 at
         // kRange, so nothing crosses an edge; the centre counts half.
@@ -133,7 +146,11 @@ void main()
         float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
         float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
                      * smoothstep(1.0, 4.0, weight);
-        float amount = strength.x * (2.0 - strength.x) * skin * even * kMaxSmooth;
+        // Features stand out of the smoothed colour by more than the grain.
+        float detail = abs(yc - dot(mean, kLumaWeights)) * relative;
+        float grain = kGrain * (1.0 + kGrainWiden * max(strength.x - 0.5, 0.0));
+        float share = min(grain * grain / max(detail * detail, 1e-8), 1.0);
+        float amount = strength.x * (2.0 - strength.x) * skin * even * share * kMaxSmooth;
         result = mix(colour, mean, amount);
 
         // Sharpening lifts the fine detail, least where the skin was smoothed.
