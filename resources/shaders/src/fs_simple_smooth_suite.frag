@@ -5,11 +5,13 @@
 // against the faces' skin colour near the faces (u_skinColor, see
 // skin_likelihood.glsl; the vertex stage passes on v_skinNear and
 // v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
-// u_size there). Alpha passes through.
+// u_size there), and so does what the strengths make of the fades
+// (v_strengths, see smooth_suite.glsl). Alpha passes through.
 in vec2 v_texcoord0;
 in vec4 v_skinNear;
 in vec4 v_skinRed;
 flat in ivec4 v_taps;
+flat in vec4 v_strengths;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -18,6 +20,7 @@ uniform vec4 u_skinColor[10];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
+#include "smooth_suite.glsl"
 
 // Weight of the red difference (BT.601 Cr) beside luma in every colour
 // difference: lips and lid rims part from the skin around them more in
@@ -31,27 +34,6 @@ const float kChroma = 3.0;
 const float kRange = 0.145;
 const float kRangeLevel = 0.6;
 const float kMaxRelative = 2.5;
-// Spread of the neighbourhood's colour differences (same units) over which
-// smoothing fades out: a pore keeps it low, a lash line, lid crease or lip
-// edge anywhere in reach raises it. Full strength lets the fade end
-// kEdgeWiden later.
-const float kEdgeLow = 0.06;
-const float kEdgeHigh = 0.11;
-const float kEdgeWiden = 0.07;
-// Grain (luma difference to the smoothed colour, relative as the
-// differences) that smoothing takes whole: a pixel standing out further is a
-// feature (a soft face's nostril, the highlight on its nose tip, the lower
-// edge of its nose) and is moved by (kGrain / its difference) squared of
-// that, so its contrast fades smoothly and never flips into specks. Above
-// half strength the grain grows, to 1 + kGrainWiden times at full strength.
-const float kGrain = 0.045;
-const float kGrainWiden = 0.5;
-// Share of the smoothed colour at full strength: a little of the skin's own
-// texture stays, so it never looks painted.
-const float kMaxSmooth = 0.95;
-// Gain on the fine detail at full sharpening.
-const float kSharpen = 0.8;
-
 void main()
 {
     vec3 strength = clamp(u_adjustParams.xyz, 0.0, 1.0);
@@ -143,18 +125,18 @@ void main()
         // spread little and enough taps are alike) and the colour is skin;
         // everything else stays as it is. Low strengths already act clearly,
         // higher ones keep a little texture.
+        // Linear ramps: cheaper than smoothstep on a software rasterizer.
         float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
-        float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
-                     * smoothstep(1.0, 4.0, weight);
+        float even = clamp((kEdgeLow - spread) * v_strengths.y + 1.0, 0.0, 1.0)
+                     * clamp((weight - 1.0) * (1.0 / 3.0), 0.0, 1.0);
         // Features stand out of the smoothed colour by more than the grain.
         float detail = abs(yc - dot(mean, kLumaWeights)) * relative;
-        float grain = kGrain * (1.0 + kGrainWiden * max(strength.x - 0.5, 0.0));
-        float share = min(grain * grain / max(detail * detail, 1e-8), 1.0);
-        float amount = strength.x * (2.0 - strength.x) * skin * even * share * kMaxSmooth;
+        float share = min(v_strengths.z / max(detail * detail, 1e-8), 1.0);
+        float amount = v_strengths.x * skin * even * share;
         result = mix(colour, mean, amount);
 
         // Sharpening lifts the fine detail, least where the skin was smoothed.
-        result += (colour - inner) * (strength.z * kSharpen * (1.0 - amount));
+        result += (colour - inner) * (v_strengths.w * (1.0 - amount));
     }
 
     if (toning) {
