@@ -7,7 +7,6 @@
 // v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
 // u_size there), and so does what the strengths make of the fades
 // (v_strengths, see smooth_suite.glsl). Alpha passes through.
-in vec2 v_texcoord0;
 in vec4 v_skinNear;
 in vec4 v_skinRed;
 flat in ivec4 v_taps;
@@ -38,9 +37,9 @@ void main()
 {
     vec3 strength = clamp(u_adjustParams.xyz, 0.0, 1.0);
     ivec2 size = textureSize(s_texColor, 0);
-    vec2 frameSize = vec2(size);
-    // The target has the frame's size: the centre is read unfiltered.
-    ivec2 at = ivec2(v_texcoord0 * frameSize);
+    // The target has the frame's size: the centre is the pixel drawn, read
+    // unfiltered.
+    ivec2 at = ivec2(gl_FragCoord.xy);
     vec4 centre = texelFetch(s_texColor, at, 0);
     vec3 colour = centre.rgb;
     vec3 result = colour;

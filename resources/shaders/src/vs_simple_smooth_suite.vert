@@ -5,7 +5,6 @@
 // strengths make of the fades (smooth_suite.glsl).
 in vec3 a_position;
 in vec2 a_texcoord0;
-out vec2 v_texcoord0;
 out vec4 v_skinNear;
 out vec4 v_skinRed;
 // The inner pinwheel's first offset (xy) and the outer one's (zw), pixels.
@@ -25,7 +24,6 @@ const float kRadius = 4.5;
 
 void main()
 {
-    v_texcoord0 = a_texcoord0;
     vec2 pixel = a_texcoord0 * u_skinColor[5].zw;
     v_skinNear = skinNearAffine(pixel, u_skinColor);
     v_skinRed = skinRedAffine(pixel, u_skinColor);
