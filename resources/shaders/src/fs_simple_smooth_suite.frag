@@ -33,6 +33,7 @@ const float kChroma = 3.0;
 const float kRange = 0.145;
 const float kRangeLevel = 0.6;
 const float kMaxRelative = 2.5;
+
 void main()
 {
     vec3 strength = clamp(u_adjustParams.xyz, 0.0, 1.0);
