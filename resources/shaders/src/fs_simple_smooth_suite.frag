@@ -5,11 +5,12 @@
 // against the faces' skin colour near the faces (u_skinColor, see
 // skin_likelihood.glsl; the vertex stage passes on v_skinNear and
 // v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
-// u_size there). Alpha passes through.
-in vec2 v_texcoord0;
+// u_size there), and so does what the strengths make of the fades
+// (v_strengths, see smooth_suite.glsl). Alpha passes through.
 in vec4 v_skinNear;
 in vec4 v_skinRed;
 flat in ivec4 v_taps;
+flat in vec4 v_strengths;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -18,6 +19,7 @@ uniform vec4 u_skinColor[10];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
+#include "smooth_suite.glsl"
 
 // Weight of the red difference (BT.601 Cr) beside luma in every colour
 // difference: lips and lid rims part from the skin around them more in
@@ -31,26 +33,14 @@ const float kChroma = 3.0;
 const float kRange = 0.145;
 const float kRangeLevel = 0.6;
 const float kMaxRelative = 2.5;
-// Spread of the neighbourhood's colour differences (same units) over which
-// smoothing fades out: a pore keeps it low, a lash line, lid crease or lip
-// edge anywhere in reach raises it. Full strength lets the fade end
-// kEdgeWiden later.
-const float kEdgeLow = 0.06;
-const float kEdgeHigh = 0.11;
-const float kEdgeWiden = 0.07;
-// Share of the smoothed colour at full strength: a little of the skin's own
-// texture stays, so it never looks painted.
-const float kMaxSmooth = 0.95;
-// Gain on the fine detail at full sharpening.
-const float kSharpen = 0.8;
 
 void main()
 {
     vec3 strength = clamp(u_adjustParams.xyz, 0.0, 1.0);
     ivec2 size = textureSize(s_texColor, 0);
-    vec2 frameSize = vec2(size);
-    // The target has the frame's size: the centre is read unfiltered.
-    ivec2 at = ivec2(v_texcoord0 * frameSize);
+    // The target has the frame's size: the centre is the pixel drawn, read
+    // unfiltered.
+    ivec2 at = ivec2(gl_FragCoord.xy);
     vec4 centre = texelFetch(s_texColor, at, 0);
     vec3 colour = centre.rgb;
     vec3 result = colour;
@@ -100,19 +90,24 @@ void main()
         vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
 
         // Squared differences to the reference, in units of kRange at the
-        // neighbourhood's level.
-        float level = dot(inner, vec3(0.299, 0.587, 0.114));
+        // neighbourhood's level. Each tap's luma is read once; its red
+        // difference (BT.601 Cr, 0.713 (red - luma)) follows from it.
+        const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
+        vec4 yi = vec4(dot(i0, kLumaWeights), dot(i1, kLumaWeights), dot(i2, kLumaWeights), dot(i3, kLumaWeights));
+        vec4 yo = vec4(dot(o0, kLumaWeights), dot(o1, kLumaWeights), dot(o2, kLumaWeights), dot(o3, kLumaWeights));
+        float yc = dot(colour, kLumaWeights);
+        float level = (yc + dot(yi, vec4(1.0))) * 0.2;
         float relative = clamp(kRangeLevel / max(level, 1e-3), 1.0, kMaxRelative);
-        vec3 kLuma = vec3(0.299, 0.587, 0.114) * (relative / kRange);
-        vec3 kRed = vec3(0.5, -0.419, -0.081) * (relative * kChroma / kRange);
-        vec2 ref = vec2(dot(inner, kLuma), dot(inner, kRed));
-        vec4 li = vec4(dot(i0, kLuma), dot(i1, kLuma), dot(i2, kLuma), dot(i3, kLuma)) - ref.x;
-        vec4 lo = vec4(dot(o0, kLuma), dot(o1, kLuma), dot(o2, kLuma), dot(o3, kLuma)) - ref.x;
-        vec4 ri = vec4(dot(i0, kRed), dot(i1, kRed), dot(i2, kRed), dot(i3, kRed)) - ref.y;
-        vec4 ro = vec4(dot(o0, kRed), dot(o1, kRed), dot(o2, kRed), dot(o3, kRed)) - ref.y;
+        float toLuma = relative / kRange;
+        float toRed = toLuma * kChroma * 0.713;
+        float redRef = inner.r - level;
+        vec4 li = (yi - level) * toLuma;
+        vec4 lo = (yo - level) * toLuma;
+        vec4 ri = (vec4(i0.r, i1.r, i2.r, i3.r) - yi - redRef) * toRed;
+        vec4 ro = (vec4(o0.r, o1.r, o2.r, o3.r) - yo - redRef) * toRed;
         vec4 ei = li * li + ri * ri;
         vec4 eo = lo * lo + ro * ro;
-        float lc = dot(colour, kLuma) - ref.x;
+        float lc = (yc - level) * toLuma;
 
         // Each tap counts by a smooth fall from 1 at no difference to 0 at
         // kRange, so nothing crosses an edge; the centre counts half.
@@ -130,14 +125,18 @@ void main()
         // spread little and enough taps are alike) and the colour is skin;
         // everything else stays as it is. Low strengths already act clearly,
         // higher ones keep a little texture.
+        // Linear ramps: cheaper than smoothstep on a software rasterizer.
         float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
-        float even = (1.0 - smoothstep(kEdgeLow, kEdgeHigh + kEdgeWiden * strength.x * strength.x, spread))
-                     * smoothstep(1.0, 4.0, weight);
-        float amount = strength.x * (2.0 - strength.x) * skin * even * kMaxSmooth;
+        float even = clamp((kEdgeLow - spread) * v_strengths.y + 1.0, 0.0, 1.0)
+                     * clamp((weight - 1.0) * (1.0 / 3.0), 0.0, 1.0);
+        // Features stand out of the smoothed colour by more than the grain.
+        float detail = abs(yc - dot(mean, kLumaWeights)) * relative;
+        float share = min(v_strengths.z / max(detail * detail, 1e-8), 1.0);
+        float amount = v_strengths.x * skin * even * share;
         result = mix(colour, mean, amount);
 
         // Sharpening lifts the fine detail, least where the skin was smoothed.
-        result += (colour - inner) * (strength.z * kSharpen * (1.0 - amount));
+        result += (colour - inner) * (v_strengths.w * (1.0 - amount));
     }
 
     if (toning) {

@@ -138,18 +138,33 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     }
 }
 
-// Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
-// and (on most faces) the nose and the hair beside the face keep theirs.
+// Smoothing takes the cheeks' fine texture while the eyes and the lips'
+// outline keep theirs on every face, and the nose and the hair beside the
+// face on most. Held on every face: the eyes keep 95 % of their gradient,
+// the lips' outline 90 % at 0.5 (80 % at 1.0), no cheek gains texture. Aimed
+// at and printed where not yet held: the cheek's texture at most 85 % (most
+// faces 75 %) at 0.5, the nose at least 90 % at 0.5 and 85 % at 1.0 on
+// every face; the faces that miss them are listed.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
-    for (const float smoothing : {0.5f, 1.0f}) {
+    const struct {
+        float smoothing;
+        const char* views;
+        double lips;         // held on every face
+        double textureMost;  // held on most faces
+        double noseMost;
+        double texture;      // aimed at on every face, printed
+        double nose;
+    } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.85, 0.9, 0.85, 0.9}, {1.0f, "smooth-1.0", 0.8, 0.85, 0.85, 1.0, 0.85}};
+    for (const auto& c : cases) {
         std::vector<double> textures, noses, hairs;
+        std::string missed;
         for (const FacePhoto& photo : facePhotos()) {
-            const Image out = retouch(photo, {smoothing, 0, 0, 0}, table_);
+            const Image out = retouch(photo, {c.smoothing, 0, 0, 0}, table_);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
-                writeFaceViews(views, smoothing < 1 ? "smooth-0.5" : "smooth-1.0", photo, out);
+                writeFaceViews(views, c.views, photo, out);
             }
             for (const PhotoFace& face : photo.faces) {
-                SCOPED_TRACE(face.name + (smoothing < 1 ? " at 0.5" : " at 1.0"));
+                SCOPED_TRACE(face.name + " at " + c.views);
                 const auto kept = [&](const Region& r) { return gradient(out, r) / gradient(photo.image, r); };
                 double texture = 0;
                 for (const Region& cheek : face.cheeks) {
@@ -159,17 +174,20 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 noses.push_back(kept(face.nose));
                 hairs.push_back(fineTexture(out, face.hair) / fineTexture(photo.image, face.hair));
                 std::printf("%-16s smoothing %.1f: cheek texture %.2f nose %.2f lips %.2f eyes %.2f %.2f hair %.2f\n",
-                            face.name.c_str(), smoothing, texture, noses.back(), kept(face.lipsOutline),
+                            face.name.c_str(), c.smoothing, texture, noses.back(), kept(face.lipsOutline),
                             kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hairs.back());
-                EXPECT_GE(kept(face.lipsOutline), 0.65);
-                EXPECT_GE(kept(face.eyeBoxes[0]), smoothing < 1 ? 0.95 : 0.9);
-                EXPECT_GE(kept(face.eyeBoxes[1]), smoothing < 1 ? 0.95 : 0.9);
+                EXPECT_GE(kept(face.lipsOutline), c.lips);
+                EXPECT_GE(kept(face.eyeBoxes[0]), 0.95);
+                EXPECT_GE(kept(face.eyeBoxes[1]), 0.95);
                 EXPECT_LT(texture, 1.0);
+                if (texture > c.texture || noses.back() < c.nose) missed += " " + face.name;
             }
         }
+        std::printf("smoothing %.1f: median cheek texture %.2f, nose %.2f; texture above %.2f or nose below %.2f on:%s\n",
+                    c.smoothing, median(textures), median(noses), c.texture, c.nose, missed.empty() ? " none" : missed.c_str());
         if (groupPhotosPresent()) {
-            EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
-            EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
+            EXPECT_LE(median(textures), c.textureMost);
+            EXPECT_GE(median(noses), c.noseMost);
             EXPECT_GE(median(hairs), 0.95);
         }
     }
