@@ -106,7 +106,12 @@ void RootRenderChain::updateGraph() {
     if (suiteActive) {
         suite_->updateGraph();
     }
-    linkOrRelease(lookupLut_.get(), lookupLut_->needRender());
+    const bool tableActive = lookupLut_->needRender();
+    const bool tableInSuite = suiteActive && tableActive;
+    suite_->renderer().setFollowingTable(tableInSuite ? lookupLut_.get() : nullptr);
+    if (!tableInSuite) {
+        linkOrRelease(lookupLut_.get(), tableActive);
+    }
     linkOrRelease(waitAlign_.get(), recognition);
     const bool cosmeticActive = cosmetic_->needRender();
     linkOrRelease(cosmetic_.get(), cosmeticActive);

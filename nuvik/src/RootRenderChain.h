@@ -3,6 +3,11 @@
 // that have work: input conversion, read-texture, smoothing suite, lookup
 // table, wait-for-alignment gate, cosmetic graph, face reshaping, display.
 // With no member linked it has no output and nothing is read back.
+//
+// A lookup table that follows the smoothing suite is not a pass of its own:
+// the suite draws it in its own pass (SmoothSuiteRenderer), which makes the
+// same pixels one full-frame pass cheaper. The table member then stays
+// unlinked but is not released, since it keeps the table the suite reads.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,15 @@
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer.h"
 
 #include <cmath>
+#include <string>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/EffectActivity.h"
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/beauty/src/TableTexture.h"
+#include "nuvik/beauty/src/lut/LookupLutRenderer.h"
+#include "nuvik/fusion_engine/src/TextureRef.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer"
@@ -16,16 +20,20 @@ namespace {
 
 constexpr const char* kColorTable = "FilterResource/facecolor/baixi_lf.png";
 constexpr uint32_t kReferenceSize = 480;
-// Indexed by the combination (bit 2 smoothing, bit 1 tone, bit 0 sharpening).
-constexpr const char* kVariantShaders[] = {
-    "fs_simple_smooth_suite_000", "fs_simple_smooth_suite_001", "fs_simple_smooth_suite_010",
-    "fs_simple_smooth_suite_011", "fs_simple_smooth_suite_100", "fs_simple_smooth_suite_101",
-    "fs_simple_smooth_suite_110", "fs_simple_smooth_suite_111"};
+// The variant's fragment shader: one digit per strength (bit 2 smoothing, bit
+// 1 tone, bit 0 sharpening), then "_lut" when the table follows (bit 3).
+std::string variantShader(int variant) {
+    std::string name = "fs_simple_smooth_suite_";
+    for (int bit = 2; bit >= 0; --bit) name += (variant >> bit & 1) ? '1' : '0';
+    return variant & 8 ? name + "_lut" : name;
+}
 
 }  // namespace
 
 SmoothSuiteRenderer::SmoothSuiteRenderer(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, "vs_simple_smooth_suite", "fs_simple_smooth_suite", fusion::kEffectsView) {}
+    : fusion::SimpleRenderer(engine, name, "vs_simple_smooth_suite", "fs_simple_smooth_suite", fusion::kEffectsView) {
+    for (bgfx::ProgramHandle& variant : variants_) variant = BGFX_INVALID_HANDLE;
+}
 
 SmoothSuiteRenderer::~SmoothSuiteRenderer() {
     destroyColorTable();
@@ -53,16 +61,33 @@ void SmoothSuiteRenderer::render() {
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
     setFloatArray("u_skinColor", skin_.data(), static_cast<uint16_t>(skin_.size()));
-    chooseVariant();
+    const bool tabling = bindFollowingTable();
+    chooseVariant(tabling);
     fusion::SimpleRenderer::render();
 }
 
-void SmoothSuiteRenderer::chooseVariant() {
+bool SmoothSuiteRenderer::bindFollowingTable() {
+    // Read at every frame: the host may change the table's strength, or its
+    // image, without the chain being relinked.
+    const bool tabling = followingTable_ && followingTable_->needRender();
+    bgfx::TextureHandle table = BGFX_INVALID_HANDLE;
+    if (tabling) {
+        table = followingTable_->lutTexture();
+    } else {
+        // Never a table that may be destroyed meanwhile.
+        getDefaultTexture(sharedDefaultTexture(), table);
+    }
+    setTexture("s_texColor2", fusion::TextureRef(table, 0, 0), 2);
+    setVec4("u_lutParams", tabling ? followingTable_->intensity() : 0.0f, 0.0f, 0.0f, 0.0f);
+    return tabling;
+}
+
+void SmoothSuiteRenderer::chooseVariant(bool tabling) {
     // Active as the shader counts it: above 0 once clamped to 0..1.
-    variant_ = (param1_ > 0.0f ? 4 : 0) | (param2_ > 0.0f ? 2 : 0) | (param3_ > 0.0f ? 1 : 0);
+    variant_ = (tabling ? 8 : 0) | (param1_ > 0.0f ? 4 : 0) | (param2_ > 0.0f ? 2 : 0) | (param3_ > 0.0f ? 1 : 0);
     if (!variantTried_[variant_]) {
         variantTried_[variant_] = true;
-        variants_[variant_] = loadProgram(vertexShader_.c_str(), kVariantShaders[variant_]);
+        variants_[variant_] = loadProgram(vertexShader_.c_str(), variantShader(variant_).c_str());
     }
 }
 
