@@ -16,7 +16,12 @@
 // pass (a variant with "_lut" appended): the suite's result rounded to 8 bits
 // as the table's own pass would read it, then through the table at its
 // strength, so the frame is the one the two passes make, one full-frame pass
-// cheaper. One call at a time (see EntryGuard.h).
+// cheaper.
+//
+// Without sharpening and without a following table the pass changes only
+// skin, and skin only within reach of the faces (u_skinColor): once faces
+// are known the frame is copied whole by a raw blit and the pass draws only
+// over the faces' reach. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <array>
@@ -51,6 +56,9 @@ public:
     void release() override;
     // The variant of the strengths of the last render.
     bgfx::ProgramHandle getProgram() override;
+    // The target, and when the pass changes only pixels near the faces the
+    // raw copy of the frame and the scissor of their reach.
+    void bindOutput() override;
 
     // Each stores the value when it differs from the stored one by more than
     // kChangeThreshold, and answers whether it did.
@@ -81,6 +89,9 @@ private:
     bool bindFollowingTable();
     // Picks (and the first time loads) the variant of the current strengths.
     void chooseVariant(bool tabling);
+    // Whether this frame's pass changes only pixels near the known faces and
+    // the frame can be copied raw; if so nearRegion_ is their reach.
+    bool findNearFaces();
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -91,6 +102,12 @@ private:
     bgfx::TextureHandle colorTable_ = BGFX_INVALID_HANDLE;
     std::array<float, kSkinUniformFloats> skin_{};
     LookupLutRenderer* followingTable_ = nullptr;
+    // Target pixels from the top-left corner.
+    struct Region {
+        uint16_t x, y, width, height;
+    };
+    bool nearFaces_ = false;
+    Region nearRegion_{};
     // One per combination: bit 3 the following table, bit 2 smoothing, bit 1
     // tone, bit 0 sharpening.
     static constexpr int kVariants = 16;
