@@ -42,6 +42,9 @@ public:
     // Re-links the active members; the chain is clean afterwards.
     void updateGraph() override;
     void logGraph();
+    // The table was given to a suite that then found no program to draw it
+    // with: the next updateGraph links the table's own pass.
+    bool tableLostInSuite() const;
     // A setter switched an effect on or off: relink before the next render.
     void markDirty() { dirty_ = true; }
     // Whether the cosmetic graph or the face reshaping has work.

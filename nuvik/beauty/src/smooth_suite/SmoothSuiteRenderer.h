@@ -70,6 +70,9 @@ public:
     // (its table and strength are read at every render), or null; not owned.
     void setFollowingTable(LookupLutRenderer* table) { followingTable_ = table; }
     LookupLutRenderer* followingTable() const { return followingTable_; }
+    // False once init found no program: the pass then hands the frame on
+    // undrawn, and can draw no table either.
+    bool canDraw() const { return !isInitialised() || bgfx::isValid(program_); }
     // The faces' skin for the shader's "u_skinColor" (SkinReference::uniform);
     // all zero, the broad colour rule, until faces are known.
     void setSkin(const std::array<float, kSkinUniformFloats>& skin) { skin_ = skin; }
