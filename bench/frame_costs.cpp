@@ -17,8 +17,9 @@
 // (suite, a colour table, every reshape slider, the three mesh items, all five
 // cosmetic values) at most 2.5 at 1280x720 with one face, no more at
 // 1920x1080, at most 3.5 with five faces; the cosmetic graph at most 1.4; the
-// suite with tone alone at most 1.1; the suite and a table together about
-// what the suite costs alone (the table is drawn in the suite's pass);
+// suite with tone alone at most 1.1; the suite and a table together, the
+// table drawn in the suite's pass, less than the suite alone plus the table
+// alone (its lookups, not a pass of its own);
 // reshaping (every slider and the three mesh items) at most 1.3 with one
 // face and at most 0.1 more for each further face; no GL object and no frame
 // buffer made in a steady frame.
