@@ -7,8 +7,8 @@
 // v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
 // u_size there). Alpha passes through.
 // The chain's colour table may follow in this same pass (the table pass
-// folded in): the result, rounded to 8 bits as a target of its own would
-// hold it, through the table on s_texColor2, blended by u_lutParams.x
+// folded in): the result, rounded to 8 bits (half to even) as a target of
+// its own would hold it, through the table on s_texColor2, blended by u_lutParams.x
 // (0..1, 0 = no table), exactly as the table's own pass does.
 in vec2 v_texcoord0;
 in vec4 v_skinNear;
@@ -152,7 +152,7 @@ void main()
         result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
     }
     if (tabling) {
-        vec3 stored = floor(clamp(result, 0.0, 1.0) * 255.0 + 0.5) * (1.0 / 255.0);
+        vec3 stored = roundEven(clamp(result, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
         result = mix(stored, lutLookup(s_texColor2, stored), clamp(u_lutParams.x, 0.0, 1.0));
     }
     o_color = vec4(clamp(result, 0.0, 1.0), centre.a);

@@ -29,6 +29,7 @@ using lumora_test::effect;
 
 constexpr const char* kWarm = "FilterResource/lut/warm.png";
 constexpr const char* kCool = "FilterResource/lut/cool.png";
+constexpr const char* kVivid = "FilterResource/lut/vivid.png";
 
 // An engine for the frames of one photo, with the photo's faces in the
 // detection image of its size.
@@ -131,15 +132,21 @@ TEST(TableInSuiteTest, OnePassMakesTheFrameOfTheSuiteThenTheTable) {
         LUMORA_SKIP_WITHOUT_OPENGL(engine.result() == LUMORA_ERROR_NO_RENDERER);
         ASSERT_EQ(engine.result(), LUMORA_OK);
         const Image& input = photo->image;
-        const Image both = engine.run(input, joined(suite(0.8f), {effect(LUMORA_EFFECT_LUT, 0.9f, kWarm)}));
-        // The two passes one after another: the suite alone, then the table
-        // alone on the suite's frame.
-        const Image suiteAlone = engine.run(input, {effect(LUMORA_EFFECT_LUT, 0.0f)});
-        const Image reference =
-            engine.run(suiteAlone, joined(suite(0.0f), {effect(LUMORA_EFFECT_LUT, 0.9f, kWarm)}));
-        EXPECT_LE(lumora_test::largestDifference(both.bgra, reference.bgra), 1);
-        // The table did recolour the frame.
-        EXPECT_GT(lumora_test::largestDifference(both.bgra, suiteAlone.bgra), 8);
+        // A gentle table and a steep one, which would turn a level's
+        // difference before it into two.
+        for (const char* table : {kWarm, kVivid}) {
+            SCOPED_TRACE(table);
+            const Image both = engine.run(input, joined(suite(0.8f), {effect(LUMORA_EFFECT_LUT, 0.9f, table)}));
+            // The two passes one after another: the suite alone, then the
+            // table alone on the suite's frame.
+            const Image suiteAlone = engine.run(input, {effect(LUMORA_EFFECT_LUT, 0.0f)});
+            const Image reference =
+                engine.run(suiteAlone, joined(suite(0.0f), {effect(LUMORA_EFFECT_LUT, 0.9f, table)}));
+            EXPECT_LE(lumora_test::largestDifference(both.bgra, reference.bgra), 1);
+            // The table did recolour the frame.
+            EXPECT_GT(lumora_test::largestDifference(both.bgra, suiteAlone.bgra), 8);
+            engine.run(input, suite(0.8f));
+        }
     }
 }
 
