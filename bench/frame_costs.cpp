@@ -17,9 +17,12 @@
 // (suite, a colour table, every reshape slider, the three mesh items, all five
 // cosmetic values) at most 2.5 at 1280x720 with one face, no more at
 // 1920x1080, at most 3.5 with five faces; the cosmetic graph at most 1.4; the
-// suite with tone alone at most 1.1; reshaping (every slider and the three
-// mesh items) at most 1.3 with one face and at most 0.1 more for each further
-// face; no GL object and no frame buffer made in a steady frame.
+// suite with tone alone at most 1.1; the suite and a table together, the
+// table drawn in the suite's pass, less than the suite alone plus the table
+// alone (its lookups, not a pass of its own);
+// reshaping (every slider and the three mesh items) at most 1.3 with one
+// face and at most 0.1 more for each further face; no GL object and no frame
+// buffer made in a steady frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -118,6 +121,7 @@ const std::vector<Setting>& settings() {
         s.push_back({"sliders", sliders()});
         s.push_back({"items", items()});
         s.push_back({"reshaping", reshaping()});
+        s.push_back({"suite and table", joined({suite(), table()})});
         return s;
     }();
     return all;
@@ -294,7 +298,7 @@ void cases(benchmark::internal::Benchmark* b) {
         for (int i = 0; i <= settingIndex("run_look"); ++i) b->Args({i, size.first, size.second, 1});
     }
     for (const char* group :
-         {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items", "reshaping"}) {
+         {"everything", "cosmetic", "suite", "tone alone", "table", "sliders", "items", "reshaping", "suite and table"}) {
         b->Args({settingIndex(group), 1280, 720, 1});
     }
     b->Args({settingIndex("everything"), 1920, 1080, 1});

@@ -50,13 +50,22 @@ lumora_pack_shaders(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl" ${LUMOR
 
 # The smoothing suite's fragment stage once per combination of active
 # strengths (smoothing, tone, sharpening): "fs_simple_smooth_suite_" and one
-# digit per strength, 1 for active; the renderer picks the one of its values.
+# digit per strength, 1 for active, and "_lut" where the chain's colour table
+# follows in the same pass; the renderer picks the one of its values.
 foreach(smooth 0 1)
   foreach(tone 0 1)
     foreach(sharpen 0 1)
-      lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
-        "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag" "fs_simple_smooth_suite_${smooth}${tone}${sharpen}"
-        -DSUITE_VARIANT=1 -DSUITE_SMOOTH=${smooth} -DSUITE_TONE=${tone} -DSUITE_SHARPEN=${sharpen})
+      foreach(table 0 1)
+        set(suffix "")
+        if(table)
+          set(suffix "_lut")
+        endif()
+        lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+          "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag"
+          "fs_simple_smooth_suite_${smooth}${tone}${sharpen}${suffix}"
+          -DSUITE_VARIANT=1 -DSUITE_SMOOTH=${smooth} -DSUITE_TONE=${tone} -DSUITE_SHARPEN=${sharpen}
+          -DSUITE_TABLE=${table})
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

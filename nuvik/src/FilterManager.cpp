@@ -264,6 +264,10 @@ void FilterManager::updateChain() {
     }
     chain_->updateGraph();
     chain_->init();
+    if (chain_->tableLostInSuite()) {
+        chain_->updateGraph();
+        chain_->init();
+    }
     chain_->dumpGraph();
 }
 

@@ -106,7 +106,12 @@ void RootRenderChain::updateGraph() {
     if (suiteActive) {
         suite_->updateGraph();
     }
-    linkOrRelease(lookupLut_.get(), lookupLut_->needRender());
+    const bool tableActive = lookupLut_->needRender();
+    const bool tableInSuite = suiteActive && tableActive && suite_->renderer().canDraw();
+    suite_->renderer().setFollowingTable(tableInSuite ? lookupLut_.get() : nullptr);
+    if (!tableInSuite) {
+        linkOrRelease(lookupLut_.get(), tableActive);
+    }
     linkOrRelease(waitAlign_.get(), recognition);
     const bool cosmeticActive = cosmetic_->needRender();
     linkOrRelease(cosmetic_.get(), cosmeticActive);
@@ -116,6 +121,10 @@ void RootRenderChain::updateGraph() {
     linkOrRelease(faceAdjustMesh_.get(), faceAdjustMesh_->needRender());
     linkOrRelease(display_.get(), chainFlag(NUVIK_FILTER_CHAIN_FLAG_DISPLAYER));
     fusion::RenderGraph::updateGraph();
+}
+
+bool RootRenderChain::tableLostInSuite() const {
+    return suite_->renderer().followingTable() != nullptr && !suite_->renderer().canDraw();
 }
 
 void RootRenderChain::logGraph() {

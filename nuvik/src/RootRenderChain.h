@@ -3,6 +3,11 @@
 // that have work: input conversion, read-texture, smoothing suite, lookup
 // table, wait-for-alignment gate, cosmetic graph, face reshaping, display.
 // With no member linked it has no output and nothing is read back.
+//
+// A lookup table that follows the smoothing suite is not a pass of its own:
+// the suite draws it in its own pass (SmoothSuiteRenderer), which makes the
+// same pixels one full-frame pass cheaper. The table member then stays
+// unlinked but is not released, since it keeps the table the suite reads.
 #pragma once
 
 #include <memory>
@@ -37,6 +42,9 @@ public:
     // Re-links the active members; the chain is clean afterwards.
     void updateGraph() override;
     void logGraph();
+    // The table was given to a suite that then found no program to draw it
+    // with: the next updateGraph links the table's own pass.
+    bool tableLostInSuite() const;
     // A setter switched an effect on or off: relink before the next render.
     void markDirty() { dirty_ = true; }
     // Whether the cosmetic graph or the face reshaping has work.

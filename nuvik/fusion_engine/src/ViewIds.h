@@ -8,7 +8,8 @@
 namespace fusion {
 
 // Every effect, copy and read-back pass; cleared to 0x303030ff at start-up,
-// frame-buffer-fetch passes switch its clear off.
+// frame-buffer-fetch passes and the smoothing suite drawn near faces only
+// switch its clear off.
 constexpr bgfx::ViewId kEffectsView = 0;
 // The region-blur passes; never cleared.
 constexpr bgfx::ViewId kRegionBlurView = 1;

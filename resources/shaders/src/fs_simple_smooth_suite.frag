@@ -7,6 +7,10 @@
 // v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
 // u_size there), and so does what the strengths make of the fades
 // (v_strengths, see smooth_suite.glsl). Alpha passes through.
+// The chain's colour table may follow in this same pass (the table pass
+// folded in): the result, rounded to 8 bits (half to even) as a target of
+// its own would hold it, through the table on s_texColor2, blended by u_lutParams.x
+// (0..1, 0 = no table), exactly as the table's own pass does.
 in vec4 v_skinNear;
 in vec4 v_skinRed;
 flat in ivec4 v_taps;
@@ -16,6 +20,8 @@ uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
 uniform vec4 u_skinColor[10];
+uniform sampler2D s_texColor2;
+uniform vec4 u_lutParams;
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"
@@ -50,10 +56,12 @@ void main()
     // branch on uniforms costs as much as the work it skips on llvmpipe.
     const bool filtering = SUITE_SMOOTH != 0 || SUITE_SHARPEN != 0;
     const bool toning = SUITE_TONE != 0;
+    const bool tabling = SUITE_TABLE != 0;
 #else
     // A strength at 0 skips its block.
     bool filtering = strength.x + strength.z > 0.0;
     bool toning = strength.y > 0.0;
+    bool tabling = u_lutParams.x > 0.0;
 #endif
     // The colour whose hue skin is judged on: the mean of all nine taps
     // where they are read, so the skin's edge is feathered over the ring's
@@ -141,6 +149,10 @@ void main()
 
     if (toning) {
         result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
+    }
+    if (tabling) {
+        vec3 stored = roundEven(clamp(result, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+        result = mix(stored, lutLookup(s_texColor2, stored), clamp(u_lutParams.x, 0.0, 1.0));
     }
     o_color = vec4(clamp(result, 0.0, 1.0), centre.a);
 }

@@ -23,6 +23,8 @@ using lumora_test::effect;
 
 const std::vector<EffectParam> kTable = {effect(0, 1.0f, "FilterResource/lut/warm.png")};
 const std::vector<EffectParam> kSmoothing = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f)};
+const std::vector<EffectParam> kSmoothingAndTable = {effect(1, 0.7f), effect(2, 0.5f), effect(3, 0.3f),
+                                                     effect(0, 1.0f, "FilterResource/lut/warm.png")};
 // The "dayan" mesh item at full strength (no faces: the member is linked and passes the frame on).
 const std::vector<EffectParam> kMeshItem = {effect(LUMORA_EFFECT_MESH_ITEM | 2, 1.0f)};
 
@@ -217,6 +219,27 @@ TEST_F(BrokenResourcesTest, TablesOfAnotherSizeAreRefusedLikeMissingOnes) {
                             ", a colour table is 512x512"),
                   1u);
     }
+}
+
+// A colour table behind a suite whose program is missing is still drawn, by
+// the table's own pass: the frame is the table's alone.
+TEST_F(BrokenResourcesTest, TableBehindASuiteWithoutProgramIsDrawnOnItsOwn) {
+    const std::vector<uint8_t> input = opaquePattern();
+    ResourceCopy whole;
+    ASSERT_TRUE(whole.ok());
+    LUMORA_SKIP_WITHOUT_OPENGL(!start(whole.dir()));
+    run(input, kTable);
+    const std::vector<uint8_t> tableAlone = run(input, kTable);
+    stop();
+    ResourceCopy copy;
+    ASSERT_TRUE(copy.ok());
+    copy.spoil("shaders/glsl/fs_simple_smooth_suite.bin", nullptr);
+    lumora_test::LogCapture log;
+    ASSERT_TRUE(start(copy.dir()));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(lumora_test::largestDifference(run(input, kSmoothingAndTable), tableAlone), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(log.count("[ERROR]"), 1u);
 }
 
 // A mask whose size is not its template's, and a face document that parses

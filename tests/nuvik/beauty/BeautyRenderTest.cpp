@@ -1,5 +1,7 @@
 #include "tests/nuvik/beauty/BeautyRenderTest.h"
 
+#include <utility>
+
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
@@ -17,11 +19,15 @@ void BeautyRenderTest::useEmptyResourceRoot() {
 
 std::vector<uint8_t> BeautyRenderTest::renderThrough(fusion::SimpleRenderer& renderer,
                                                      const std::vector<uint8_t>& pixels, uint16_t width,
-                                                     uint16_t height) {
+                                                     uint16_t height, bgfx::TextureFormat::Enum inputFormat) {
     auto& pool = fusion::FrameBufferPool::getInstance();
-    fusion::FrameBuffer* input = pool.acquire(width, height, fusion::TextureOptions{}, true);
+    fusion::FrameBuffer* input = pool.acquire(width, height, fusion::TextureOptions{inputFormat, 0, 1, 1}, true);
     fusion::FrameBuffer* output = pool.acquire(width, height, bgfx::TextureFormat::BGRA8);
-    fusion_test::uploadPixels(*input, pixels);
+    std::vector<uint8_t> stored = pixels;
+    if (inputFormat == bgfx::TextureFormat::RGBA8) {
+        for (size_t i = 0; i < stored.size(); i += 4) std::swap(stored[i], stored[i + 2]);
+    }
+    fusion_test::uploadPixels(*input, stored);
     renderer.setInput(input);
     renderer.setOutput(output);
     renderer.render();

@@ -20,9 +20,11 @@ protected:
     // Points the resource root at a folder that holds no resources.
     void useEmptyResourceRoot();
     // Draws width x height B,G,R,A pixels through the renderer (initialised by
-    // the caller) and answers the output's pixels.
+    // the caller) into a B,G,R,A target and answers the output's pixels; the
+    // input holds them in inputFormat (B,G,R,A or R,G,B,A).
     std::vector<uint8_t> renderThrough(fusion::SimpleRenderer& renderer, const std::vector<uint8_t>& pixels,
-                                       uint16_t width, uint16_t height);
+                                       uint16_t width, uint16_t height,
+                                       bgfx::TextureFormat::Enum inputFormat = bgfx::TextureFormat::BGRA8);
 };
 
 // The stored parameter of that name and kind, or null.

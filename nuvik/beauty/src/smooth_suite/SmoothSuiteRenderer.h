@@ -10,7 +10,18 @@
 // ("fs_simple_smooth_suite_" and a 0 or 1 for smoothing, tone and
 // sharpening), each without the work of the strengths it lacks: every frame
 // draws with the variant of its values (made the first time they are met),
-// so tone alone costs only the tone. One call at a time (see EntryGuard.h).
+// so tone alone costs only the tone.
+//
+// The chain's colour table, when it follows the suite, is drawn in the same
+// pass (a variant with "_lut" appended): the suite's result rounded to 8 bits
+// as the table's own pass would read it, then through the table at its
+// strength, so the frame is the one the two passes make, one full-frame pass
+// cheaper.
+//
+// Without sharpening and without a following table the pass changes only
+// skin, and skin only within reach of the faces (u_skinColor): once faces
+// are known the frame is copied whole by a raw blit and the pass draws only
+// over the faces' reach. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <array>
@@ -23,6 +34,8 @@
 #include "nuvik/fusion_engine/src/renderer/SimpleRenderer.h"
 
 namespace nuvik {
+
+class LookupLutRenderer;
 
 class SmoothSuiteRenderer : public fusion::SimpleRenderer {
 public:
@@ -43,6 +56,9 @@ public:
     void release() override;
     // The variant of the strengths of the last render.
     bgfx::ProgramHandle getProgram() override;
+    // The target, and when the pass changes only pixels near the faces the
+    // raw copy of the frame and the scissor of their reach.
+    void bindOutput() override;
 
     // Each stores the value when it differs from the stored one by more than
     // kChangeThreshold, and answers whether it did.
@@ -50,6 +66,13 @@ public:
     bool setParam2(float value) { return store(param2_, value); }
     bool setParam3(float value) { return store(param3_, value); }
     void setSize(uint32_t width, uint32_t height);
+    // The colour table pass whose work this pass does too while it has work
+    // (its table and strength are read at every render), or null; not owned.
+    void setFollowingTable(LookupLutRenderer* table) { followingTable_ = table; }
+    LookupLutRenderer* followingTable() const { return followingTable_; }
+    // False once init found no program: the pass then hands the frame on
+    // undrawn, and can draw no table either.
+    bool canDraw() const { return !isInitialised() || bgfx::isValid(program_); }
     // The faces' skin for the shader's "u_skinColor" (SkinReference::uniform);
     // all zero, the broad colour rule, until faces are known.
     void setSkin(const std::array<float, kSkinUniformFloats>& skin) { skin_ = skin; }
@@ -64,8 +87,14 @@ private:
     static bool store(float& field, float value);
     void destroyColorTable();
     void destroyVariants();
+    // Binds the following table (or the default texture) and its strength;
+    // answers whether the table has work this frame.
+    bool bindFollowingTable();
     // Picks (and the first time loads) the variant of the current strengths.
-    void chooseVariant();
+    void chooseVariant(bool tabling);
+    // Whether this frame's pass changes only pixels near the known faces and
+    // the frame can be copied raw; if so nearRegion_ is their reach.
+    bool findNearFaces();
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -75,11 +104,17 @@ private:
     uint32_t height_ = 0;
     bgfx::TextureHandle colorTable_ = BGFX_INVALID_HANDLE;
     std::array<float, kSkinUniformFloats> skin_{};
-    // One per combination: bit 2 smoothing, bit 1 tone, bit 0 sharpening.
-    static constexpr int kVariants = 8;
-    bgfx::ProgramHandle variants_[kVariants] = {BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE,
-                                                BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE,
-                                                BGFX_INVALID_HANDLE, BGFX_INVALID_HANDLE};
+    LookupLutRenderer* followingTable_ = nullptr;
+    // Target pixels from the top-left corner.
+    struct Region {
+        uint16_t x, y, width, height;
+    };
+    bool nearFaces_ = false;
+    Region nearRegion_{};
+    // One per combination: bit 3 the following table, bit 2 smoothing, bit 1
+    // tone, bit 0 sharpening.
+    static constexpr int kVariants = 16;
+    bgfx::ProgramHandle variants_[kVariants];
     bool variantTried_[kVariants] = {};
     int variant_ = kVariants - 1;
 };
