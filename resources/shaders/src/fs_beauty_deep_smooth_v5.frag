@@ -12,8 +12,9 @@
 //   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
 //   u_lightenSize.xy  the frame scaled so that its shorter side is 480: the
 //                     eye detail is measured in pixels of that size
-//   u_skinAt          where the face's own skin colour is read (see
-//                     skin_likelihood.glsl)
+//   v_skinReferences  the face's own skin colours, read by the vertex stage
+//                     around the patches u_skinAt names on the blurred copy
+//                     (see skin_likelihood.glsl)
 //   u_eyeOpening[5]   the face's eye openings from its landmarks (see
 //                     DeepSmoothRenderer): eye brightening lands only inside
 //                     them, dark circles only under the lower lids, whatever
@@ -28,6 +29,7 @@
 // passes through.
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
+flat in vec4 v_skinReferences[3];
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -37,7 +39,6 @@ uniform sampler2D s_texColor4;
 uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
-uniform vec4 u_skinAt[2];
 uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
@@ -104,8 +105,7 @@ void main()
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    vec2 reach = 1.5 / vec2(textureSize(s_texColor2, 0));
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach);
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfReferences(surface, v_skinReferences);
     // colour + kMaxSmooth * (surface - reduced - (1 - kGrain) * grain), each
     // difference kept softly where it is large.
     vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);
