@@ -12,6 +12,7 @@
 // pixels of the whole mesh. One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,11 +59,12 @@ public:
     const FaceOffVertices& mesh() const { return mesh_; }
     // The face mesh's bounds: later passes copy only what it changed.
     Region drawnRegion() override;
-    // The union of what this frame's passes will read of the frame's reduced
-    // copies, in pixels of a width x height frame: the bounds of the drawn
-    // triangles and the centres of the face's skin patches; false when no
-    // pass will draw.
-    bool meshBounds(uint16_t width, uint16_t height, Region& bounds);
+    // What this frame's passes will read of the frame's reduced copies, in
+    // pixels of a width x height frame, one region per face that draws: the
+    // bounds of its drawn triangles and the centres of its skin patches.
+    // Faces beyond the most that bounds holds share its last region. The
+    // number of regions; 0 when no pass will draw.
+    size_t meshBounds(uint16_t width, uint16_t height, Region* bounds, size_t most);
 
 protected:
     // One pass per face while active, everything loaded and some triangle
