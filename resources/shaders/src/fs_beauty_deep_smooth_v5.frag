@@ -27,6 +27,10 @@
 // nostril, the contour) less the larger it is, so the change never switches
 // on at a feature's rim. Both masks are black on the mesh boundary. Alpha
 // passes through.
+// Packed once more with DEEP_SKIN_ONLY as "fs_beauty_deep_smooth_v5_skin":
+// the skin alone, for the triangles that lie beyond both eyes' openings and
+// the bands under them, where the eye values change nothing (see
+// DeepSmoothRenderer).
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 flat in vec4 v_skinReferences[3];
@@ -89,13 +93,17 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
+#ifdef DEEP_SKIN_ONLY
+    if (region <= 0.0) {
+#else
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
     vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
     float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
     float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
+#endif
         // Most of the mesh (its outer frame) is beyond every mask, and the
         // target already holds the frame there (see face_mesh.glsl).
         discard;
@@ -111,6 +119,7 @@ void main()
     vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);
     colour += change * (skin * kMaxSmooth);
 
+#ifndef DEEP_SKIN_ONLY
     float bright = clamp(u_eyeParam.x, 0.0, 0.15) * opening;
     if (bright > 0.0) {
         // Lift and a little local contrast, one pixel of the 480 reference around.
@@ -130,5 +139,6 @@ void main()
         vec3 lifted = screenLift(colour, under * (0.2 + 0.3 * dark)) + under * dark * vec3(0.012, 0.004, -0.01);
         colour = limitedChange(colour, lifted, kMostEyeChange);
     }
+#endif
     o_color = vec4(clamp(colour, 0.0, 1.0), frame.a);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -107,7 +108,8 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
 
 void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
     namespace lm = detector::lm;
-    float values[20] = {};
+    float* values = eyeOpenings_;
+    std::fill(std::begin(eyeOpenings_), std::end(eyeOpenings_), 0.0f);
     float width = 0, height = 0;
     faces_[pass]->getImageSize(width, height);
     const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);

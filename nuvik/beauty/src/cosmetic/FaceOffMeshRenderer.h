@@ -89,7 +89,7 @@ protected:
     // then for each eye the middle of its corners with its axis per half
     // width, and its normal toward the lower lid per half width with the
     // middle and half height of the lid opening (in half widths). An eye
-    // without landmarks is all zero: no opening.
+    // without landmarks is all zero: no opening. Kept in eyeOpenings_.
     void setEyeOpenings(uint64_t pass);
     // The frame of a feature's opening (an eye's lids, the inner lips) from
     // its corners and the middles of its lower and upper edges, in the
@@ -103,6 +103,8 @@ protected:
     FaceList faces_;
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
+    // "u_eyeOpening" as the last setEyeOpenings set it.
+    float eyeOpenings_[20] = {};
 
 private:
     // Destroys the masks that loaded and forgets them.

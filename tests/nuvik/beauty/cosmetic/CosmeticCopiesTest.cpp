@@ -1,8 +1,8 @@
 // The cosmetic graph draws its passes in place, copying the frame whole at
 // most once and then only the regions its passes draw, each pass draws only
-// the mesh triangles over its mask, and the reduced and blurred copies are
-// made only around those triangles and the skin patches; a closed mouth
-// costs no teeth pass. Its frames must
+// the mesh triangles over its mask (deep smoothing those beyond the eyes with
+// the skin alone), and the reduced and blurred copies are made only around
+// each face's triangles and skin patches; a closed mouth costs no teeth pass. Its frames must
 // equal those of the three passes run one after another over the whole mesh
 // with whole copies of their own and whole reduced copies, within one
 // level, on the bundled photo and on two group photos with every face; both
@@ -89,11 +89,16 @@ protected:
     bool mayShowTeeth(const FaceAnalyzingManager&, float) const override { return true; }
 };
 
-// A pass that draws every triangle of the mesh, over the whole target.
+// A pass that draws every triangle of the mesh in one draw with its whole
+// program, over the whole target.
 template <typename Pass>
 class WholeMesh : public Pass {
 public:
     using Pass::Pass;
+    void submitDraw() override {
+        this->mesh_.lendTo(*this);
+        this->fusion::SimpleRenderer::submitDraw();
+    }
     bool init() override {
         const bool ok = Pass::init();
         const uint8_t white[4] = {255, 255, 255, 255};
