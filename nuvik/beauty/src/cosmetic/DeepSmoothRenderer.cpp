@@ -137,7 +137,9 @@ void DeepSmoothRenderer::submitDraw() {
         mesh_.lendTo(*this, passIndices_, wholeIndices_);
         FaceOffMeshRenderer::submitDraw();
     }
-    if (count > wholeIndices_) {
+    // Without the skin value the skin alone changes nothing, and its
+    // triangles, meeting no fold, cover no pixel another one draws.
+    if (count > wholeIndices_ && strength0_ != 0.0f) {
         mesh_.lendTo(*this, passIndices_ + wholeIndices_, count - wholeIndices_);
         drawingSkin_ = true;
         FaceOffMeshRenderer::submitDraw();
