@@ -53,9 +53,14 @@ DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::
                            {"FilterResource/faceoff/eyebrowmask.jpg", "s_texColor4", 4, kEyeLightenWidth,
                             kEyeLightenHeight, true}}) {}
 
+DeepSmoothRenderer::~DeepSmoothRenderer() {
+    fusion::destroyIfValid(skinProgram_);
+}
+
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
+    fusion::destroyIfValid(skinProgram_);
     skinProgram_ = loadProgram("vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5_skin");
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {

@@ -27,6 +27,8 @@ namespace nuvik {
 class DeepSmoothRenderer : public FaceOffMeshRenderer {
 public:
     DeepSmoothRenderer(fusion::FusionEngine* engine, const std::string& name);
+    // Frees the skin program, as release does.
+    ~DeepSmoothRenderer() override;
 
     // Loads the masks and the template; always answers true.
     bool init() override;
