@@ -69,3 +69,8 @@ foreach(smooth 0 1)
     endforeach()
   endforeach()
 endforeach()
+
+# Deep smoothing's fragment stage without the eye values, for the triangles
+# beyond the eyes (see DeepSmoothRenderer).
+lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+  "${LUMORA_SHADER_SOURCE_DIR}/fs_beauty_deep_smooth_v5.frag" "fs_beauty_deep_smooth_v5_skin" -DDEEP_SKIN_ONLY=1)

@@ -12,8 +12,9 @@
 //   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
 //   u_lightenSize.xy  the frame scaled so that its shorter side is 480: the
 //                     eye detail is measured in pixels of that size
-//   u_skinAt          where the face's own skin colour is read (see
-//                     skin_likelihood.glsl)
+//   v_skinReferences  the face's own skin colours, read by the vertex stage
+//                     around the patches u_skinAt names on the blurred copy
+//                     (see skin_likelihood.glsl)
 //   u_eyeOpening[5]   the face's eye openings from its landmarks (see
 //                     DeepSmoothRenderer): eye brightening lands only inside
 //                     them, dark circles only under the lower lids, whatever
@@ -26,8 +27,13 @@
 // nostril, the contour) less the larger it is, so the change never switches
 // on at a feature's rim. Both masks are black on the mesh boundary. Alpha
 // passes through.
+// Packed once more with DEEP_SKIN_ONLY as "fs_beauty_deep_smooth_v5_skin":
+// the skin alone, for the triangles that lie beyond both eyes' openings and
+// the bands under them, where the eye values change nothing (see
+// DeepSmoothRenderer).
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
+flat in vec4 v_skinReferences[3];
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -37,7 +43,6 @@ uniform sampler2D s_texColor4;
 uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
-uniform vec4 u_skinAt[2];
 uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
@@ -88,13 +93,17 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
+#ifdef DEEP_SKIN_ONLY
+    if (region <= 0.0) {
+#else
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
     vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
     float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
     float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
+#endif
         // Most of the mesh (its outer frame) is beyond every mask, and the
         // target already holds the frame there (see face_mesh.glsl).
         discard;
@@ -104,13 +113,13 @@ void main()
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    vec2 reach = 1.5 / vec2(textureSize(s_texColor2, 0));
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfFace(surface, s_texColor2, u_skinAt, reach);
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfReferences(surface, v_skinReferences);
     // colour + kMaxSmooth * (surface - reduced - (1 - kGrain) * grain), each
     // difference kept softly where it is large.
     vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);
     colour += change * (skin * kMaxSmooth);
 
+#ifndef DEEP_SKIN_ONLY
     float bright = clamp(u_eyeParam.x, 0.0, 0.15) * opening;
     if (bright > 0.0) {
         // Lift and a little local contrast, one pixel of the 480 reference around.
@@ -130,5 +139,6 @@ void main()
         vec3 lifted = screenLift(colour, under * (0.2 + 0.3 * dark)) + under * dark * vec3(0.012, 0.004, -0.01);
         colour = limitedChange(colour, lifted, kMostEyeChange);
     }
+#endif
     o_color = vec4(clamp(colour, 0.0, 1.0), frame.a);
 }

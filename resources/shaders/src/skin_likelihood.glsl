@@ -118,7 +118,7 @@ vec3 skinPatch(sampler2D image, vec2 at, vec2 reach)
                    texture(image, at + vec2(reach.x, -reach.y)).rgb + texture(image, at - vec2(reach.x, -reach.y)).rgb);
 }
 
-// The face's skin references, as skinOfFace reads them: for each patch its
+// The face's skin references, as skinOfReferences reads them: for each patch its
 // colour as skinReference gives it, w 1 where the patch counts and 0 where it
 // is left out. The same for every pixel of the face, so a pass may read them
 // once per vertex.
@@ -139,11 +139,4 @@ float skinOfReferences(vec3 rgb, vec4 references[3])
     vec3 colour = skinFeatures(rgb);
     return max(references[0].w * skinNear(colour, references[0].xyz),
                max(references[1].w * skinNear(colour, references[1].xyz), references[2].w * skinNear(colour, references[2].xyz)));
-}
-
-float skinOfFace(vec3 rgb, sampler2D image, vec4 at[2], vec2 reach)
-{
-    vec4 references[3];
-    skinReferences(image, at, reach, references);
-    return skinOfReferences(rgb, references);
 }

@@ -1,5 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
 
+#include <iterator>
+
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
@@ -54,15 +56,18 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     // The reduced and blurred copies serve the skin value alone, and only
     // where a face mesh is drawn: without skin smoothing or without a face
     // they are not made, and otherwise only around the meshes.
-    fusion::FrameBufferFetchRenderer::Region faces{};
-    const bool used = active && strength0_ > 0.0f &&
-                      deepSmoothRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
+    fusion::FrameBufferFetchRenderer::Region faces[RegionQuad::kMostRegions];
+    const size_t regions = active && strength0_ > 0.0f ? deepSmoothRenderer_->meshBounds(
+                                                             uint16_t(width_), uint16_t(height_), faces, std::size(faces))
+                                                       : 0;
+    const bool used = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
     const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
     if (used) {
-        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
-        blurQuad_.apply(*deepBlurRenderer_, faces, width_, height_, reduced.width, reduced.height, kBlurMargin);
+        smallQuad_.apply(*smallNode_, faces, regions, width_, height_, reduced.width, reduced.height, kSmallMargin);
+        blurQuad_.apply(*deepBlurRenderer_, faces, regions, width_, height_, reduced.width, reduced.height,
+                        kBlurMargin);
     }
 }
 

@@ -4,7 +4,7 @@
 // reading the frame, the reduced and the blurred copies in that order. Serves
 // the cosmetic types 0 (skin), 2 and 4 (the eye values). The reduced and
 // blurred copies, which only the skin value reads, are made only while it is
-// on and faces are drawn, and only around the face meshes (the pass reads
+// on and faces are drawn, and only around each face's mesh (the pass reads
 // nothing else of them); otherwise both hand the frame on. One call at a time (see EntryGuard.h).
 #pragma once
 

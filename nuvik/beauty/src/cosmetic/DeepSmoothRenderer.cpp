@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "nuvik/base/src/log/Logger.h"
+#include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
-#include "nuvik/base/src/log/Logger.h"
+#include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
 #define NUVIK_LOG_SOURCE "nuvik/beauty/src/cosmetic/DeepSmoothRenderer"
@@ -15,6 +17,33 @@ namespace {
 
 // The eye mask is painted for a frame whose shorter side is this long.
 constexpr double kLightenSide = 480.0;
+// The most folded triangles told apart (beyond, every triangle keeps the
+// table's order), and how far around one a triangle counts as meeting it
+// (frame coordinates: far below a pixel).
+constexpr int kMostFolds = 16;
+constexpr float kFoldMargin = 1e-4f;
+
+// Whether a triangle, its corners at frame (in the landmarks' pixels), may
+// reach the opening of the eye whose frame eye is (see openingFrame) or the
+// band under it: the opening spans the corners and its half height around
+// its middle, the band lies within one half width below the lower lid. The
+// frame is affine, so the corners bound every pixel; an eye without
+// landmarks (all zero) counts as reached.
+bool mayReachEye(const float eye[8], const float corners[3][2]) {
+    constexpr float kMargin = 0.01f;
+    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (int k = 0; k < 3; ++k) {
+        const float dx = corners[k][0] - eye[0], dy = corners[k][1] - eye[1];
+        const float e[2] = {dx * eye[2] + dy * eye[3], dx * eye[4] + dy * eye[5]};
+        for (int c = 0; c < 2; ++c) {
+            low[c] = std::min(low[c], e[c]);
+            high[c] = std::max(high[c], e[c]);
+        }
+    }
+    const float middle = eye[6], half = eye[7];
+    return high[0] > -1.0f - kMargin && low[0] < 1.0f + kMargin && high[1] > middle - std::max(half, 1e-3f) - kMargin &&
+           low[1] < middle + half + 1.0f + kMargin;
+}
 
 }  // namespace
 
@@ -24,9 +53,15 @@ DeepSmoothRenderer::DeepSmoothRenderer(fusion::FusionEngine* engine, const std::
                            {"FilterResource/faceoff/eyebrowmask.jpg", "s_texColor4", 4, kEyeLightenWidth,
                             kEyeLightenHeight, true}}) {}
 
+DeepSmoothRenderer::~DeepSmoothRenderer() {
+    fusion::destroyIfValid(skinProgram_);
+}
+
 bool DeepSmoothRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 30, "nuvik::DeepSmoothRenderer::init", "DeepSmoothRenderer::init()");
     fusion::FrameBufferFetchRenderer::init();
+    fusion::destroyIfValid(skinProgram_);
+    skinProgram_ = loadProgram("vs_beauty_deep_smooth_v5", "fs_beauty_deep_smooth_v5_skin");
     mesh_.reset();
     if (!setEyeLightenTemplate(mesh_)) {
         loadFailed_ = true;
@@ -42,7 +77,79 @@ bool DeepSmoothRenderer::needRender() {
 
 void DeepSmoothRenderer::release() {
     NUVIK_LOG(LOG_LEVEL_INFO, 60, "nuvik::DeepSmoothRenderer::release", "DeepSmoothRenderer::release()");
+    fusion::destroyIfValid(skinProgram_);
     FaceOffMeshRenderer::release();
+}
+
+bgfx::ProgramHandle DeepSmoothRenderer::getProgram() {
+    return drawingSkin_ ? skinProgram_ : FaceOffMeshRenderer::getProgram();
+}
+
+void DeepSmoothRenderer::splitTriangles() {
+    // Without the skin program every triangle takes the whole one; without
+    // eye values none needs it.
+    const bool split = bgfx::isValid(skinProgram_);
+    const bool eyes = strength2_ != 0.0f || strength4_ != 0.0f;
+    // Where the mesh folds over itself the table's order decides which
+    // triangle ends on top: the triangles that meet a folded one keep it.
+    float folds[kMostFolds][4];
+    const int folded = mesh_.foldedBounds(folds, kMostFolds);
+    const uint16_t* drawn = mesh_.indices();
+    const int count = mesh_.drawnTriangles() * 3;
+    // The whole program's triangles from the front, those near a fold first
+    // and in the table's order; the skin alone's from the back.
+    int front = 0, back = count;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; i += 3) {
+            float corners[3][2], low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+            for (int k = 0; k < 3; ++k) {
+                const float* at = mesh_.vertex(drawn[i + k]) + 2;
+                for (int c = 0; c < 2; ++c) {
+                    low[c] = std::min(low[c], at[c]);
+                    high[c] = std::max(high[c], at[c]);
+                    corners[k][c] = at[c] * eyeOpenings_[c];
+                }
+            }
+            const bool nearFold = folded > kMostFolds || std::any_of(folds, folds + folded, [&](const float* f) {
+                                      return low[0] <= f[2] + kFoldMargin && f[0] - kFoldMargin <= high[0] &&
+                                             low[1] <= f[3] + kFoldMargin && f[1] - kFoldMargin <= high[1];
+                                  });
+            if (pass == 0) {
+                if (nearFold || !split) {
+                    std::copy(drawn + i, drawn + i + 3, passIndices_ + front);
+                    front += 3;
+                }
+                continue;
+            }
+            if (nearFold || !split) {
+                continue;
+            }
+            if (eyes && (mayReachEye(eyeOpenings_ + 4, corners) || mayReachEye(eyeOpenings_ + 12, corners))) {
+                std::copy(drawn + i, drawn + i + 3, passIndices_ + front);
+                front += 3;
+            } else {
+                back -= 3;
+                std::copy(drawn + i, drawn + i + 3, passIndices_ + back);
+            }
+        }
+    }
+    wholeIndices_ = front;
+}
+
+void DeepSmoothRenderer::submitDraw() {
+    const int count = mesh_.drawnTriangles() * 3;
+    if (wholeIndices_ > 0) {
+        mesh_.lendTo(*this, passIndices_, wholeIndices_);
+        FaceOffMeshRenderer::submitDraw();
+    }
+    // Without the skin value the skin alone changes nothing, and its
+    // triangles, meeting no fold, cover no pixel another one draws.
+    if (count > wholeIndices_ && strength0_ != 0.0f) {
+        mesh_.lendTo(*this, passIndices_ + wholeIndices_, count - wholeIndices_);
+        drawingSkin_ = true;
+        FaceOffMeshRenderer::submitDraw();
+        drawingSkin_ = false;
+    }
 }
 
 void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
@@ -56,6 +163,7 @@ void DeepSmoothRenderer::setPassUniforms(uint64_t pass) {
     setSkinSamples(pass);
     setEyeOpenings(pass);
     lendFaceMesh(pass);
+    splitTriangles();
 }
 
 void DeepSmoothRenderer::SetCosmeticStrength(int32_t type, float value) {

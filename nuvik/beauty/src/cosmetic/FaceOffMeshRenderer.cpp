@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -107,7 +108,8 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
 
 void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
     namespace lm = detector::lm;
-    float values[20] = {};
+    float* values = eyeOpenings_;
+    std::fill(std::begin(eyeOpenings_), std::end(eyeOpenings_), 0.0f);
     float width = 0, height = 0;
     faces_[pass]->getImageSize(width, height);
     const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
@@ -143,10 +145,10 @@ fusion::FrameBufferFetchRenderer::Region FaceOffMeshRenderer::drawnRegion() {
     return mesh_.pixelBounds(output_->width(), output_->height());
 }
 
-bool FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region& bounds) {
+size_t FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region* bounds, size_t most) {
     const uint64_t passes = getPassCount();
-    uint32_t x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (uint64_t pass = 0; pass < passes; ++pass) {
+    size_t count = 0;
+    for (uint64_t pass = 0; pass < passes && most > 0; ++pass) {
         // The pass rewrites the mesh before it draws.
         if (!mesh_.updateFromFace(*faces_[pass])) {
             continue;
@@ -155,10 +157,7 @@ bool FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region& bo
         if (r.width == 0 || r.height == 0) {
             continue;
         }
-        x0 = std::min<uint32_t>(x0, r.x);
-        y0 = std::min<uint32_t>(y0, r.y);
-        x1 = std::max<uint32_t>(x1, uint32_t(r.x) + r.width);
-        y1 = std::max<uint32_t>(y1, uint32_t(r.y) + r.height);
+        uint32_t x0 = r.x, y0 = r.y, x1 = uint32_t(r.x) + r.width, y1 = uint32_t(r.y) + r.height;
         // The skin colour is read around the patch centres (see setSkinSamples).
         float imageWidth = 0, imageHeight = 0;
         faces_[pass]->getImageSize(imageWidth, imageHeight);
@@ -174,12 +173,18 @@ bool FaceOffMeshRenderer::meshBounds(uint16_t width, uint16_t height, Region& bo
                 y1 = std::max<uint32_t>(y1, std::min<uint32_t>(height, uint32_t(std::ceil(y)) + 1));
             }
         }
+        if (count == most) {
+            // No room left: the last region grows to hold this face too.
+            Region& last = bounds[most - 1];
+            x0 = std::min<uint32_t>(x0, last.x);
+            y0 = std::min<uint32_t>(y0, last.y);
+            x1 = std::max<uint32_t>(x1, uint32_t(last.x) + last.width);
+            y1 = std::max<uint32_t>(y1, uint32_t(last.y) + last.height);
+            --count;
+        }
+        bounds[count++] = Region{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
     }
-    if (x1 <= x0 || y1 <= y0) {
-        return false;
-    }
-    bounds = Region{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
-    return true;
+    return count;
 }
 
 }  // namespace nuvik

@@ -12,6 +12,7 @@
 // pixels of the whole mesh. One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,11 +59,12 @@ public:
     const FaceOffVertices& mesh() const { return mesh_; }
     // The face mesh's bounds: later passes copy only what it changed.
     Region drawnRegion() override;
-    // The union of what this frame's passes will read of the frame's reduced
-    // copies, in pixels of a width x height frame: the bounds of the drawn
-    // triangles and the centres of the face's skin patches; false when no
-    // pass will draw.
-    bool meshBounds(uint16_t width, uint16_t height, Region& bounds);
+    // What this frame's passes will read of the frame's reduced copies, in
+    // pixels of a width x height frame, one region per face that draws: the
+    // bounds of its drawn triangles and the centres of its skin patches.
+    // Faces beyond the most that bounds holds share its last region. The
+    // number of regions; 0 when no pass will draw.
+    size_t meshBounds(uint16_t width, uint16_t height, Region* bounds, size_t most);
 
 protected:
     // One pass per face while active, everything loaded and some triangle
@@ -87,7 +89,7 @@ protected:
     // then for each eye the middle of its corners with its axis per half
     // width, and its normal toward the lower lid per half width with the
     // middle and half height of the lid opening (in half widths). An eye
-    // without landmarks is all zero: no opening.
+    // without landmarks is all zero: no opening. Kept in eyeOpenings_.
     void setEyeOpenings(uint64_t pass);
     // The frame of a feature's opening (an eye's lids, the inner lips) from
     // its corners and the middles of its lower and upper edges, in the
@@ -101,6 +103,8 @@ protected:
     FaceList faces_;
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
+    // "u_eyeOpening" as the last setEyeOpenings set it.
+    float eyeOpenings_[20] = {};
 
 private:
     // Destroys the masks that loaded and forgets them.

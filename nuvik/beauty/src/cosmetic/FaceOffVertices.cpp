@@ -146,9 +146,29 @@ void FaceOffVertices::crowdingFade(float weights[kFaceOffMeshPoints]) const {
     }
 }
 
-void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass) const {
+int FaceOffVertices::foldedBounds(float bounds[][4], int most) const {
+    int folded = 0;
+    for (int t = 0; t < kFaceOffIndices / 3; ++t) {
+        const float *a = vertex(indices_[t * 3]), *b = vertex(indices_[t * 3 + 1]), *c = vertex(indices_[t * 3 + 2]);
+        const float area = signedArea(a, b, c, TEMPLATE_1);
+        const float live = signedArea(a, b, c, 2);
+        if (area == 0.0f || (area < 0.0f ? live < 0.0f : live > 0.0f)) {
+            continue;
+        }
+        if (folded < most) {
+            bounds[folded][0] = std::min({a[2], b[2], c[2]});
+            bounds[folded][1] = std::min({a[3], b[3], c[3]});
+            bounds[folded][2] = std::max({a[2], b[2], c[2]});
+            bounds[folded][3] = std::max({a[3], b[3], c[3]});
+        }
+        ++folded;
+    }
+    return folded;
+}
+
+void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass, const uint16_t* indices, int count) const {
     pass.setVertices(vertices_, static_cast<uint32_t>(kFaceOffMeshPoints * stride_ * sizeof(float)), layout_,
-                     indices_, static_cast<uint32_t>(drawnIndices_ * sizeof indices_[0]), 0, 0);
+                     indices, static_cast<uint32_t>(count * sizeof indices[0]), 0, 0);
 }
 
 fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {

@@ -49,13 +49,23 @@ public:
     // crowded triangle, so the fade spans the triangles around it and the
     // interpolated weight shows no step. Vertices of no triangle get 1.
     void crowdingFade(float weights[kFaceOffMeshPoints]) const;
+    // Where the live mesh of the last update may cover a pixel twice: the
+    // bounds (frame coordinates u0, v0, u1, v1) of the triangles of the table
+    // that lost their template's winding, folded over or collapsed. Every
+    // pixel that two triangles cover lies in one of them (the mesh covers
+    // the face once, so a second covering is undone by a folded one); beyond
+    // them the order in which triangles are drawn does not matter. The
+    // number of such triangles; only the first most are written.
+    int foldedBounds(float bounds[][4], int most) const;
     // From now on only the triangles of the table whose footprint in the
     // template at slot can read a lit texel of coverage are drawn, and only
     // within coverage's lit bounds: the rest leaves every pixel as it is. An
     // empty coverage changes nothing.
     void keepTrianglesOver(Template slot, const MaskCoverage& coverage);
     // Hands the drawn triangles to pass as its geometry (referenced, not owned).
-    void lendTo(fusion::SimpleRenderer& pass) const;
+    void lendTo(fusion::SimpleRenderer& pass) const { lendTo(pass, indices_, drawnIndices_); }
+    // The same with count indices of triangles of this mesh.
+    void lendTo(fusion::SimpleRenderer& pass, const uint16_t* indices, int count) const;
     // The pixels of a width x height target that the drawn triangles can
     // change: the bounding box of their parts within the lit bounds, one
     // pixel wider on every side, inside the target.

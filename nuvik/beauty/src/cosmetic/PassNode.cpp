@@ -1,6 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -12,6 +13,18 @@ namespace nuvik {
 namespace {
 
 constexpr double kSmallSide = 360.0;
+
+// The two triangles of each of RegionQuad's rectangles, four corners apart.
+const uint16_t* quadsIndices() {
+    static const auto table = [] {
+        std::array<uint16_t, RegionQuad::kMostRegions * 6> indices{};
+        for (size_t i = 0; i < indices.size(); ++i) {
+            indices[i] = static_cast<uint16_t>(i / 6 * 4 + fusion::quadIndices[i % 6]);
+        }
+        return indices;
+    }();
+    return table.data();
+}
 
 }  // namespace
 
@@ -32,8 +45,9 @@ fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t wi
     return size;
 }
 
-void RegionQuad::apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region& region, uint32_t frameWidth,
-                       uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight, uint32_t margin) {
+void RegionQuad::apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region* regions, size_t count,
+                       uint32_t frameWidth, uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight,
+                       uint32_t margin) {
     // Target pixels, widened and kept inside; then texture coordinates.
     const auto low = [margin](uint32_t at, uint32_t frame, uint32_t target) {
         const double scaled = std::floor(double(at) * target / frame);
@@ -43,16 +57,20 @@ void RegionQuad::apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFe
         const double scaled = std::ceil(double(at) * target / frame);
         return std::min(double(target), scaled + margin) / target;
     };
-    const auto u0 = static_cast<float>(low(region.x, frameWidth, targetWidth));
-    const auto u1 = static_cast<float>(high(uint32_t(region.x) + region.width, frameWidth, targetWidth));
-    const auto v0 = static_cast<float>(low(region.y, frameHeight, targetHeight));
-    const auto v1 = static_cast<float>(high(uint32_t(region.y) + region.height, frameHeight, targetHeight));
-    // x, y, z, u, v of the four corners, the top row first (clip y = 1 is v = 0).
-    const float corners[20] = {2 * u0 - 1, 1 - 2 * v0, 0, u0, v0, 2 * u1 - 1, 1 - 2 * v0, 0, u1, v0,
-                               2 * u0 - 1, 1 - 2 * v1, 0, u0, v1, 2 * u1 - 1, 1 - 2 * v1, 0, u1, v1};
-    std::copy(std::begin(corners), std::end(corners), std::begin(vertices_));
-    pass.setVertices(vertices_, sizeof vertices_, fusion::makePosTexcoordLayout(), fusion::quadIndices,
-                     sizeof fusion::quadIndices, 0, 0);
+    count = std::min(count, kMostRegions);
+    for (size_t i = 0; i < count; ++i) {
+        const fusion::FrameBufferFetchRenderer::Region& region = regions[i];
+        const auto u0 = static_cast<float>(low(region.x, frameWidth, targetWidth));
+        const auto u1 = static_cast<float>(high(uint32_t(region.x) + region.width, frameWidth, targetWidth));
+        const auto v0 = static_cast<float>(low(region.y, frameHeight, targetHeight));
+        const auto v1 = static_cast<float>(high(uint32_t(region.y) + region.height, frameHeight, targetHeight));
+        // The top row first (clip y = 1 is v = 0).
+        const float corners[20] = {2 * u0 - 1, 1 - 2 * v0, 0, u0, v0, 2 * u1 - 1, 1 - 2 * v0, 0, u1, v0,
+                                   2 * u0 - 1, 1 - 2 * v1, 0, u0, v1, 2 * u1 - 1, 1 - 2 * v1, 0, u1, v1};
+        std::copy(std::begin(corners), std::end(corners), vertices_ + i * 20);
+    }
+    pass.setVertices(vertices_, uint32_t(count * 20 * sizeof(float)), fusion::makePosTexcoordLayout(), quadsIndices(),
+                     uint32_t(count * 6 * sizeof(uint16_t)), 0, 0);
 }
 
 }  // namespace nuvik

@@ -3,6 +3,7 @@
 // copy "small" (shorter side 360 pixels, never enlarged). One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,20 +26,27 @@ constexpr float kSmallBlurTexels = 3.4f;
 // otherwise the input's size with drawing off. Answers the size set.
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active);
 
-// The part of a full-frame pass's target that is ever read: the pass draws
-// the rectangle of its full-screen quad over a region of the frame, with the
-// quad's own texture coordinates there, so every pixel it covers gets what
-// the whole quad would give it and the rest of the target is left alone.
+// The parts of a full-frame pass's target that are ever read: the pass draws
+// one rectangle of its full-screen quad over each region of the frame (a
+// face), with the quad's own texture coordinates there, so every pixel it
+// covers gets what the whole quad would give it and the rest of the target
+// is left alone. Where rectangles overlap the pixel is drawn twice alike.
 class RegionQuad {
 public:
-    // From now on pass draws only region (pixels of a frameWidth x
-    // frameHeight frame) scaled to its target of targetWidth x targetHeight,
-    // widened by margin target pixels on every side.
-    void apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region& region, uint32_t frameWidth,
-               uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight, uint32_t margin);
+    // The most regions one pass draws.
+    static constexpr size_t kMostRegions = 16;
+
+    // From now on pass draws only regions[0, count) (pixels of a frameWidth x
+    // frameHeight frame; count at most kMostRegions) scaled to its target of
+    // targetWidth x targetHeight, each widened by margin target pixels on
+    // every side.
+    void apply(fusion::SimpleRenderer& pass, const fusion::FrameBufferFetchRenderer::Region* regions, size_t count,
+               uint32_t frameWidth, uint32_t frameHeight, uint32_t targetWidth, uint32_t targetHeight,
+               uint32_t margin);
 
 private:
-    float vertices_[20] = {};
+    // x, y, z, u, v of four corners per region.
+    float vertices_[kMostRegions * 20] = {};
 };
 
 }  // namespace nuvik

@@ -1,5 +1,7 @@
 #include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
 
+#include <iterator>
+
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
 
@@ -42,12 +44,15 @@ void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
 
 void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    fusion::FrameBufferFetchRenderer::Region faces{};
-    const bool active = isActive(Activity::GraphNodes, strength_) &&
-                        wrinkleRenderer_->meshBounds(uint16_t(width_), uint16_t(height_), faces);
+    fusion::FrameBufferFetchRenderer::Region faces[RegionQuad::kMostRegions];
+    const size_t regions = isActive(Activity::GraphNodes, strength_) ? wrinkleRenderer_->meshBounds(
+                                                                           uint16_t(width_), uint16_t(height_), faces,
+                                                                           std::size(faces))
+                                                                     : 0;
+    const bool active = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
     if (active) {
-        smallQuad_.apply(*smallNode_, faces, width_, height_, reduced.width, reduced.height, kSmallMargin);
+        smallQuad_.apply(*smallNode_, faces, regions, width_, height_, reduced.width, reduced.height, kSmallMargin);
         // Height first: the first component steps across the reduced height.
         wrinkleRenderer_->setTexelOffset(kSmallBlurTexels / static_cast<float>(reduced.height),
                                          kSmallBlurTexels / static_cast<float>(reduced.width));

@@ -4,7 +4,7 @@
 // reduced copy. "pass" draws nothing: the wrinkle pass reads the frame
 // itself, which holds the very pixels a full-size copy would, and draws into
 // a target of its own. The reduced copy is made only while faces are drawn,
-// and only around their meshes (the pass reads nothing else of it). Serves
+// and only around each face's mesh (the pass reads nothing else of it). Serves
 // the cosmetic type 1. One call at a time (see EntryGuard.h).
 #pragma once
 

@@ -83,8 +83,9 @@ public:
     void draw();
     void passThrough();
     // The draw without the library frame: draws submitted to one view before
-    // its frame run in order after a single clear of the target.
-    void submitDraw();
+    // its frame run in order after a single clear of the target. A pass may
+    // submit its geometry in several draws.
+    virtual void submitDraw();
 
     // Off: render passes the first input through instead of drawing.
     void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }

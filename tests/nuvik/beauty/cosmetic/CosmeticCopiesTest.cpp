@@ -1,8 +1,8 @@
 // The cosmetic graph draws its passes in place, copying the frame whole at
 // most once and then only the regions its passes draw, each pass draws only
-// the mesh triangles over its mask, and the reduced and blurred copies are
-// made only around those triangles and the skin patches; a closed mouth
-// costs no teeth pass. Its frames must
+// the mesh triangles over its mask (deep smoothing those beyond the eyes with
+// the skin alone), and the reduced and blurred copies are made only around
+// each face's triangles and skin patches; a closed mouth costs no teeth pass. Its frames must
 // equal those of the three passes run one after another over the whole mesh
 // with whole copies of their own and whole reduced copies, within one
 // level, on the bundled photo and on two group photos with every face; both
@@ -89,11 +89,16 @@ protected:
     bool mayShowTeeth(const FaceAnalyzingManager&, float) const override { return true; }
 };
 
-// A pass that draws every triangle of the mesh, over the whole target.
+// A pass that draws every triangle of the mesh in one draw with its whole
+// program, over the whole target.
 template <typename Pass>
 class WholeMesh : public Pass {
 public:
     using Pass::Pass;
+    void submitDraw() override {
+        this->mesh_.lendTo(*this);
+        this->fusion::SimpleRenderer::submitDraw();
+    }
     bool init() override {
         const bool ok = Pass::init();
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -114,7 +119,8 @@ protected:
     }
 
     // The three passes one after another, each over the whole mesh on a
-    // whole copy of its input, with whole reduced and blurred copies.
+    // whole copy of its input, with whole reduced and blurred copies; every
+    // value at 1 but the skin at skin_.
     std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
         WholeMesh<EveryMouth> teeth(nullptr, "teeth");
         WholeMesh<DeepSmoothRenderer> deep(nullptr, "deep");
@@ -131,7 +137,8 @@ protected:
             EXPECT_EQ(pass->mesh().drawnTriangles(), kFaceOffTriangles);
         }
         teeth.SetCosmeticStrength(COSMETIC_TEETH, 1.2f);
-        for (int32_t type : {COSMETIC_SKIN, COSMETIC_EYES, COSMETIC_DARK_CIRCLES}) deep.SetCosmeticStrength(type, 1.0f);
+        deep.SetCosmeticStrength(COSMETIC_SKIN, skin_);
+        for (int32_t type : {COSMETIC_EYES, COSMETIC_DARK_CIRCLES}) deep.SetCosmeticStrength(type, 1.0f);
         wrinkle.SetCosmeticStrength(COSMETIC_WRINKLES, 1.0f);
         teeth.setFaces(faces);
         deep.setFaces(faces);
@@ -159,11 +166,12 @@ protected:
         return pixels;
     }
 
-    // The cosmetic graph with all five values, its input its own to draw
+    // The cosmetic graph with the same values, its input its own to draw
     // into or not.
     std::vector<uint8_t> together(const Image& image, const FaceList& faces, bool ownInput) {
         CosmeticRenderGraph graph(nullptr, "cosmetic");
-        for (int32_t type : {0, 1, 2, 4, 7}) graph.setStrength(type, 1.0f);
+        for (int32_t type : {1, 2, 4, 7}) graph.setStrength(type, 1.0f);
+        graph.setStrength(COSMETIC_SKIN, skin_);
         graph.updateGraph();
         EXPECT_TRUE(graph.init());
         graph.setFaces(faces);
@@ -211,6 +219,8 @@ protected:
 
     // The faces the graph's last frame drew teeth on.
     uint64_t teethPasses_ = 0;
+    // The skin value of both; every other value is 1.
+    float skin_ = 1.0f;
 };
 
 FaceList astronautWith(const detector::TrackedFaceRecord& record) {
@@ -224,6 +234,10 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
     ASSERT_EQ(photo.width, 512);
     FaceList bundled = astronautWith(lumora_test::astronautFace());
     expectAlike("astronaut", photo, bundled);
+    // Without the skin value deep smoothing draws only around the eyes.
+    skin_ = 0.0f;
+    expectAlike("astronaut, no skin value", photo, bundled);
+    skin_ = 1.0f;
     // The lips closed: no teeth pass, the same frame.
     detector::TrackedFaceRecord closed = lumora_test::astronautFace();
     float middle[2] = {};

@@ -1,8 +1,10 @@
 // The passes over face meshes on GL: with several faces, the copies between
 // passes carry only the region the last face's mesh changed, and the result
-// is what one face at a time would give, pixel for pixel.
+// is what one face at a time would give, pixel for pixel; each face reads the
+// reduced copies in a region of its own.
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -83,6 +85,42 @@ TEST_F(FaceOffMeshRendererTest, SeveralFacesGiveWhatEachFaceAloneGives) {
     }
     EXPECT_GT(covered, coverings.size() / 4) << "the meshes cover a good part of the frame";
     EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(FaceOffMeshRendererTest, EachFaceReadsTheReducedCopiesInARegionOfItsOwn) {
+    using Region = fusion::FrameBufferFetchRenderer::Region;
+    const auto right = [](const Region& r) { return uint32_t(r.x) + r.width; };
+    const auto bottom = [](const Region& r) { return uint32_t(r.y) + r.height; };
+    InvertingMesh pass;
+    ASSERT_TRUE(pass.init());
+    FaceList faces;
+    for (int k = 0; k < 3; ++k) faces.push_back(faceAt(-60.0f + 330.0f * k));
+    Region alone[3];
+    for (size_t k = 0; k < 3; ++k) {
+        pass.setFaces({faces[k]});
+        ASSERT_EQ(pass.meshBounds(kWidth, kHeight, &alone[k], 1), 1u);
+    }
+    // Faces apart: a region per face, as each gives alone, none meeting the next.
+    pass.setFaces(faces);
+    Region regions[4];
+    ASSERT_EQ(pass.meshBounds(kWidth, kHeight, regions, 4), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(regions[k].x, alone[k].x);
+        EXPECT_EQ(regions[k].y, alone[k].y);
+        EXPECT_EQ(regions[k].width, alone[k].width);
+        EXPECT_EQ(regions[k].height, alone[k].height);
+        if (k > 0) {
+            EXPECT_LE(right(regions[k - 1]), regions[k].x);
+        }
+    }
+    // Without room for every face the last region holds the rest.
+    ASSERT_EQ(pass.meshBounds(kWidth, kHeight, regions, 2), 2u);
+    EXPECT_EQ(regions[0].x, alone[0].x);
+    EXPECT_EQ(regions[1].x, std::min(alone[1].x, alone[2].x));
+    EXPECT_EQ(right(regions[1]), std::max(right(alone[1]), right(alone[2])));
+    EXPECT_EQ(regions[1].y, std::min(alone[1].y, alone[2].y));
+    EXPECT_EQ(bottom(regions[1]), std::max(bottom(alone[1]), bottom(alone[2])));
+    pass.release();
 }
 
 }  // namespace
