@@ -92,6 +92,18 @@ std::vector<float> fourFaces() {
     values.insert(values.end(), 4, kCr * kScale);
     values.insert(values.end(), 4, 0.1f / kRadius);
     values.insert(values.end(), 4, 0.0f);
+    // Each face's outline: upright, its sides 100 pixels either side of its
+    // place, its forehead's top 130 above; the mouth 90 below, each eye with
+    // its brow 40 either side and 20 above, the reach down 160.
+    const auto row = [&](float value) { values.insert(values.end(), 4, value); };
+    row(1.0f / 100.0f), row(0.0f);
+    for (size_t k = 0; k < 4; ++k) values.push_back(-values[k] / 100.0f);
+    row(0.0f), row(-1.0f / 130.0f), row(360.0f / 130.0f);
+    for (const float u : {0.0f, -40.0f, 40.0f}) {
+        const float v = u == 0.0f ? -90.0f : 20.0f;
+        row(100.0f / 30.0f), row(-u / 30.0f), row(130.0f / 20.0f), row(-v / 20.0f);
+    }
+    row(130.0f / 160.0f);  // the chin 130 below the eyes
     return values;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/detector/src/LandmarkMath.h"
@@ -47,6 +48,19 @@ constexpr float kHueScale = 10.0f;
 // Share of the spread of a face's patches' redness that its red bound lies
 // above the plane through them.
 constexpr float kRedMargin = 0.2f;
+// The face's outline: its sides this many times half its contour's extent
+// across it; its forehead's top this many nose lengths (bridge to the nose's
+// lower edge) above the eyes, where a hairline lies on most faces; a
+// feature's ellipse this many times the half extent of its landmarks.
+// Below the eyes the face's sides close in along an ellipse that ends this
+// many times the chin's distance from the eyes down.
+constexpr float kSideReach = 1.1f;
+constexpr float kTopReach = 1.65f;
+constexpr float kChinReach = 1.25f;
+constexpr float kCheekReach = 0.35f;
+constexpr float kFeatureReach = 1.15f;
+// Uniform rows of the outline (see skin_likelihood.glsl).
+constexpr size_t kOutlineRow = 10;
 
 using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -146,6 +160,53 @@ float faceRoom(const SkinFace& face, Point2f nose, float sx, float sy) {
     return std::max((x1 - x0) * sx, (y1 - y0) * sy) + inside;
 }
 
+// The outline of a face whose landmarks are in pixels of a detection image
+// scaled by (sx, sy) to the frame.
+SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
+    const auto at = [&](int i) { return Point2f{p[i][0] * sx, p[i][1] * sy}; };
+    const Point2f a = at(lm::EYE_A_CENTRE), b = at(lm::EYE_B_CENTRE);
+    const float eyes = std::hypot(b.x - a.x, b.y - a.y);
+    SkinOutline o{};
+    o.x = (a.x + b.x) * 0.5f, o.y = (a.y + b.y) * 0.5f;
+    o.rightX = (b.x - a.x) / eyes, o.rightY = (b.y - a.y) / eyes;
+    // Up is across the eyes toward the brows, whichever way the face is seen.
+    o.upX = o.rightY, o.upY = -o.rightX;
+    const Point2f brows = at(lm::BROW_CENTRE), chin = at(lm::CHIN);
+    if ((brows.x - chin.x) * o.upX + (brows.y - chin.y) * o.upY < 0) o.upX = -o.upX, o.upY = -o.upY;
+    // The ellipse in the box of landmarks [first, last], widened by reach.
+    const auto around = [&](std::initializer_list<std::array<int, 2>> ranges, float reach) {
+        float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
+        for (const auto& [first, last] : ranges) {
+            for (int i = first; i <= last; ++i) {
+                const Point2f q = at(i);
+                const float u = (q.x - o.x) * o.rightX + (q.y - o.y) * o.rightY;
+                const float v = (q.x - o.x) * o.upX + (q.y - o.y) * o.upY;
+                u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+        }
+        return SkinEllipse{(u0 + u1) * 0.5f, (v0 + v1) * 0.5f, std::max((u1 - u0) * 0.5f * reach, 1.0f),
+                           std::max((v1 - v0) * 0.5f * reach, 1.0f)};
+    };
+    // The tracker places a turned face's far contour where the jaw would lie
+    // behind the cheek, inside the face as the image shows it: each side
+    // reaches at least kCheekReach eye distances past its eye's outer corner.
+    const auto across = [&](int i) { return (at(i).x - o.x) * o.rightX + (at(i).y - o.y) * o.rightY; };
+    float u0 = across(lm::EYE_A_OUTER) - kCheekReach * eyes, u1 = across(lm::EYE_B_OUTER) + kCheekReach * eyes;
+    for (int i = lm::CONTOUR; i <= lm::CONTOUR_B_END; ++i) u0 = std::min(u0, across(i)), u1 = std::max(u1, across(i));
+    const SkinEllipse sides = {(u0 + u1) * 0.5f, 0.0f, (u1 - u0) * 0.5f * kSideReach, 0.0f};
+    const Point2f bridge = at(lm::BRIDGE_CENTRE), nose = at(lm::NOSE_LOWER_CENTRE);
+    // A face pitched far over foreshortens its nose, not its forehead as much.
+    const float noseLength = std::max(std::hypot(nose.x - bridge.x, nose.y - bridge.y), 0.5f * eyes);
+    o.face = {sides.u, 0.0f, sides.ru, kTopReach * noseLength};
+    o.down = kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes);
+    o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
+    o.eyes[0] = around({{lm::BROW_A, lm::BROW_A + lm::BROW_RING_SIZE - 1}, {lm::EYE_A, lm::EYE_A + lm::EYE_RING_SIZE - 1}},
+                       kFeatureReach);
+    o.eyes[1] = around({{lm::BROW_B, lm::BROW_B + lm::BROW_RING_SIZE - 1}, {lm::EYE_B, lm::EYE_B + lm::EYE_RING_SIZE - 1}},
+                       kFeatureReach);
+    return o;
+}
+
 }  // namespace
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
@@ -204,6 +265,7 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
+        skin.outline = outlineOf(face.points, sx, sy);
         out.push_back(skin);
     }
 }
@@ -237,18 +299,48 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
     patches_.swap(next_);
 }
 
+void SkinReference::reset() {
+    patches_.clear();
+    framesWithout_ = 0;
+}
+
 std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uint32_t height) const {
     std::array<float, kSkinUniformFloats> values{};
     if (patches_.empty()) return values;
     // Row r of face k at [r * 4 + k]: its place, reach and nearness offset.
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         values[12 + k] = -1.0f;  // past the last face: never near
+        // and outside no feature: its ellipses' coordinates stand far out
+        for (size_t e = 0; e < 3; ++e) {
+            values[(kOutlineRow + 7 + e * 4) * 4 + k] = values[(kOutlineRow + 9 + e * 4) * 4 + k] = 10.0f;
+        }
     }
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
         values[k] = p.x, values[4 + k] = p.y;
         values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
         values[12 + k] = kNearFull;
+        // The face's frame in units of its bounds: U = (u - face.u) / face.ru
+        // and V = (v - face.v) / face.rv, each affine in the pixel's place.
+        const SkinOutline& o = p.outline;
+        const auto row = [&](size_t r) -> float& { return values[(kOutlineRow + r) * 4 + k]; };
+        // Radii of at least a pixel: an outline that was never measured stays finite.
+        const auto atLeastOne = [](float radius) { return std::max(radius, 1.0f); };
+        const auto affine = [&](size_t r, float ax, float ay, float centre, float radius) {
+            row(r) = ax / atLeastOne(radius), row(r + 1) = ay / atLeastOne(radius);
+            row(r + 2) = -(o.x * ax + o.y * ay + centre) / atLeastOne(radius);
+        };
+        affine(0, o.rightX, o.rightY, o.face.u, o.face.ru);
+        affine(3, o.upX, o.upY, o.face.v, o.face.rv);
+        // Each feature's ellipse from U and V: X = U * scale + offset, the same for Y.
+        const SkinEllipse* features[3] = {&o.mouth, &o.eyes[0], &o.eyes[1]};
+        for (size_t e = 0; e < 3; ++e) {
+            const SkinEllipse& f = *features[e];
+            row(6 + e * 4) = atLeastOne(o.face.ru) / atLeastOne(f.ru), row(7 + e * 4) = (o.face.u - f.u) / atLeastOne(f.ru);
+            row(8 + e * 4) = atLeastOne(o.face.rv) / atLeastOne(f.rv), row(9 + e * 4) = (o.face.v - f.v) / atLeastOne(f.rv);
+        }
+        // V below the eyes in units of the reach down.
+        row(18) = atLeastOne(o.face.rv) / atLeastOne(o.down);
     }
     struct Features {
         float luma, cb, cr;

@@ -71,14 +71,13 @@ bool groupPhotosPresent() {
 }
 
 // Every face gets skin on both cheeks, a face lit warm from one side and
-// blue from the other or painted included; on most faces lips, hair and the
-// background stay out. Both ways the suite judges skin: on the pixel alone
-// (tone alone) and with its neighbourhood's hue (a barely active smoothing,
-// which reads the taps and leaves the pixels).
+// blue from the other or painted included, while its lips, brows, eyes and
+// hair and the background stay out. Both ways the suite judges skin: on the
+// pixel alone (tone alone) and with its neighbourhood's hue (a barely active
+// smoothing, which reads the taps and leaves the pixels).
 TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
     const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
     for (const float smoothing : {0.0f, 1e-4f}) {
-        std::vector<double> lips, hair;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {smoothing, 1, 0, 0}, white);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
@@ -97,20 +96,15 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                 const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
                 EXPECT_GE(std::max(one, other), 0.6);
                 EXPECT_GE(std::min(one, other), 0.55);
-                lips.push_back(report(face.lips));
-                for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
-                    report(*region);
+                for (const Region* region : {&face.lips, &face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1],
+                                             &face.hair}) {
+                    EXPECT_LE(report(*region), 0.2) << region->name;
                 }
-                hair.push_back(report(face.hair));
                 std::printf("%s\n", line.c_str());
             }
             for (const Region& region : photo.background) {
                 EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
             }
-        }
-        if (groupPhotosPresent()) {
-            EXPECT_LE(median(lips), 0.2);
-            EXPECT_LE(median(hair), 0.2);
         }
     }
 }
@@ -138,11 +132,11 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     }
 }
 
-// Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
-// and (on most faces) the nose and the hair beside the face keep theirs.
+// Smoothing takes the cheeks' fine texture while the eyes, the lips' outline,
+// the hair over every face and (on most faces) the nose keep theirs.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     for (const float smoothing : {0.5f, 1.0f}) {
-        std::vector<double> textures, noses, hairs;
+        std::vector<double> textures, noses;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {smoothing, 0, 0, 0}, table_);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
@@ -157,10 +151,11 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 }
                 textures.push_back(texture);
                 noses.push_back(kept(face.nose));
-                hairs.push_back(fineTexture(out, face.hair) / fineTexture(photo.image, face.hair));
+                const double hair = fineTexture(out, face.hair) / fineTexture(photo.image, face.hair);
                 std::printf("%-16s smoothing %.1f: cheek texture %.2f nose %.2f lips %.2f eyes %.2f %.2f hair %.2f\n",
                             face.name.c_str(), smoothing, texture, noses.back(), kept(face.lipsOutline),
-                            kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hairs.back());
+                            kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hair);
+                EXPECT_GE(hair, 0.95);
                 EXPECT_GE(kept(face.lipsOutline), 0.65);
                 EXPECT_GE(kept(face.eyeBoxes[0]), smoothing < 1 ? 0.95 : 0.9);
                 EXPECT_GE(kept(face.eyeBoxes[1]), smoothing < 1 ? 0.95 : 0.9);
@@ -170,7 +165,6 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         if (groupPhotosPresent()) {
             EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
             EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
-            EXPECT_GE(median(hairs), 0.95);
         }
     }
 }
