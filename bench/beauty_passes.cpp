@@ -98,12 +98,10 @@ std::vector<float> fourFaces() {
     const auto row = [&](float value) { values.insert(values.end(), 4, value); };
     row(1.0f / 100.0f), row(0.0f);
     for (size_t k = 0; k < 4; ++k) values.push_back(-values[k] / 100.0f);
-    row(0.0f), row(-1.0f / 130.0f), row(360.0f / 130.0f);
-    for (const float u : {0.0f, -40.0f, 40.0f}) {
-        const float v = u == 0.0f ? -90.0f : 20.0f;
-        row(100.0f / 30.0f), row(-u / 30.0f), row(130.0f / 20.0f), row(-v / 20.0f);
-    }
-    row(130.0f / 160.0f);  // the chin 130 below the eyes
+    row(0.0f), row(-1.0f / 160.0f), row(360.0f / 160.0f);
+    row(100.0f / 30.0f), row(0.0f), row(160.0f / 20.0f), row(90.0f / 20.0f);
+    row(100.0f / 30.0f), row(0.0f), row(-40.0f / 30.0f), row(160.0f / 20.0f), row(-20.0f / 20.0f);
+    row(160.0f / 130.0f);
     return values;
 }
 

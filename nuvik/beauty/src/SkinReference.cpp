@@ -59,8 +59,14 @@ constexpr float kTopReach = 1.65f;
 constexpr float kChinReach = 1.25f;
 constexpr float kCheekReach = 0.35f;
 constexpr float kFeatureReach = 1.15f;
-// Uniform rows of the outline (see skin_likelihood.glsl).
+// Uniform rows of the outline (see skin_likelihood.glsl), and the roots of
+// its ramps: the face's nearness kInsideRamp * (1 - r²) for r its place
+// against the bound (full within 0.84 of it), a feature's distance
+// kOutsideRamp * (r² - 1) for r its place against the feature's ellipse
+// (full from 1.18 radii on).
 constexpr size_t kOutlineRow = 10;
+const float kRootInside = std::sqrt(3.333f);
+const float kRootOutside = std::sqrt(2.5f);
 
 using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -198,7 +204,8 @@ SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
     // A face pitched far over foreshortens its nose, not its forehead as much.
     const float noseLength = std::max(std::hypot(nose.x - bridge.x, nose.y - bridge.y), 0.5f * eyes);
     o.face = {sides.u, 0.0f, sides.ru, kTopReach * noseLength};
-    o.down = kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes);
+    // At least the reach up, so that the shader finds V's larger side by a maximum.
+    o.down = std::max(kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes), o.face.rv);
     o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
     o.eyes[0] = around({{lm::BROW_A, lm::BROW_A + lm::BROW_RING_SIZE - 1}, {lm::EYE_A, lm::EYE_A + lm::EYE_RING_SIZE - 1}},
                        kFeatureReach);
@@ -310,37 +317,44 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     // Row r of face k at [r * 4 + k]: its place, reach and nearness offset.
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         values[12 + k] = -1.0f;  // past the last face: never near
-        // and outside no feature: its ellipses' coordinates stand far out
-        for (size_t e = 0; e < 3; ++e) {
-            values[(kOutlineRow + 7 + e * 4) * 4 + k] = values[(kOutlineRow + 9 + e * 4) * 4 + k] = 10.0f;
-        }
+        // and outside every feature: their coordinates stand far out
+        for (const size_t r : {7, 9, 11, 14}) values[(kOutlineRow + r) * 4 + k] = 10.0f;
     }
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
         values[k] = p.x, values[4 + k] = p.y;
         values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
         values[12 + k] = kNearFull;
-        // The face's frame in units of its bounds: U = (u - face.u) / face.ru
-        // and V = (v - face.v) / face.rv, each affine in the pixel's place.
+        // The face's frame in units of its bounds, each affine in the
+        // pixel's place: U = (u - face.u) / face.ru across, V = v / down up,
+        // both times the root of the outline's ramp so that the shader's
+        // nearness is kInsideRamp - U² - V² (V above the eyes kept
+        // down / face.rv times larger, so there the bound is face.rv).
         const SkinOutline& o = p.outline;
         const auto row = [&](size_t r) -> float& { return values[(kOutlineRow + r) * 4 + k]; };
         // Radii of at least a pixel: an outline that was never measured stays finite.
-        const auto atLeastOne = [](float radius) { return std::max(radius, 1.0f); };
+        const float across = std::max(o.face.ru, 1.0f), down = std::max(o.down, 1.0f);
         const auto affine = [&](size_t r, float ax, float ay, float centre, float radius) {
-            row(r) = ax / atLeastOne(radius), row(r + 1) = ay / atLeastOne(radius);
-            row(r + 2) = -(o.x * ax + o.y * ay + centre) / atLeastOne(radius);
+            const float scale = kRootInside / radius;
+            row(r) = ax * scale, row(r + 1) = ay * scale;
+            row(r + 2) = -(o.x * ax + o.y * ay + centre) * scale;
         };
-        affine(0, o.rightX, o.rightY, o.face.u, o.face.ru);
-        affine(3, o.upX, o.upY, o.face.v, o.face.rv);
-        // Each feature's ellipse from U and V: X = U * scale + offset, the same for Y.
-        const SkinEllipse* features[3] = {&o.mouth, &o.eyes[0], &o.eyes[1]};
-        for (size_t e = 0; e < 3; ++e) {
-            const SkinEllipse& f = *features[e];
-            row(6 + e * 4) = atLeastOne(o.face.ru) / atLeastOne(f.ru), row(7 + e * 4) = (o.face.u - f.u) / atLeastOne(f.ru);
-            row(8 + e * 4) = atLeastOne(o.face.rv) / atLeastOne(f.rv), row(9 + e * 4) = (o.face.v - f.v) / atLeastOne(f.rv);
-        }
-        // V below the eyes in units of the reach down.
-        row(18) = atLeastOne(o.face.rv) / atLeastOne(o.down);
+        affine(0, o.rightX, o.rightY, o.face.u, across);
+        affine(3, o.upX, o.upY, o.face.v, down);
+        row(15) = down / std::max(o.face.rv, 1.0f);
+        // The mouth's ellipse from U and V, times the root of its ramp: X = U
+        // * scale + offset, the same for Y.
+        const float ru = std::max(o.mouth.ru, 1.0f) / kRootOutside, rv = std::max(o.mouth.rv, 1.0f) / kRootOutside;
+        row(6) = across / kRootInside / ru, row(7) = (o.face.u - o.mouth.u) / ru;
+        row(8) = down / kRootInside / rv, row(9) = (o.face.v - o.mouth.v) / rv;
+        // The eyes' as one pair mirrored about their middle (c), each d from
+        // it, with the larger radii of the two: X = |U * scale + offset| - d.
+        const SkinEllipse &a = o.eyes[0], &b = o.eyes[1];
+        const float c = (a.u + b.u) * 0.5f, d = std::fabs(b.u - a.u) * 0.5f;
+        const float eu = std::max(std::max(a.ru, b.ru), 1.0f) / kRootOutside;
+        const float ev = std::max(std::max(a.rv, b.rv), 1.0f) / kRootOutside;
+        row(10) = across / kRootInside / eu, row(11) = (o.face.u - c) / eu, row(12) = -d / eu;
+        row(13) = down / kRootInside / ev, row(14) = (o.face.v - (a.v + b.v) * 0.5f) / ev;
     }
     struct Features {
         float luma, cb, cr;

@@ -54,7 +54,7 @@ struct SkinPatch {
 // Faces the smoothing suite finds skin near; it judges skin on all of them
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = 29 * 4;
+constexpr size_t kSkinUniformFloats = 26 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of

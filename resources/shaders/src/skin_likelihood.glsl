@@ -50,7 +50,7 @@ float skinBroad(vec3 rgb)
 }
 
 // The skin of the faces on a frame. SkinReference::uniform hands it over as
-// faces[29]: for four faces side by side in each vec4, [0] and [1] their
+// faces[26]: for four faces side by side in each vec4, [0] and [1] their
 // places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
 // (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
 // radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
@@ -62,48 +62,55 @@ float skinBroad(vec3 rgb)
 // bound is the plane's, never above [6]. A pixel counts only near a face, so skin-coloured
 // walls and wood stay as they are; where no face is known ([2].x is 0) the
 // broad rule decides.
-// [10] to [27] each face's outline (SkinOutline): [10], [11], [12] the x,
+// [10] to [25] each face's outline (SkinOutline): [10], [11], [12] the x,
 // y and constant terms of U, the place across the face against its sides'
 // bound, [13], [14], [15] those of V, the place up the face against its
-// forehead's top (0 at the eyes); then for the mouth ([16] to [19]) and each
-// eye with its brow ([20] to [23], [24] to [27]) the scale and offset that
-// make their ellipse's coordinates of U and of V (X = U * [16] + [17], Y =
-// V * [18] + [19]; past the last face both stand at 10, far out); [28] the
-// factor that makes V below the eyes the place against the reach down.
+// reach down past the chin (0 at the eyes), both times 1.826 (the root of
+// the ramp 3.333); [25] the factor that makes V above the eyes the place
+// against the forehead's top (at least 1); [16] to [19] the scale and
+// offset that make the mouth's ellipse's coordinates of U and V, times 1.581
+// (the root of the ramp 2.5): X = U * [16] + [17], Y = V * [18] + [19];
+// [20] to [24] the same for the eyes with their brows, one ellipse mirrored
+// about the eyes' middle: X = |U * [20] + [21]| + [22], Y = V * [23] + [24].
+// Past the last face the offsets stand at 10, far out.
 //
 // Nearness is quadratic in the pixel's place, the red bound and the outline's
 // frame affine; all are worked out per vertex (skinNearAffine, skinRedAffine,
 // skinFrameAffine) and the frame's stage adds the rest, so a pixel pays the
 // same for one face or four.
-vec4 skinNearAffine(vec2 pixel, vec4 faces[29])
+vec4 skinNearAffine(vec2 pixel, vec4 faces[26])
 {
     return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
                                   - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
 }
 
-vec4 skinRedAffine(vec2 pixel, vec4 faces[29])
+vec4 skinRedAffine(vec2 pixel, vec4 faces[26])
 {
     return faces[7] + faces[8] * (pixel.x - faces[0]) + faces[9] * (pixel.y - faces[1]);
 }
 
 // Each face's U and V (one face per component).
-vec4 skinAcrossAffine(vec2 pixel, vec4 faces[29])
+vec4 skinAcrossAffine(vec2 pixel, vec4 faces[26])
 {
     return faces[10] * pixel.x + faces[11] * pixel.y + faces[12];
 }
 
-vec4 skinUpAffine(vec2 pixel, vec4 faces[29])
+vec4 skinUpAffine(vec2 pixel, vec4 faces[26])
 {
     return faces[13] * pixel.x + faces[14] * pixel.y + faces[15];
 }
 
-// How far out of a feature's ellipse a pixel lies, one face per component:
-// 0 within it, 1 from 1.18 radii on, so the feature's edge is feathered.
-vec4 skinOutside(vec4 across, vec4 up, vec4 faces[29], int first)
+// How far out of the mouth's and the eyes' ellipses a pixel lies, one face
+// per component: 0 or less within them, 1 or more from 1.18 radii on, so a
+// feature's edge is feathered.
+vec4 skinOutside(vec4 across, vec4 up, vec4 faces[26])
 {
-    vec4 x = across * faces[first] + faces[first + 1];
-    vec4 y = up * faces[first + 2] + faces[first + 3];
-    return clamp((x * x + y * y - 1.0) * 2.5, 0.0, 1.0);
+    vec4 x = across * faces[16] + faces[17];
+    vec4 y = up * faces[18] + faces[19];
+    vec4 mouth = x * x + (y * y - 2.5);
+    x = abs(across * faces[20] + faces[21]) + faces[22];
+    y = up * faces[23] + faces[24];
+    return min(mouth, x * x + (y * y - 2.5));
 }
 
 // The pixel's colour is rgb; its hue is judged half on itself and half on
@@ -114,7 +121,7 @@ vec4 skinOutside(vec4 across, vec4 up, vec4 faces[29], int first)
 // nostrils stay out sharply). across and up are the faces' U and V there
 // (skinAcrossAffine, skinUpAffine).
 float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
-                  vec4 faces[29])
+                  vec4 faces[26])
 {
     if (faces[2].x <= 0.0) {
         return skinBroad(around);
@@ -138,16 +145,13 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     // Within the face's outline: full within 0.84 of the bound, none beyond
     // it, whatever the colour: hair beside the face and over the forehead
     // matches the span of all faces' colours too often (the span of four
-    // faces is wide), so the outline alone decides there.
-    vec4 along = up * mix(faces[28], vec4(1.0), step(0.0, up));
-    near = min(near, clamp((1.0 - across * across - along * along) * 3.333, 0.0, 1.0));
+    // faces is wide), so the outline alone decides there. The mouth and the
+    // eyes with their brows are never skin either: pale brows, lips in soft
+    // light, teeth.
+    vec4 along = max(up, up * faces[25]);
+    near = min(min(near, 3.333 - across * across - along * along), skinOutside(across, up, faces));
     float place = max(max(near.x, near.y), max(near.z, near.w));
-    // The mouth and the eyes with their brows are never skin, whatever their
-    // colour: pale brows, lips in soft light, teeth.
-    vec4 outside = min(skinOutside(across, up, faces, 16),
-                       min(skinOutside(across, up, faces, 20), skinOutside(across, up, faces, 24)));
-    float features = min(min(outside.x, outside.y), min(outside.z, outside.w));
-    return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0) * features;
+    return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
 
 // The skin of one face, for the passes that draw a face's mesh: its colour is
