@@ -48,22 +48,22 @@ constexpr float kHueScale = 10.0f;
 // Share of the spread of a face's patches' redness that its red bound lies
 // above the plane through them.
 constexpr float kRedMargin = 0.2f;
-// The face's outline: its sides this many times half its contour's extent
-// across it; its forehead's top this many nose lengths (bridge to the nose's
-// lower edge) above the eyes, where a hairline lies on most faces; a
-// feature's ellipse this many times the half extent of its landmarks.
-// Below the eyes the face's sides close in along an ellipse that ends this
-// many times the chin's distance from the eyes down.
+// The face's outline: its sides this many times half the extent across it
+// of its contour and of its eyes' outer corners each grown by kCheekReach
+// eye distances; its forehead's top this many nose lengths (bridge to the
+// nose's lower edge) above the eyes, where a hairline lies on most faces;
+// below the eyes its sides close in along an ellipse that ends this many
+// times the chin's distance from the eyes down; a feature's ellipse this
+// many times the half extent of its landmarks.
 constexpr float kSideReach = 1.1f;
+constexpr float kCheekReach = 0.35f;
 constexpr float kTopReach = 1.65f;
 constexpr float kChinReach = 1.25f;
-constexpr float kCheekReach = 0.35f;
 constexpr float kFeatureReach = 1.15f;
 // Uniform rows of the outline (see skin_likelihood.glsl), and the roots of
-// its ramps: the face's nearness kInsideRamp * (1 - r²) for r its place
-// against the bound (full within 0.84 of it), a feature's distance
-// kOutsideRamp * (r² - 1) for r its place against the feature's ellipse
-// (full from 1.18 radii on).
+// its ramps: the face's nearness 3.333 * (1 - r²) for r its place against
+// the bound (full within 0.84 of it), a feature's distance 2.5 * (r² - 1)
+// for r its place against the feature's ellipse (full from 1.18 radii on).
 constexpr size_t kOutlineRow = 10;
 const float kRootInside = std::sqrt(3.333f);
 const float kRootOutside = std::sqrt(2.5f);
@@ -199,18 +199,18 @@ SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
     const auto across = [&](int i) { return (at(i).x - o.x) * o.rightX + (at(i).y - o.y) * o.rightY; };
     float u0 = across(lm::EYE_A_OUTER) - kCheekReach * eyes, u1 = across(lm::EYE_B_OUTER) + kCheekReach * eyes;
     for (int i = lm::CONTOUR; i <= lm::CONTOUR_B_END; ++i) u0 = std::min(u0, across(i)), u1 = std::max(u1, across(i));
-    const SkinEllipse sides = {(u0 + u1) * 0.5f, 0.0f, (u1 - u0) * 0.5f * kSideReach, 0.0f};
     const Point2f bridge = at(lm::BRIDGE_CENTRE), nose = at(lm::NOSE_LOWER_CENTRE);
     // A face pitched far over foreshortens its nose, not its forehead as much.
     const float noseLength = std::max(std::hypot(nose.x - bridge.x, nose.y - bridge.y), 0.5f * eyes);
-    o.face = {sides.u, 0.0f, sides.ru, kTopReach * noseLength};
+    o.face = {(u0 + u1) * 0.5f, 0.0f, (u1 - u0) * 0.5f * kSideReach, kTopReach * noseLength};
     // At least the reach up, so that the shader finds V's larger side by a maximum.
     o.down = std::max(kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes), o.face.rv);
     o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
-    o.eyes[0] = around({{lm::BROW_A, lm::BROW_A + lm::BROW_RING_SIZE - 1}, {lm::EYE_A, lm::EYE_A + lm::EYE_RING_SIZE - 1}},
-                       kFeatureReach);
-    o.eyes[1] = around({{lm::BROW_B, lm::BROW_B + lm::BROW_RING_SIZE - 1}, {lm::EYE_B, lm::EYE_B + lm::EYE_RING_SIZE - 1}},
-                       kFeatureReach);
+    for (int side = 0; side < 2; ++side) {
+        const int brow = side == 0 ? lm::BROW_A : lm::BROW_B, eye = side == 0 ? lm::EYE_A : lm::EYE_B;
+        o.eyes[size_t(side)] =
+            around({{brow, brow + lm::BROW_RING_SIZE - 1}, {eye, eye + lm::EYE_RING_SIZE - 1}}, kFeatureReach);
+    }
     return o;
 }
 
@@ -317,8 +317,6 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     // Row r of face k at [r * 4 + k]: its place, reach and nearness offset.
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         values[12 + k] = -1.0f;  // past the last face: never near
-        // and outside every feature: their coordinates stand far out
-        for (const size_t r : {7, 9, 11, 14}) values[(kOutlineRow + r) * 4 + k] = 10.0f;
     }
     for (size_t k = 0; k < std::min(patches_.size(), kMaxSkinFaces); ++k) {
         const SkinPatch& p = patches_[k];
@@ -328,8 +326,8 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         // The face's frame in units of its bounds, each affine in the
         // pixel's place: U = (u - face.u) / face.ru across, V = v / down up,
         // both times the root of the outline's ramp so that the shader's
-        // nearness is kInsideRamp - U² - V² (V above the eyes kept
-        // down / face.rv times larger, so there the bound is face.rv).
+        // nearness is 3.333 - U² - V² (V above the eyes taken down / face.rv
+        // times larger, so there the bound is face.rv).
         const SkinOutline& o = p.outline;
         const auto row = [&](size_t r) -> float& { return values[(kOutlineRow + r) * 4 + k]; };
         // Radii of at least a pixel: an outline that was never measured stays finite.

@@ -72,7 +72,6 @@ float skinBroad(vec3 rgb)
 // (the root of the ramp 2.5): X = U * [16] + [17], Y = V * [18] + [19];
 // [20] to [24] the same for the eyes with their brows, one ellipse mirrored
 // about the eyes' middle: X = |U * [20] + [21]| + [22], Y = V * [23] + [24].
-// Past the last face the offsets stand at 10, far out.
 //
 // Nearness is quadratic in the pixel's place, the red bound and the outline's
 // frame affine; all are worked out per vertex (skinNearAffine, skinRedAffine,

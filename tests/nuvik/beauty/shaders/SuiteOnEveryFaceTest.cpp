@@ -110,25 +110,26 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 }
 
 // Each face's cheeks are lifted alike (by its better lit cheek), and what is
-// not skin near no face stays.
+// not skin (hair, lips, the background) stays.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
         const auto lift = [&](const Region& region) { return meanGreen(out, region) - meanGreen(photo.image, region); };
         std::vector<double> lifts;
-        double hairLift = 0, backgroundLift = 0;
+        double hairLift = 0, lipsLift = 0, backgroundLift = 0;
         for (const PhotoFace& face : photo.faces) {
             lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
             hairLift = std::max(hairLift, lift(face.hair));
+            lipsLift = std::max(lipsLift, lift(face.lips));
         }
         for (const Region& region : photo.background) {
             backgroundLift = std::max(backgroundLift, lift(region));
         }
         const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
-        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, background at most %.1f\n",
-                    photo.name.c_str(), *low, *high, hairLift, backgroundLift);
+        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f\n",
+                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
-        EXPECT_LE(backgroundLift, 0.25 * *low) << photo.name;
+        for (const double other : {hairLift, lipsLift, backgroundLift}) EXPECT_LE(other, 0.25 * *low) << photo.name;
     }
 }
 
