@@ -99,9 +99,9 @@ std::vector<float> fourFaces() {
     row(1.0f / 100.0f), row(0.0f);
     for (size_t k = 0; k < 4; ++k) values.push_back(-values[k] / 100.0f);
     row(0.0f), row(-1.0f / 160.0f), row(360.0f / 160.0f);
-    row(100.0f / 30.0f), row(0.0f), row(160.0f / 20.0f), row(90.0f / 20.0f);
-    row(100.0f / 30.0f), row(0.0f), row(-40.0f / 30.0f), row(160.0f / 20.0f), row(-20.0f / 20.0f);
-    row(160.0f / 130.0f);
+    row(158.1f / 30.0f), row(0.0f), row(252.9f / 20.0f), row(142.3f / 20.0f);
+    row(158.1f / 30.0f), row(0.0f), row(-63.2f / 30.0f), row(252.9f / 20.0f), row(-31.6f / 20.0f);
+    row(160.0f / 130.0f), row(2.5f), row(2.5f);
     return values;
 }
 

@@ -60,13 +60,23 @@ constexpr float kCheekReach = 0.35f;
 constexpr float kTopReach = 1.65f;
 constexpr float kChinReach = 1.25f;
 constexpr float kFeatureReach = 1.15f;
-// Uniform rows of the outline (see skin_likelihood.glsl), and the roots of
-// its ramps: the face's nearness 3.333 * (1 - r²) for r its place against
-// the bound (full within 0.84 of it), a feature's distance 2.5 * (r² - 1)
-// for r its place against the feature's ellipse (full from 1.18 radii on).
+// Skin returns past a feature's ellipse over at least this many eye
+// distances, so that tracker noise of a pixel moves its weight by little.
+constexpr float kFeather = 0.1f;
+// Uniform rows of the outline (see skin_likelihood.glsl), and the root of
+// its ramp: the face's nearness 3.333 * (1 - r²) for r its place against
+// the bound (full within 0.84 of it). A feature's distance is k * (r² - 1)
+// for r its place against the feature's ellipse, full from 1.18 radii on (k
+// 2.5) or, on a small ellipse, from kFeather eye distances past it.
 constexpr size_t kOutlineRow = 10;
 const float kRootInside = std::sqrt(3.333f);
-const float kRootOutside = std::sqrt(2.5f);
+constexpr float kSteepestRamp = 2.5f;
+
+// The ramp k of a feature whose smaller radius is radius pixels: k (r² - 1)
+// reaches 1 feather pixels past the ellipse.
+float featureRamp(float radius, float feather) {
+    return std::min(kSteepestRamp, radius / (2.0f * std::max(feather, 0.5f)));
+}
 
 using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -203,6 +213,7 @@ SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
     // A face pitched far over foreshortens its nose, not its forehead as much.
     const float noseLength = std::max(std::hypot(nose.x - bridge.x, nose.y - bridge.y), 0.5f * eyes);
     o.face = {(u0 + u1) * 0.5f, 0.0f, (u1 - u0) * 0.5f * kSideReach, kTopReach * noseLength};
+    o.feather = kFeather * eyes;
     // At least the reach up, so that the shader finds V's larger side by a maximum.
     o.down = std::max(kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes), o.face.rv);
     o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
@@ -342,17 +353,23 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         row(15) = down / std::max(o.face.rv, 1.0f);
         // The mouth's ellipse from U and V, times the root of its ramp: X = U
         // * scale + offset, the same for Y.
-        const float ru = std::max(o.mouth.ru, 1.0f) / kRootOutside, rv = std::max(o.mouth.rv, 1.0f) / kRootOutside;
-        row(6) = across / kRootInside / ru, row(7) = (o.face.u - o.mouth.u) / ru;
-        row(8) = down / kRootInside / rv, row(9) = (o.face.v - o.mouth.v) / rv;
+        const auto ellipseScales = [&](float ru, float rv, float& su, float& sv, size_t rampRow) {
+            ru = std::max(ru, 1.0f), rv = std::max(rv, 1.0f);
+            const float ramp = featureRamp(std::min(ru, rv), o.feather);
+            row(rampRow) = ramp;
+            su = std::sqrt(ramp) / ru, sv = std::sqrt(ramp) / rv;
+        };
+        float su = 0, sv = 0;
+        ellipseScales(o.mouth.ru, o.mouth.rv, su, sv, 16);
+        row(6) = across / kRootInside * su, row(7) = (o.face.u - o.mouth.u) * su;
+        row(8) = down / kRootInside * sv, row(9) = (o.face.v - o.mouth.v) * sv;
         // The eyes' as one pair mirrored about their middle (c), each d from
         // it, with the larger radii of the two: X = |U * scale + offset| - d.
         const SkinEllipse &a = o.eyes[0], &b = o.eyes[1];
         const float c = (a.u + b.u) * 0.5f, d = std::fabs(b.u - a.u) * 0.5f;
-        const float eu = std::max(std::max(a.ru, b.ru), 1.0f) / kRootOutside;
-        const float ev = std::max(std::max(a.rv, b.rv), 1.0f) / kRootOutside;
-        row(10) = across / kRootInside / eu, row(11) = (o.face.u - c) / eu, row(12) = -d / eu;
-        row(13) = down / kRootInside / ev, row(14) = (o.face.v - (a.v + b.v) * 0.5f) / ev;
+        ellipseScales(std::max(a.ru, b.ru), std::max(a.rv, b.rv), su, sv, 17);
+        row(10) = across / kRootInside * su, row(11) = (o.face.u - c) * su, row(12) = -d * su;
+        row(13) = down / kRootInside * sv, row(14) = (o.face.v - (a.v + b.v) * 0.5f) * sv;
     }
     struct Features {
         float luma, cb, cr;

@@ -36,6 +36,7 @@ struct SkinOutline {
     SkinEllipse face, mouth;
     float down;
     std::array<SkinEllipse, 2> eyes;
+    float feather;  // how far past a feature's ellipse skin returns, pixels
 };
 
 // One face's skin: the colours (R, G, B 0..1) of its patches that agree
@@ -54,7 +55,7 @@ struct SkinPatch {
 // Faces the smoothing suite finds skin near; it judges skin on all of them
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = 26 * 4;
+constexpr size_t kSkinUniformFloats = 28 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of

@@ -16,7 +16,7 @@ out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
-uniform vec4 u_skinColor[26];
+uniform vec4 u_skinColor[28];
 
 #include "lut_lookup.glsl"
 #include "skin_likelihood.glsl"

@@ -50,7 +50,7 @@ float skinBroad(vec3 rgb)
 }
 
 // The skin of the faces on a frame. SkinReference::uniform hands it over as
-// faces[26]: for four faces side by side in each vec4, [0] and [1] their
+// faces[28]: for four faces side by side in each vec4, [0] and [1] their
 // places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
 // (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
 // radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
@@ -62,54 +62,55 @@ float skinBroad(vec3 rgb)
 // bound is the plane's, never above [6]. A pixel counts only near a face, so skin-coloured
 // walls and wood stay as they are; where no face is known ([2].x is 0) the
 // broad rule decides.
-// [10] to [25] each face's outline (SkinOutline): [10], [11], [12] the x,
+// [10] to [27] each face's outline (SkinOutline): [10], [11], [12] the x,
 // y and constant terms of U, the place across the face against its sides'
 // bound, [13], [14], [15] those of V, the place up the face against its
 // reach down past the chin (0 at the eyes), both times 1.826 (the root of
 // the ramp 3.333); [25] the factor that makes V above the eyes the place
 // against the forehead's top (at least 1); [16] to [19] the scale and
-// offset that make the mouth's ellipse's coordinates of U and V, times 1.581
-// (the root of the ramp 2.5): X = U * [16] + [17], Y = V * [18] + [19];
-// [20] to [24] the same for the eyes with their brows, one ellipse mirrored
-// about the eyes' middle: X = |U * [20] + [21]| + [22], Y = V * [23] + [24].
+// offset that make the mouth's ellipse's coordinates of U and V, times the
+// root of its ramp [26]: X = U * [16] + [17], Y = V * [18] + [19]; [20] to
+// [24] the same for the eyes with their brows, one ellipse mirrored about
+// the eyes' middle, with the ramp [27]: X = |U * [20] + [21]| + [22], Y = V
+// * [23] + [24].
 //
 // Nearness is quadratic in the pixel's place, the red bound and the outline's
 // frame affine; all are worked out per vertex (skinNearAffine, skinRedAffine,
 // skinFrameAffine) and the frame's stage adds the rest, so a pixel pays the
 // same for one face or four.
-vec4 skinNearAffine(vec2 pixel, vec4 faces[26])
+vec4 skinNearAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
                                   - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
 }
 
-vec4 skinRedAffine(vec2 pixel, vec4 faces[26])
+vec4 skinRedAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[7] + faces[8] * (pixel.x - faces[0]) + faces[9] * (pixel.y - faces[1]);
 }
 
 // Each face's U and V (one face per component).
-vec4 skinAcrossAffine(vec2 pixel, vec4 faces[26])
+vec4 skinAcrossAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[10] * pixel.x + faces[11] * pixel.y + faces[12];
 }
 
-vec4 skinUpAffine(vec2 pixel, vec4 faces[26])
+vec4 skinUpAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[13] * pixel.x + faces[14] * pixel.y + faces[15];
 }
 
 // How far out of the mouth's and the eyes' ellipses a pixel lies, one face
-// per component: 0 or less within them, 1 or more from 1.18 radii on, so a
+// per component: 0 or less within them, 1 or more a little past them, so a
 // feature's edge is feathered.
-vec4 skinOutside(vec4 across, vec4 up, vec4 faces[26])
+vec4 skinOutside(vec4 across, vec4 up, vec4 faces[28])
 {
     vec4 x = across * faces[16] + faces[17];
     vec4 y = up * faces[18] + faces[19];
-    vec4 mouth = x * x + (y * y - 2.5);
+    vec4 mouth = x * x + (y * y - faces[26]);
     x = abs(across * faces[20] + faces[21]) + faces[22];
     y = up * faces[23] + faces[24];
-    return min(mouth, x * x + (y * y - 2.5));
+    return min(mouth, x * x + (y * y - faces[27]));
 }
 
 // The pixel's colour is rgb; its hue is judged half on itself and half on
@@ -120,7 +121,7 @@ vec4 skinOutside(vec4 across, vec4 up, vec4 faces[26])
 // nostrils stay out sharply). across and up are the faces' U and V there
 // (skinAcrossAffine, skinUpAffine).
 float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
-                  vec4 faces[26])
+                  vec4 faces[28])
 {
     if (faces[2].x <= 0.0) {
         return skinBroad(around);

@@ -13,7 +13,7 @@ out vec4 v_skinUp;
 flat out ivec4 v_taps;
 uniform mat4 u_modelViewProj;
 uniform vec4 u_size;
-uniform vec4 u_skinColor[26];
+uniform vec4 u_skinColor[28];
 uniform sampler2D s_texColor;
 
 #include "skin_likelihood.glsl"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ protected:
     }
 
     Image retouch(const FacePhoto& photo, std::array<float, 4> strengths, bgfx::TextureHandle table) {
+        return retouch(photo, strengths, table, skinUniform(photo));
+    }
+    Image retouch(const FacePhoto& photo, std::array<float, 4> strengths, bgfx::TextureHandle table,
+                  const std::vector<float>& skin) {
         return runPass("vs_simple_smooth_suite", "fs_simple_smooth_suite", photo.image,
                        {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}}, {{"s_texColor1", 1, table}},
-                       {{"u_skinColor", skinUniform(photo)}});
+                       {{"u_skinColor", skin}});
     }
 
     bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
@@ -167,6 +172,52 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
             EXPECT_LE(median(textures), smoothing < 1 ? 0.9 : 0.85);
             EXPECT_GE(median(noses), smoothing < 1 ? 0.9 : 0.85);
         }
+    }
+}
+
+// Tracker noise of half a pixel on every landmark, fresh on every frame of a
+// short video of a still photograph, with the skin followed over frames as
+// the engine follows it: the outline, the features and the skin's colour
+// move by little, so the picture does not swim (at most a thousandth of its
+// values change by more than 3 levels from frame to frame at full
+// smoothing and tone). Prints the largest single change.
+TEST_F(SuiteOnEveryFaceTest, LandmarkNoiseMovesTheSkinSmoothly) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (const FacePhoto& photo : facePhotos()) {
+        nuvik::SkinReference reference;
+        std::vector<std::array<detector::PointPair, 95>> jittered(photo.faces.size());
+        Image last;
+        int largest = 0;
+        size_t visible = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            std::vector<nuvik::SkinFace> faces = photo.skinFaces();
+            for (size_t k = 0; k < faces.size(); ++k) {
+                for (int i = 0; i < 95; ++i) {
+                    jittered[k][size_t(i)][0] = faces[k].points[i][0] + noise(random);
+                    jittered[k][size_t(i)][1] = faces[k].points[i][1] + noise(random);
+                }
+                faces[k].points = jittered[k].data();
+            }
+            std::vector<nuvik::SkinPatch> skin;
+            nuvik::measureSkin(photo.image.bgra.data(), photo.image.width, photo.image.height,
+                               photo.image.width * 4u, 2, faces, skin);
+            reference.update(skin);
+            const auto uniform = reference.uniform(photo.image.width, photo.image.height);
+            const Image out = retouch(photo, {1, 1, 0, 0}, table_, {uniform.begin(), uniform.end()});
+            if (frame >= 2) {
+                for (size_t i = 0; i < out.bgra.size(); ++i) {
+                    const int step = std::abs(int(out.bgra[i]) - int(last.bgra[i]));
+                    largest = std::max(largest, step);
+                    visible += step > 3;
+                }
+            }
+            last = out;
+        }
+        std::printf("%-10s half a pixel of landmark noise: largest change between frames %d levels, %zu values "
+                    "above 3 levels in 4 frames\n",
+                    photo.name.c_str(), largest, visible);
+        EXPECT_LE(double(visible) / 4, 0.001 * double(photo.image.bgra.size())) << photo.name;
     }
 }
 
