@@ -92,6 +92,16 @@ std::vector<float> fourFaces() {
     values.insert(values.end(), 4, kCr * kScale);
     values.insert(values.end(), 4, 0.1f / kRadius);
     values.insert(values.end(), 4, 0.0f);
+    // Each face's outline: upright, its sides 100 pixels either side of its
+    // place, its forehead's top 130 above; the mouth 90 below, each eye with
+    // its brow 40 either side and 20 above, the reach down 160.
+    const auto row = [&](float value) { values.insert(values.end(), 4, value); };
+    row(1.0f / 100.0f), row(0.0f);
+    for (size_t k = 0; k < 4; ++k) values.push_back(-values[k] / 100.0f);
+    row(0.0f), row(-1.0f / 160.0f), row(360.0f / 160.0f);
+    row(158.1f / 30.0f), row(0.0f), row(252.9f / 20.0f), row(142.3f / 20.0f);
+    row(158.1f / 30.0f), row(0.0f), row(-63.2f / 30.0f), row(252.9f / 20.0f), row(-31.6f / 20.0f);
+    row(160.0f / 130.0f), row(2.5f), row(2.5f);
     return values;
 }
 

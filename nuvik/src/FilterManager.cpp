@@ -377,7 +377,16 @@ void FilterManager::processReadBack() {
 
 void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex) {
     SmoothSuiteGraph* suite = chain_ ? chain_->suite() : nullptr;
-    if (!suite || !suite->needRender() || !recognizer_) {
+    CosmeticRenderGraph* cosmetic = chain_ ? chain_->cosmetic() : nullptr;
+    // Measured on every frame that an effect judging skin takes part in, and
+    // forgotten while none does, so that none starts from colours of frames
+    // long gone (the reference follows a face's colour only part of the way
+    // per frame).
+    const bool judged = (suite && suite->needRender()) ||
+                        (cosmetic && (cosmetic->deepSmoothGraph().needRender() ||
+                                      cosmetic->wrinkleSmoothGraph().needRender()));
+    if (!judged || !suite || !recognizer_) {
+        skin_.reset();
         return;
     }
     std::vector<SkinFace>& faces = skinFaces_;

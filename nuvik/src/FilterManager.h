@@ -99,7 +99,8 @@ private:
     void destroyInputFrameBuffer();
     void destroyPlaneFrameBuffers();
     // Measures the tracked faces' skin on a frame of four-byte pixels (red at
-    // byte redIndex) for the smoothing suite, while the suite is linked.
+    // byte redIndex) for the smoothing suite, while an effect that judges
+    // skin is on (the suite, deep smoothing, wrinkles); forgets it otherwise.
     void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex);
 
     std::shared_ptr<CameraImageRecognizer> recognizer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/detector/src/LandmarkMath.h"
@@ -47,6 +48,35 @@ constexpr float kHueScale = 10.0f;
 // Share of the spread of a face's patches' redness that its red bound lies
 // above the plane through them.
 constexpr float kRedMargin = 0.2f;
+// The face's outline: its sides this many times half the extent across it
+// of its contour and of its eyes' outer corners each grown by kCheekReach
+// eye distances; its forehead's top this many nose lengths (bridge to the
+// nose's lower edge) above the eyes, where a hairline lies on most faces;
+// below the eyes its sides close in along an ellipse that ends this many
+// times the chin's distance from the eyes down; a feature's ellipse this
+// many times the half extent of its landmarks.
+constexpr float kSideReach = 1.1f;
+constexpr float kCheekReach = 0.35f;
+constexpr float kTopReach = 1.65f;
+constexpr float kChinReach = 1.25f;
+constexpr float kFeatureReach = 1.15f;
+// Skin returns past a feature's ellipse over at least this many eye
+// distances, so that tracker noise of a pixel moves its weight by little.
+constexpr float kFeather = 0.1f;
+// Uniform rows of the outline (see skin_likelihood.glsl), and the root of
+// its ramp: the face's nearness 3.333 * (1 - r²) for r its place against
+// the bound (full within 0.84 of it). A feature's distance is k * (r² - 1)
+// for r its place against the feature's ellipse, full from 1.18 radii on (k
+// 2.5) or, on a small ellipse, from kFeather eye distances past it.
+constexpr size_t kOutlineRow = 10;
+const float kRootInside = std::sqrt(3.333f);
+constexpr float kSteepestRamp = 2.5f;
+
+// The ramp k of a feature whose smaller radius is radius pixels: k (r² - 1)
+// reaches 1 feather pixels past the ellipse.
+float featureRamp(float radius, float feather) {
+    return std::min(kSteepestRamp, radius / (2.0f * std::max(feather, 0.5f)));
+}
 
 using detector::pointAt;
 Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f}; }
@@ -146,6 +176,55 @@ float faceRoom(const SkinFace& face, Point2f nose, float sx, float sy) {
     return std::max((x1 - x0) * sx, (y1 - y0) * sy) + inside;
 }
 
+// The outline of a face whose landmarks are in pixels of a detection image
+// scaled by (sx, sy) to the frame.
+SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
+    const auto at = [&](int i) { return Point2f{p[i][0] * sx, p[i][1] * sy}; };
+    const Point2f a = at(lm::EYE_A_CENTRE), b = at(lm::EYE_B_CENTRE);
+    const float eyes = std::hypot(b.x - a.x, b.y - a.y);
+    SkinOutline o{};
+    o.x = (a.x + b.x) * 0.5f, o.y = (a.y + b.y) * 0.5f;
+    o.rightX = (b.x - a.x) / eyes, o.rightY = (b.y - a.y) / eyes;
+    // Up is across the eyes toward the brows, whichever way the face is seen.
+    o.upX = o.rightY, o.upY = -o.rightX;
+    const Point2f brows = at(lm::BROW_CENTRE), chin = at(lm::CHIN);
+    if ((brows.x - chin.x) * o.upX + (brows.y - chin.y) * o.upY < 0) o.upX = -o.upX, o.upY = -o.upY;
+    // The ellipse in the box of landmarks [first, last], widened by reach.
+    const auto around = [&](std::initializer_list<std::array<int, 2>> ranges, float reach) {
+        float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
+        for (const auto& [first, last] : ranges) {
+            for (int i = first; i <= last; ++i) {
+                const Point2f q = at(i);
+                const float u = (q.x - o.x) * o.rightX + (q.y - o.y) * o.rightY;
+                const float v = (q.x - o.x) * o.upX + (q.y - o.y) * o.upY;
+                u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+        }
+        return SkinEllipse{(u0 + u1) * 0.5f, (v0 + v1) * 0.5f, std::max((u1 - u0) * 0.5f * reach, 1.0f),
+                           std::max((v1 - v0) * 0.5f * reach, 1.0f)};
+    };
+    // The tracker places a turned face's far contour where the jaw would lie
+    // behind the cheek, inside the face as the image shows it: each side
+    // reaches at least kCheekReach eye distances past its eye's outer corner.
+    const auto across = [&](int i) { return (at(i).x - o.x) * o.rightX + (at(i).y - o.y) * o.rightY; };
+    float u0 = across(lm::EYE_A_OUTER) - kCheekReach * eyes, u1 = across(lm::EYE_B_OUTER) + kCheekReach * eyes;
+    for (int i = lm::CONTOUR; i <= lm::CONTOUR_B_END; ++i) u0 = std::min(u0, across(i)), u1 = std::max(u1, across(i));
+    const Point2f bridge = at(lm::BRIDGE_CENTRE), nose = at(lm::NOSE_LOWER_CENTRE);
+    // A face pitched far over foreshortens its nose, not its forehead as much.
+    const float noseLength = std::max(std::hypot(nose.x - bridge.x, nose.y - bridge.y), 0.5f * eyes);
+    o.face = {(u0 + u1) * 0.5f, 0.0f, (u1 - u0) * 0.5f * kSideReach, kTopReach * noseLength};
+    o.feather = kFeather * eyes;
+    // At least the reach up, so that the shader finds V's larger side by a maximum.
+    o.down = std::max(kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes), o.face.rv);
+    o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
+    for (int side = 0; side < 2; ++side) {
+        const int brow = side == 0 ? lm::BROW_A : lm::BROW_B, eye = side == 0 ? lm::EYE_A : lm::EYE_B;
+        o.eyes[size_t(side)] =
+            around({{brow, brow + lm::BROW_RING_SIZE - 1}, {eye, eye + lm::EYE_RING_SIZE - 1}}, kFeatureReach);
+    }
+    return o;
+}
+
 }  // namespace
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
@@ -204,6 +283,7 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
+        skin.outline = outlineOf(face.points, sx, sy);
         out.push_back(skin);
     }
 }
@@ -237,6 +317,11 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
     patches_.swap(next_);
 }
 
+void SkinReference::reset() {
+    patches_.clear();
+    framesWithout_ = 0;
+}
+
 std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uint32_t height) const {
     std::array<float, kSkinUniformFloats> values{};
     if (patches_.empty()) return values;
@@ -249,6 +334,42 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         values[k] = p.x, values[4 + k] = p.y;
         values[8 + k] = 1.0f / (kNearFade * p.radius * p.radius);
         values[12 + k] = kNearFull;
+        // The face's frame in units of its bounds, each affine in the
+        // pixel's place: U = (u - face.u) / face.ru across, V = v / down up,
+        // both times the root of the outline's ramp so that the shader's
+        // nearness is 3.333 - U² - V² (V above the eyes taken down / face.rv
+        // times larger, so there the bound is face.rv).
+        const SkinOutline& o = p.outline;
+        const auto row = [&](size_t r) -> float& { return values[(kOutlineRow + r) * 4 + k]; };
+        // Radii of at least a pixel: an outline that was never measured stays finite.
+        const float across = std::max(o.face.ru, 1.0f), down = std::max(o.down, 1.0f);
+        const auto affine = [&](size_t r, float ax, float ay, float centre, float radius) {
+            const float scale = kRootInside / radius;
+            row(r) = ax * scale, row(r + 1) = ay * scale;
+            row(r + 2) = -(o.x * ax + o.y * ay + centre) * scale;
+        };
+        affine(0, o.rightX, o.rightY, o.face.u, across);
+        affine(3, o.upX, o.upY, o.face.v, down);
+        row(15) = down / std::max(o.face.rv, 1.0f);
+        // The mouth's ellipse from U and V, times the root of its ramp: X = U
+        // * scale + offset, the same for Y.
+        const auto ellipseScales = [&](float ru, float rv, float& su, float& sv, size_t rampRow) {
+            ru = std::max(ru, 1.0f), rv = std::max(rv, 1.0f);
+            const float ramp = featureRamp(std::min(ru, rv), o.feather);
+            row(rampRow) = ramp;
+            su = std::sqrt(ramp) / ru, sv = std::sqrt(ramp) / rv;
+        };
+        float su = 0, sv = 0;
+        ellipseScales(o.mouth.ru, o.mouth.rv, su, sv, 16);
+        row(6) = across / kRootInside * su, row(7) = (o.face.u - o.mouth.u) * su;
+        row(8) = down / kRootInside * sv, row(9) = (o.face.v - o.mouth.v) * sv;
+        // The eyes' as one pair mirrored about their middle (c), each d from
+        // it, with the larger radii of the two: X = |U * scale + offset| - d.
+        const SkinEllipse &a = o.eyes[0], &b = o.eyes[1];
+        const float c = (a.u + b.u) * 0.5f, d = std::fabs(b.u - a.u) * 0.5f;
+        ellipseScales(std::max(a.ru, b.ru), std::max(a.rv, b.rv), su, sv, 17);
+        row(10) = across / kRootInside * su, row(11) = (o.face.u - c) * su, row(12) = -d * su;
+        row(13) = down / kRootInside * sv, row(14) = (o.face.v - (a.v + b.v) * 0.5f) * sv;
     }
     struct Features {
         float luma, cb, cr;

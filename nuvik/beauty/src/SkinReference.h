@@ -14,22 +14,48 @@
 
 namespace nuvik {
 
+// An ellipse in a face's own frame (SkinOutline): centre (u, v) and radii
+// (ru along u, rv along v), pixels of the frame measured.
+struct SkinEllipse {
+    float u, v, ru, rv;
+};
+
+// Where a face's skin lies, from its landmarks, in the face's own frame: u
+// across the face from side A to side B along the eyes, v up the face, both
+// in pixels of the frame measured from the midpoint of the eye centres
+// (origin x, y; unit axes right and up in the frame). Colour alone cannot
+// part blond hair, pale brows or lips in soft light from skin of the same
+// hue; these bounds can. face: skin lies within the ellipse of the face's
+// sides (its contour's extent along u) and its forehead's top (rv up from
+// the eyes; hair or background beyond), and below the eyes within the
+// ellipse of the same sides down to a little past the chin (down); mouth and
+// eyes (each eye with its brow) lie outside the skin.
+struct SkinOutline {
+    float x, y;
+    float rightX, rightY, upX, upY;
+    SkinEllipse face, mouth;
+    float down;
+    std::array<SkinEllipse, 2> eyes;
+    float feather;  // how far past a feature's ellipse skin returns, pixels
+};
+
 // One face's skin: the colours (R, G, B 0..1) of its patches that agree
 // (light from two sides leaves the cheeks apart; a patch on hair, paint or a
 // hand is left out), count of them, and where they hold (centre and radius
 // in pixels of the frame measured), with each colour's own place (x, y in
-// the same pixels).
+// the same pixels), and the face's outline.
 struct SkinPatch {
     std::array<std::array<float, 3>, 3> colours;
     int count;
     float x, y, radius;
     std::array<std::array<float, 2>, 3> places;
+    SkinOutline outline;
 };
 
 // Faces the smoothing suite finds skin near; it judges skin on all of them
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = 10 * 4;
+constexpr size_t kSkinUniformFloats = 28 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of
@@ -61,6 +87,8 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
 class SkinReference {
 public:
     void update(const std::vector<SkinPatch>& measured);
+    // Forgets the faces: the next update starts from what it measures.
+    void reset();
     const std::vector<SkinPatch>& patches() const { return patches_; }
     // The shader's "u_skinColor" for a frame of width x height pixels (the
     // frame measured): the places and reach of up to kMaxSkinFaces faces and

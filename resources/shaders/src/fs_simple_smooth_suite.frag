@@ -3,23 +3,25 @@
 // detail (.z), each strength clamped to 0..1; at 0 each one leaves the frame
 // exactly as it is. Smoothing and toning act on skin, judged once per pixel
 // against the faces' skin colour near the faces (u_skinColor, see
-// skin_likelihood.glsl; the vertex stage passes on v_skinNear and
-// v_skinRed). The taps' offsets come from the vertex stage (v_taps, from
-// u_size there), and so does what the strengths make of the fades
-// (v_strengths, see smooth_suite.glsl). Alpha passes through.
+// skin_likelihood.glsl; the vertex stage passes on v_skinNear, v_skinRed,
+// v_skinAcross and v_skinUp). The taps' offsets come from the vertex stage
+// (v_taps, from u_size there), and so does what the strengths make of the
+// fades (v_strengths, see smooth_suite.glsl). Alpha passes through.
 // The chain's colour table may follow in this same pass (the table pass
 // folded in): the result, rounded to 8 bits (half to even) as a target of
 // its own would hold it, through the table on s_texColor2, blended by u_lutParams.x
 // (0..1, 0 = no table), exactly as the table's own pass does.
 in vec4 v_skinNear;
 in vec4 v_skinRed;
+in vec4 v_skinAcross;
+in vec4 v_skinUp;
 flat in ivec4 v_taps;
 flat in vec4 v_strengths;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
-uniform vec4 u_skinColor[10];
+uniform vec4 u_skinColor[28];
 uniform sampler2D s_texColor2;
 uniform vec4 u_lutParams;
 
@@ -89,7 +91,8 @@ void main()
         judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
     }
     // Skin, for smoothing and tone alike.
-    float skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, u_skinColor);
+    float skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, v_skinAcross, v_skinUp,
+                             u_skinColor);
 
     if (filtering) {
         // The inner pinwheel's mean: the reference of every difference (a

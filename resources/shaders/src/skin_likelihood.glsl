@@ -50,7 +50,7 @@ float skinBroad(vec3 rgb)
 }
 
 // The skin of the faces on a frame. SkinReference::uniform hands it over as
-// faces[10]: for four faces side by side in each vec4, [0] and [1] their
+// faces[28]: for four faces side by side in each vec4, [0] and [1] their
 // places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
 // (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
 // radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
@@ -62,19 +62,55 @@ float skinBroad(vec3 rgb)
 // bound is the plane's, never above [6]. A pixel counts only near a face, so skin-coloured
 // walls and wood stay as they are; where no face is known ([2].x is 0) the
 // broad rule decides.
+// [10] to [27] each face's outline (SkinOutline): [10], [11], [12] the x,
+// y and constant terms of U, the place across the face against its sides'
+// bound, [13], [14], [15] those of V, the place up the face against its
+// reach down past the chin (0 at the eyes), both times 1.826 (the root of
+// the ramp 3.333); [25] the factor that makes V above the eyes the place
+// against the forehead's top (at least 1); [16] to [19] the scale and
+// offset that make the mouth's ellipse's coordinates of U and V, times the
+// root of its ramp [26]: X = U * [16] + [17], Y = V * [18] + [19]; [20] to
+// [24] the same for the eyes with their brows, one ellipse mirrored about
+// the eyes' middle, with the ramp [27]: X = |U * [20] + [21]| + [22], Y = V
+// * [23] + [24].
 //
-// Nearness is quadratic in the pixel's place and the red bound affine; both
-// are worked out per vertex (skinNearAffine, skinRedAffine) and the frame's
-// stage adds the rest, so a pixel pays the same for one face or four.
-vec4 skinNearAffine(vec2 pixel, vec4 faces[10])
+// Nearness is quadratic in the pixel's place, the red bound and the outline's
+// frame affine; all are worked out per vertex (skinNearAffine, skinRedAffine,
+// skinFrameAffine) and the frame's stage adds the rest, so a pixel pays the
+// same for one face or four.
+vec4 skinNearAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
                                   - 2.0 * (pixel.x * faces[0] + pixel.y * faces[1]));
 }
 
-vec4 skinRedAffine(vec2 pixel, vec4 faces[10])
+vec4 skinRedAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[7] + faces[8] * (pixel.x - faces[0]) + faces[9] * (pixel.y - faces[1]);
+}
+
+// Each face's U and V (one face per component).
+vec4 skinAcrossAffine(vec2 pixel, vec4 faces[28])
+{
+    return faces[10] * pixel.x + faces[11] * pixel.y + faces[12];
+}
+
+vec4 skinUpAffine(vec2 pixel, vec4 faces[28])
+{
+    return faces[13] * pixel.x + faces[14] * pixel.y + faces[15];
+}
+
+// How far out of the mouth's and the eyes' ellipses a pixel lies, one face
+// per component: 0 or less within them, 1 or more a little past them, so a
+// feature's edge is feathered.
+vec4 skinOutside(vec4 across, vec4 up, vec4 faces[28])
+{
+    vec4 x = across * faces[16] + faces[17];
+    vec4 y = up * faces[18] + faces[19];
+    vec4 mouth = x * x + (y * y - faces[26]);
+    x = abs(across * faces[20] + faces[21]) + faces[22];
+    y = up * faces[23] + faces[24];
+    return min(mouth, x * x + (y * y - faces[27]));
 }
 
 // The pixel's colour is rgb; its hue is judged half on itself and half on
@@ -82,21 +118,23 @@ vec4 skinRedAffine(vec2 pixel, vec4 faces[10])
 // (else rgb again), so that the blocks of compressed chroma leave no
 // blotches and the skin's edge is feathered, while lips stay out by their
 // own redness and the level stays the pixel's own (dark lashes, brows and
-// nostrils stay out sharply).
-float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 faces[10])
+// nostrils stay out sharply). across and up are the faces' U and V there
+// (skinAcrossAffine, skinUpAffine).
+float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
+                  vec4 faces[28])
 {
     if (faces[2].x <= 0.0) {
         return skinBroad(around);
     }
     vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
-    float place = max(max(near.x, near.y), max(near.z, near.w));
+    float nearest = max(max(near.x, near.y), max(near.z, near.w));
     vec3 colour = skinFeatures(rgb);
     // As skinNear, from the span of the faces' colours: redder than the
     // reddest is sooner out than less red than the least red.
     // The red bound is the nearest face's own there (reds, from
     // skinRedAffine), so no face's lips pass for another face's redder skin,
     // nor lips in cool light for the same face's cheek in warm light.
-    float reddest = dot(step(vec4(place), near), min(reds, faces[6]));
+    float reddest = dot(step(vec4(nearest), near), min(reds, faces[6]));
     vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
     vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
     vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
@@ -104,6 +142,15 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     // full within 0.77 of the span, none beyond 1.41.
     float hue = (2.0 - 0.5 * dot(d, d)) * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
+    // Within the face's outline: full within 0.84 of the bound, none beyond
+    // it, whatever the colour: hair beside the face and over the forehead
+    // matches the span of all faces' colours too often (the span of four
+    // faces is wide), so the outline alone decides there. The mouth and the
+    // eyes with their brows are never skin either: pale brows, lips in soft
+    // light, teeth.
+    vec4 along = max(up, up * faces[25]);
+    near = min(min(near, 3.333 - across * across - along * along), skinOutside(across, up, faces));
+    float place = max(max(near.x, near.y), max(near.z, near.w));
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
 

@@ -1,19 +1,21 @@
 // Vertex stage of the smoothing suite: the plain full-frame pass, with what
 // every pixel of the frame shares worked out once per vertex: the affine part
-// of each face's nearness and each face's red bound for the skin rule
-// (skin_likelihood.glsl), the offsets of the smoothing taps and what the
-// strengths make of the fades (smooth_suite.glsl).
+// of each face's nearness, each face's red bound and its outline's frame for
+// the skin rule (skin_likelihood.glsl), the offsets of the smoothing taps and
+// what the strengths make of the fades (smooth_suite.glsl).
 in vec3 a_position;
 in vec2 a_texcoord0;
 out vec4 v_skinNear;
 out vec4 v_skinRed;
+out vec4 v_skinAcross;
+out vec4 v_skinUp;
 // The inner pinwheel's first offset (xy) and the outer one's (zw), pixels.
 flat out ivec4 v_taps;
 flat out vec4 v_strengths;
 uniform mat4 u_modelViewProj;
 uniform vec4 u_size;
 uniform vec4 u_adjustParams;
-uniform vec4 u_skinColor[10];
+uniform vec4 u_skinColor[28];
 uniform sampler2D s_texColor;
 
 #include "skin_likelihood.glsl"
@@ -27,6 +29,8 @@ void main()
     vec2 pixel = a_texcoord0 * u_skinColor[5].zw;
     v_skinNear = skinNearAffine(pixel, u_skinColor);
     v_skinRed = skinRedAffine(pixel, u_skinColor);
+    v_skinAcross = skinAcrossAffine(pixel, u_skinColor);
+    v_skinUp = skinUpAffine(pixel, u_skinColor);
     v_strengths = suiteStrengths(clamp(u_adjustParams.xyz, 0.0, 1.0));
     // Radii are measured in pixels of the reference resolution u_size (its
     // shorter side against the frame's), so the look stays the same whatever

@@ -320,5 +320,33 @@ TEST(FaceDataThroughEngineTest, TheSuiteAloneReadsTheFaces) {
     EXPECT_GT(differingBytes(with, without), 1000u);
 }
 
+// Smoothing switched off for a frame and back on judges skin by the colours
+// of the frame it returns on, as a fresh engine does, not by those of the
+// frames before the pause (here the same face under cooler light).
+TEST(FaceDataThroughEngineTest, SmoothingThatComesBackJudgesTheSkinOfItsFrame) {
+    const Image warm = photo();
+    Image cool = warm;
+    for (size_t i = 0; i < cool.bgra.size(); i += 4) {
+        cool.bgra[i] = uint8_t(std::min(255, cool.bgra[i] * 3 / 2));  // blue
+        cool.bgra[i + 2] = uint8_t(cool.bgra[i + 2] * 3 / 4);         // red
+    }
+    const std::vector<EffectParam> on = {effect(LUMORA_EFFECT_SMOOTH, 1.0f), effect(LUMORA_EFFECT_TONE, 1.0f)};
+    const std::vector<EffectParam> off = {effect(LUMORA_EFFECT_SMOOTH, 0.0f), effect(LUMORA_EFFECT_TONE, 0.0f)};
+    Image expected;
+    {
+        START_ENGINE(fresh, uint16_t(warm.width), uint16_t(warm.height));
+        fresh.setFaces({photoFace(warm.width, warm.height)});
+        for (int i = 0; i < 3; ++i) expected = fresh.run(cool, on);
+    }
+    START_ENGINE(engine, uint16_t(warm.width), uint16_t(warm.height));
+    engine.setFaces({photoFace(warm.width, warm.height)});
+    for (int i = 0; i < 4; ++i) engine.run(warm, on);
+    engine.run(cool, off);
+    engine.run(cool, off);
+    Image back;
+    for (int i = 0; i < 3; ++i) back = engine.run(cool, on);
+    EXPECT_EQ(differingBytes(back, expected), 0u);
+}
+
 }  // namespace
 }  // namespace beauty_test

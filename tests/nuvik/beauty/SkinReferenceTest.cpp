@@ -124,7 +124,7 @@ TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
 
 TEST(SkinReferenceTest, ColoursAreFollowedOverFramesAndKeptAWhileWithoutFaces) {
     nuvik::SkinReference reference;
-    const nuvik::SkinPatch first{{{{0.8f, 0.6f, 0.5f}}}, 1, 100, 100, 50, {}};
+    const nuvik::SkinPatch first{{{{0.8f, 0.6f, 0.5f}}}, 1, 100, 100, 50, {}, {}};
     nuvik::SkinPatch next = first;
     next.colours[0] = {0.6f, 0.6f, 0.5f};
     next.x = 102;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ protected:
     }
 
     Image retouch(const FacePhoto& photo, std::array<float, 4> strengths, bgfx::TextureHandle table) {
+        return retouch(photo, strengths, table, skinUniform(photo));
+    }
+    Image retouch(const FacePhoto& photo, std::array<float, 4> strengths, bgfx::TextureHandle table,
+                  const std::vector<float>& skin) {
         return runPass("vs_simple_smooth_suite", "fs_simple_smooth_suite", photo.image,
                        {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}}, {{"s_texColor1", 1, table}},
-                       {{"u_skinColor", skinUniform(photo)}});
+                       {{"u_skinColor", skin}});
     }
 
     bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
@@ -71,14 +76,13 @@ bool groupPhotosPresent() {
 }
 
 // Every face gets skin on both cheeks, a face lit warm from one side and
-// blue from the other or painted included; on most faces lips, hair and the
-// background stay out. Both ways the suite judges skin: on the pixel alone
-// (tone alone) and with its neighbourhood's hue (a barely active smoothing,
-// which reads the taps and leaves the pixels).
+// blue from the other or painted included, while its lips, brows, eyes and
+// hair and the background stay out. Both ways the suite judges skin: on the
+// pixel alone (tone alone) and with its neighbourhood's hue (a barely active
+// smoothing, which reads the taps and leaves the pixels).
 TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
     const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
     for (const float smoothing : {0.0f, 1e-4f}) {
-        std::vector<double> lips, hair;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {smoothing, 1, 0, 0}, white);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
@@ -97,54 +101,50 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                 const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
                 EXPECT_GE(std::max(one, other), 0.6);
                 EXPECT_GE(std::min(one, other), 0.55);
-                lips.push_back(report(face.lips));
-                for (const Region* region : {&face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1]}) {
-                    report(*region);
+                for (const Region* region : {&face.lips, &face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1],
+                                             &face.hair}) {
+                    EXPECT_LE(report(*region), 0.2) << region->name;
                 }
-                hair.push_back(report(face.hair));
                 std::printf("%s\n", line.c_str());
             }
             for (const Region& region : photo.background) {
                 EXPECT_LE(meanSkin(photo.image, out, region), 0.2) << photo.name << " " << region.name;
             }
         }
-        if (groupPhotosPresent()) {
-            EXPECT_LE(median(lips), 0.2);
-            EXPECT_LE(median(hair), 0.2);
-        }
     }
 }
 
 // Each face's cheeks are lifted alike (by its better lit cheek), and what is
-// not skin near no face stays.
+// not skin (hair, lips, the background) stays.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
         const auto lift = [&](const Region& region) { return meanGreen(out, region) - meanGreen(photo.image, region); };
         std::vector<double> lifts;
-        double hairLift = 0, backgroundLift = 0;
+        double hairLift = 0, lipsLift = 0, backgroundLift = 0;
         for (const PhotoFace& face : photo.faces) {
             lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
             hairLift = std::max(hairLift, lift(face.hair));
+            lipsLift = std::max(lipsLift, lift(face.lips));
         }
         for (const Region& region : photo.background) {
             backgroundLift = std::max(backgroundLift, lift(region));
         }
         const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
-        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, background at most %.1f\n",
-                    photo.name.c_str(), *low, *high, hairLift, backgroundLift);
+        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f\n",
+                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
-        EXPECT_LE(backgroundLift, 0.25 * *low) << photo.name;
+        for (const double other : {hairLift, lipsLift, backgroundLift}) EXPECT_LE(other, 0.25 * *low) << photo.name;
     }
 }
 
-// Smoothing takes the cheeks' fine texture while the eyes and the lips'
-// outline keep theirs on every face, and the nose and the hair beside the
-// face on most. Held on every face: the eyes keep 95 % of their gradient,
-// the lips' outline 90 % at 0.5 (80 % at 1.0), no cheek gains texture. Aimed
-// at and printed where not yet held: the cheek's texture at most 85 % (most
-// faces 75 %) at 0.5, the nose at least 90 % at 0.5 and 85 % at 1.0 on
-// every face; the faces that miss them are listed.
+// Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
+// and the hair beside the face keep theirs on every face, and the nose on
+// most. Held on every face: the eyes keep 95 % of their gradient, the lips'
+// outline 90 % at 0.5 (80 % at 1.0), the hair 95 % of its fine texture, no
+// cheek gains texture. Aimed at and printed where not yet held: the cheek's
+// texture at most 85 % (most faces 75 %) at 0.5, the nose at least 90 % at
+// 0.5 and 85 % at 1.0 on every face; the faces that miss them are listed.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     const struct {
         float smoothing;
@@ -156,7 +156,7 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         double nose;
     } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.85, 0.9, 0.85, 0.9}, {1.0f, "smooth-1.0", 0.8, 0.85, 0.85, 1.0, 0.85}};
     for (const auto& c : cases) {
-        std::vector<double> textures, noses, hairs;
+        std::vector<double> textures, noses;
         std::string missed;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {c.smoothing, 0, 0, 0}, table_);
@@ -172,13 +172,14 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 }
                 textures.push_back(texture);
                 noses.push_back(kept(face.nose));
-                hairs.push_back(fineTexture(out, face.hair) / fineTexture(photo.image, face.hair));
+                const double hair = fineTexture(out, face.hair) / fineTexture(photo.image, face.hair);
                 std::printf("%-16s smoothing %.1f: cheek texture %.2f nose %.2f lips %.2f eyes %.2f %.2f hair %.2f\n",
                             face.name.c_str(), c.smoothing, texture, noses.back(), kept(face.lipsOutline),
-                            kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hairs.back());
+                            kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hair);
                 EXPECT_GE(kept(face.lipsOutline), c.lips);
                 EXPECT_GE(kept(face.eyeBoxes[0]), 0.95);
                 EXPECT_GE(kept(face.eyeBoxes[1]), 0.95);
+                EXPECT_GE(hair, 0.95);
                 EXPECT_LT(texture, 1.0);
                 if (texture > c.texture || noses.back() < c.nose) missed += " " + face.name;
             }
@@ -188,8 +189,53 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         if (groupPhotosPresent()) {
             EXPECT_LE(median(textures), c.textureMost);
             EXPECT_GE(median(noses), c.noseMost);
-            EXPECT_GE(median(hairs), 0.95);
         }
+    }
+}
+
+// Tracker noise of half a pixel on every landmark, fresh on every frame of a
+// short video of a still photograph, with the skin followed over frames as
+// the engine follows it: the outline, the features and the skin's colour
+// move by little, so the picture does not swim (at most a thousandth of its
+// values change by more than 3 levels from frame to frame at full
+// smoothing and tone). Prints the largest single change.
+TEST_F(SuiteOnEveryFaceTest, LandmarkNoiseMovesTheSkinSmoothly) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (const FacePhoto& photo : facePhotos()) {
+        nuvik::SkinReference reference;
+        std::vector<std::array<detector::PointPair, 95>> jittered(photo.faces.size());
+        Image last;
+        int largest = 0;
+        size_t visible = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            std::vector<nuvik::SkinFace> faces = photo.skinFaces();
+            for (size_t k = 0; k < faces.size(); ++k) {
+                for (int i = 0; i < 95; ++i) {
+                    jittered[k][size_t(i)][0] = faces[k].points[i][0] + noise(random);
+                    jittered[k][size_t(i)][1] = faces[k].points[i][1] + noise(random);
+                }
+                faces[k].points = jittered[k].data();
+            }
+            std::vector<nuvik::SkinPatch> skin;
+            nuvik::measureSkin(photo.image.bgra.data(), photo.image.width, photo.image.height,
+                               photo.image.width * 4u, 2, faces, skin);
+            reference.update(skin);
+            const auto uniform = reference.uniform(photo.image.width, photo.image.height);
+            const Image out = retouch(photo, {1, 1, 0, 0}, table_, {uniform.begin(), uniform.end()});
+            if (frame >= 2) {
+                for (size_t i = 0; i < out.bgra.size(); ++i) {
+                    const int step = std::abs(int(out.bgra[i]) - int(last.bgra[i]));
+                    largest = std::max(largest, step);
+                    visible += step > 3;
+                }
+            }
+            last = out;
+        }
+        std::printf("%-10s half a pixel of landmark noise: largest change between frames %d levels, %zu values "
+                    "above 3 levels in 4 frames\n",
+                    photo.name.c_str(), largest, visible);
+        EXPECT_LE(double(visible) / 4, 0.001 * double(photo.image.bgra.size())) << photo.name;
     }
 }
 
