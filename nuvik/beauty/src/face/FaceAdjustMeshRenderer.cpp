@@ -244,16 +244,20 @@ void FaceAdjustMeshRenderer::render() {
 // The solve runs only inside the faces' quads. The rest of the frame is its
 // input unchanged: the layer copies the whole input into the target before
 // the view draws (a plain copy of memory, far cheaper than a pass over the
-// frame), with the view's clear off as for the frame-buffer-fetch passes, so
-// the quads land on the copy. Without the program the frame passes through.
+// frame), so the quads land on the copy. The view must not clear: the pass
+// takes the first of the reshaping's own views, free in its library frame,
+// and leaves the effects' view as it is. Without the program the frame
+// passes through.
 void FaceAdjustMeshRenderer::drawOwnPass() {
     const fusion::FrameBuffer* input = inputs_.empty() ? nullptr : inputs_.front();
     if (!bgfx::isValid(getProgram()) || input == nullptr || output_ == nullptr) {
         passThrough();
         return;
     }
-    bgfx::setViewClear(view(), BGFX_CLEAR_NONE, 0, 1.0f, 0);
-    bgfx::blit(view(), output_->getTexture(0), 0, 0, input->getTexture(0), 0, 0,
+    const bgfx::ViewId own = fusion::kFirstDisplacementMapView;
+    setView(own);
+    bgfx::setViewClear(own, BGFX_CLEAR_NONE, 0, 1.0f, 0);
+    bgfx::blit(own, output_->getTexture(0), 0, 0, input->getTexture(0), 0, 0,
                std::min(input->width(), output_->width()), std::min(input->height(), output_->height()));
     draw();
 }
