@@ -87,23 +87,30 @@ void main()
     cropOrigin = (u_srcSize.xy - u_cropSize.xy) * 0.5;
     vec2 q = (v_texcoord0 * u_srcSize.xy - cropOrigin) / u_cropSize.xy;
 
-    // How much the faces may move this pixel: 1 near a face's box, fading to 0
-    // at kReach face widths; and the largest move allowed here.
-    float weight = 0.0;
-    float largest = 0.0;
-    int faces = min(int(u_vType.y + 0.5), 16);
-    for (int i = 0; i < faces; ++i) {
-        vec4 box = u_faceRegion[2 * i];
-        float width = u_faceRegion[2 * i + 1].x;
-        float gap = length(max(abs(q - box.xy) - box.zw, 0.0));
-        float w = 1.0 - smoothstep(0.6 * width, kReach * width, gap);
-        weight = max(weight, w);
-        largest = max(largest, w * kMaxShift * width);
-    }
+    // Where the map holds no displacement nothing moves: the solve's first
+    // step would stay at q, and so would every later one. Most of a face's
+    // neighbourhood is such, so it costs one map read there.
+    vec2 d = displacement(q);
     vec2 source = q;
-    if (weight > 0.0) {
-        for (int k = 0; k < kSteps; ++k) {
-            vec2 d = weight * displacement(source);
+    if (d != vec2(0.0)) {
+        // How much the faces may move this pixel: 1 near a face's box, fading
+        // to 0 at kReach face widths; and the largest move allowed here.
+        float weight = 0.0;
+        float largest = 0.0;
+        int faces = min(int(u_vType.y + 0.5), 16);
+        for (int i = 0; i < faces; ++i) {
+            vec4 box = u_faceRegion[2 * i];
+            float width = u_faceRegion[2 * i + 1].x;
+            float gap = length(max(abs(q - box.xy) - box.zw, 0.0));
+            float w = 1.0 - smoothstep(0.6 * width, kReach * width, gap);
+            weight = max(weight, w);
+            largest = max(largest, w * kMaxShift * width);
+        }
+        for (int k = 0; k < kSteps && weight > 0.0; ++k) {
+            if (k > 0) {
+                d = displacement(source);
+            }
+            d *= weight;
             float size = length(d);
             source = q - (size > largest ? d * (largest / size) : d);
         }
