@@ -233,7 +233,17 @@ void FaceAdjustMeshRenderer::render() {
     }
     const int32_t mode = 2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0);
     setFaceRegions();
-    boundMap(displacementMap_);
+    // A single slider or item on a single face stays well clear of a fold
+    // (each warp's gains see to that): only warps that meet need the bound.
+    const auto active = [](float v) { return std::fabs(double(v)) > kActive; };
+    const auto warps = std::count_if(itemStrengths_, itemStrengths_ + kItemCount, active) +
+                       std::count_if(reshapeParams_.begin(), reshapeParams_.end(),
+                                     [&](const auto& entry) { return active(entry.second); });
+    if (faceRegionCount_ > 1 || warps > 1) {
+        boundMap(displacementMap_);
+    } else {
+        boundedMap_ = displacementMap_;
+    }
     // The map passes and the bound's, in views of their own, run in one
     // library frame.
     bgfx::frame(false);
