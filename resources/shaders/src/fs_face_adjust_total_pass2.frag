@@ -88,32 +88,34 @@ void main()
     vec2 q = (v_texcoord0 * u_srcSize.xy - cropOrigin) / u_cropSize.xy;
 
     // Where the map holds no displacement nothing moves: the solve's first
-    // step would stay at q, and so would every later one. Most of a face's
-    // neighbourhood is such, so it costs one map read there.
+    // step would stay at q, and so would every later one, and the copy under
+    // the quads already shows the pixel. Much of a face's neighbourhood is
+    // such, so it costs one map read there.
     vec2 d = displacement(q);
+    if (d == vec2(0.0)) {
+        discard;
+    }
     vec2 source = q;
-    if (d != vec2(0.0)) {
-        // How much the faces may move this pixel: 1 near a face's box, fading
-        // to 0 at kReach face widths; and the largest move allowed here.
-        float weight = 0.0;
-        float largest = 0.0;
-        int faces = min(int(u_vType.y + 0.5), 16);
-        for (int i = 0; i < faces; ++i) {
-            vec4 box = u_faceRegion[2 * i];
-            float width = u_faceRegion[2 * i + 1].x;
-            float gap = length(max(abs(q - box.xy) - box.zw, 0.0));
-            float w = 1.0 - smoothstep(0.6 * width, kReach * width, gap);
-            weight = max(weight, w);
-            largest = max(largest, w * kMaxShift * width);
+    // How much the faces may move this pixel: 1 near a face's box, fading
+    // to 0 at kReach face widths; and the largest move allowed here.
+    float weight = 0.0;
+    float largest = 0.0;
+    int faces = min(int(u_vType.y + 0.5), 16);
+    for (int i = 0; i < faces; ++i) {
+        vec4 box = u_faceRegion[2 * i];
+        float width = u_faceRegion[2 * i + 1].x;
+        float gap = length(max(abs(q - box.xy) - box.zw, 0.0));
+        float w = 1.0 - smoothstep(0.6 * width, kReach * width, gap);
+        weight = max(weight, w);
+        largest = max(largest, w * kMaxShift * width);
+    }
+    for (int k = 0; k < kSteps && weight > 0.0; ++k) {
+        if (k > 0) {
+            d = displacement(source);
         }
-        for (int k = 0; k < kSteps && weight > 0.0; ++k) {
-            if (k > 0) {
-                d = displacement(source);
-            }
-            d *= weight;
-            float size = length(d);
-            source = q - (size > largest ? d * (largest / size) : d);
-        }
+        d *= weight;
+        float size = length(d);
+        source = q - (size > largest ? d * (largest / size) : d);
     }
     // The frame is never read beyond its edge pixels.
     vec2 halfTexel = 0.5 / vec2(textureSize(s_texColor, 0));
