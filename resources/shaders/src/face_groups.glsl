@@ -41,16 +41,6 @@ vec4 faceGroup(int face)
     return group;
 }
 
-// Whether group holds the faces from `from` on.
-bool holdsFaces(vec4 group, int from)
-{
-    bool holds = true;
-    for (int i = from; i < faceCount(); ++i) {
-        holds = holds && overlaps(group, faceRect(i));
-    }
-    return holds;
-}
-
 // A vertex of the rectangle (frame fractions, y down with the rows) at
 // corner (0 or 1 on each axis).
 void emitCorner(vec4 rect, vec2 corner)

@@ -1,5 +1,6 @@
-// Reshape sliders, one face: adds the face's displacement, times the face's
-// weight, to the slider map (see displacement_map.glsl). Displacements move
+// Reshape sliders, one face: the face's displacement, times the face's
+// weight, which the pass's blending adds to the map so far (see
+// displacement_map.glsl). Displacements move
 // image content: the content at crop point p is drawn at p + d(p). Every
 // change is a smooth local warp (a shift or a scaling inside a radius, fading
 // out with bump()), sized by the face's own measures and laid along the face's
@@ -8,8 +9,8 @@
 // features it does not name nearly still; the gains keep each warp's slope
 // well below 1, so the sum stays free of folds.
 //
-// u_param1.x: 0 on the frame's first slider pass (s_texColor is then
-//   undefined and ignored), 1 on later ones (s_texColor is the map so far);
+// u_param1.x: 0 on the frame's first slider pass, 1 on later ones (the
+//   blending adds the passes up, so the map so far is not read);
 //   y: the face's weight, 1 while it is tracked, fading to 0 after it is lost.
 // u_param2: sin and cos of the eye line's angle (radians, image axes, y down),
 //   then the map's width and height.
@@ -18,7 +19,6 @@
 //   in reshape_slots.glsl.
 in vec2 v_texcoord0;
 out vec4 o_color;
-uniform sampler2D s_texColor;
 uniform vec4 u_param1;
 uniform vec4 u_param2;
 uniform vec4 u_param3;
@@ -76,7 +76,6 @@ float segmentDistance(vec2 a, vec2 b)
 void main()
 {
     p = mapTexelToCrop(v_texcoord0, u_param2.zw);
-    vec2 previous = u_param1.x > 0.5 ? decodeDisplacement(texture(s_texColor, v_texcoord0)) : vec2(0.0);
     float face = posV(kPosFaceWidth);
     e = vec2(u_param2.y, u_param2.x);
     n = vec2(-e.y, e.x);
@@ -84,10 +83,10 @@ void main()
     vec2 eyeB = posV2(kPosEyeBCentre);
     vec2 mouth = posV2(kPosMouthCentre);
     // Every warp below reaches less than a face width from the face's centre
-    // (between the eyes and the chin): texels beyond keep the map as it is.
+    // (between the eyes and the chin): texels beyond add nothing.
     vec2 centre = mix(0.5 * (eyeA + eyeB), mouth, 0.5);
     if (length(p - centre) > kSliderReach * face) {
-        o_color = encodeDisplacement(previous);
+        o_color = vec4(0.0);
         return;
     }
 
@@ -155,5 +154,5 @@ void main()
     d += n * (0.03 * face * mouthHeight)
        * bumpAxes(mouth, 0.8 * mouthWidth, 0.9 * noseToMouth, 0.8 * mouthWidth);
 
-    o_color = encodeDisplacement(previous + u_param1.y * d);
+    o_color = encodeDisplacement(u_param1.y * d);
 }

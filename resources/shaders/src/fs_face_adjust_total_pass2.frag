@@ -87,8 +87,17 @@ void main()
     cropOrigin = (u_srcSize.xy - u_cropSize.xy) * 0.5;
     vec2 q = (v_texcoord0 * u_srcSize.xy - cropOrigin) / u_cropSize.xy;
 
-    // How much the faces may move this pixel: 1 near a face's box, fading to 0
-    // at kReach face widths; and the largest move allowed here.
+    // Where the map holds no displacement nothing moves: the solve's first
+    // step would stay at q, and so would every later one, and the copy under
+    // the quads already shows the pixel. Much of a face's neighbourhood is
+    // such, so it costs one map read there.
+    vec2 d = displacement(q);
+    if (d == vec2(0.0)) {
+        discard;
+    }
+    vec2 source = q;
+    // How much the faces may move this pixel: 1 near a face's box, fading
+    // to 0 at kReach face widths; and the largest move allowed here.
     float weight = 0.0;
     float largest = 0.0;
     int faces = min(int(u_vType.y + 0.5), 16);
@@ -100,13 +109,13 @@ void main()
         weight = max(weight, w);
         largest = max(largest, w * kMaxShift * width);
     }
-    vec2 source = q;
-    if (weight > 0.0) {
-        for (int k = 0; k < kSteps; ++k) {
-            vec2 d = weight * displacement(source);
-            float size = length(d);
-            source = q - (size > largest ? d * (largest / size) : d);
+    for (int k = 0; k < kSteps && weight > 0.0; ++k) {
+        if (k > 0) {
+            d = displacement(source);
         }
+        d *= weight;
+        float size = length(d);
+        source = q - (size > largest ? d * (largest / size) : d);
     }
     // The frame is never read beyond its edge pixels.
     vec2 halfTexel = 0.5 / vec2(textureSize(s_texColor, 0));

@@ -1,13 +1,12 @@
-// Mesh items, one batch on one face: adds the batch's distortions to the item
-// map (see displacement_map.glsl; content at crop point p is drawn at
+// Mesh items, one batch on one face: the batch's distortions, which the
+// pass's blending adds to the map so far (see displacement_map.glsl; content at crop point p is drawn at
 // p + d(p)). Each distortion acts within its radius and fades out smoothly.
 //
 // u_param[0]: height over width of the detection image, the face's roll
 //   (radians, 0 upright, growing clockwise on screen), the turn of yaw and of
 //   pitch (radians, clamped; the radius already carries them).
-// u_param[1]: x 0 on the frame's first item pass when no slider pass ran
-//   (s_texColor is then undefined and ignored), 1 when s_texColor is the map
-//   so far (the first item pass starts from the slider map); y, z the map size (65); w the bump's exponent (2).
+// u_param[1]: x 0 on the frame's first map pass, 1 on later ones (the map so
+//   far is not read); y, z the map size; w the bump's exponent (2).
 // u_itemCount.x: records in u_item.
 // u_item: records of two vec4: (kind, strength, centre x, y in clip
 //   coordinates of the detection image, y down) and (radius as a fraction of
@@ -18,7 +17,6 @@
 //   Strength 0 to 1 is neutral to full.
 in vec2 v_texcoord0;
 out vec4 o_color;
-uniform sampler2D s_texColor;
 uniform vec4 u_param[2];
 uniform vec4 u_itemCount;
 uniform vec4 u_item[200];
@@ -35,7 +33,7 @@ const float kScale = 0.45;
 void main()
 {
     vec2 p = mapTexelToCrop(v_texcoord0, u_param[1].yz);
-    vec2 d = u_param[1].x > 0.5 ? decodeDisplacement(texture(s_texColor, v_texcoord0)) : vec2(0.0);
+    vec2 d = vec2(0.0);
 
     // Clip coordinates of the detection image to crop fractions.
     float aspect = u_param[0].x;

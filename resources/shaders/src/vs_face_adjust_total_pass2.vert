@@ -1,8 +1,7 @@
 // Vertex stage of the face reshaping's frame pass: one quad per group of
 // faces whose rectangles (face_groups.glsl) overlap, over the group's
-// rectangle; the rest of the frame is copied in the same view frame
-// (vs_face_adjust_total_copy.vert), so only the faces' neighbourhoods pay for
-// the fragment stage's solve. The quad of a face that is not the first of
+// rectangle, drawn over a copy of the whole input, so only the faces'
+// neighbourhoods pay for the fragment stage's solve (and no pixel pays twice). The quad of a face that is not the first of
 // its group, or beyond u_vType.y, collapses to a point.
 //
 // a_position: the quad's corner, 0 or 1 on each axis.

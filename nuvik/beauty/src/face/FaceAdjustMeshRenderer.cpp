@@ -6,6 +6,7 @@
 #include "nuvik/base/src/log/FailureLog.h"
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "nuvik/beauty/src/face/DisplacementMapPass.h"
 #include "nuvik/beauty/src/face/ReshapeSlots.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
@@ -45,13 +46,11 @@ float neutralIfNotANumber(float value, const char* what, int32_t id) {
 FaceAdjustMeshRenderer::FaceAdjustMeshRenderer(fusion::FusionEngine* engine, const std::string& name)
     : fusion::SimpleRenderer(engine, name, "vs_face_adjust_total_pass2", "fs_face_adjust_total_pass2",
                              fusion::kEffectsView),
-      adjustRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "adjust", "vs_face_adjust_total_pass1",
+      adjustRenderer_(std::make_shared<DisplacementMapPass>(engine, "adjust", "vs_face_adjust_total_pass1",
                                                                "fs_face_adjust_total_pass1",
                                                                fusion::kFirstDisplacementMapView)),
-      meshRenderer_(std::make_shared<fusion::SimpleRenderer>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
-                                                             fusion::kFirstDisplacementMapView)),
-      frameCopy_(std::make_shared<fusion::SimpleRenderer>(engine, "frameCopy", "vs_face_adjust_total_copy",
-                                                          "fs_simple", fusion::kEffectsView)) {
+      meshRenderer_(std::make_shared<DisplacementMapPass>(engine, "mesh", "vs_face_mesh_v3", "fs_face_mesh_v3",
+                                                             fusion::kFirstDisplacementMapView)) {
     regionLayout_.begin(bgfx::RendererType::Noop)
         .add(bgfx::Attrib::Position, 2, bgfx::AttribType::Float, false, false)
         .add(bgfx::Attrib::TexCoord0, 2, bgfx::AttribType::Float, false, false)
@@ -107,13 +106,9 @@ bool FaceAdjustMeshRenderer::init() {
     fusion::SimpleRenderer::init();
     adjustRenderer_->init();
     meshRenderer_->init();
-    frameCopy_->init();
     setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_, sizeof(regionIndices_), 0, 0);
-    // The copy's four strips take the first four quads.
-    frameCopy_->setVertices(regionVertices_, sizeof(regionVertices_), regionLayout_, regionIndices_,
-                            4 * 6 * sizeof(uint16_t), 0, 0);
-    for (int i = 0; i < 4; ++i) {
-        (i < 2 ? adjustMaps_ : meshMaps_).push_back(acquireDisplacementMap());
+    if (displacementMap_ == nullptr) {
+        displacementMap_ = acquireDisplacementMap();
     }
     initBound();
     loadMeshItems();
@@ -140,13 +135,10 @@ void FaceAdjustMeshRenderer::release() {
     batchesStale_ = true;
     adjustRenderer_->release();
     meshRenderer_->release();
-    frameCopy_->release();
     releaseBound();
-    for (auto* maps : {&adjustMaps_, &meshMaps_}) {
-        for (fusion::FrameBuffer* map : *maps) {
-            map->release();
-        }
-        maps->clear();
+    if (displacementMap_ != nullptr) {
+        displacementMap_->release();
+        displacementMap_ = nullptr;
     }
     imageSize_ = {0.0f, 0.0f};
     // Persons and faces left here would warp their old places when the
@@ -162,14 +154,6 @@ void FaceAdjustMeshRenderer::forgetFaces() {
     frameWeights_.clear();
     meshEntries_.clear();
     faceRegionCount_ = 0;
-}
-
-fusion::FrameBuffer* FaceAdjustMeshRenderer::adjustMap() const {
-    return adjustMaps_.empty() ? nullptr : adjustMaps_[adjustPassCount_ % 2];
-}
-
-fusion::FrameBuffer* FaceAdjustMeshRenderer::meshMap() const {
-    return meshMaps_.empty() ? nullptr : meshMaps_[meshPassCount_ % 2];
 }
 
 void FaceAdjustMeshRenderer::render() {
@@ -210,7 +194,7 @@ void FaceAdjustMeshRenderer::render() {
     }
     // No face, nothing to do, or no detection image yet (the crop would divide by 0).
     if (frameFaces_.empty() || !(hasItems || hasSliders) || !(width > 0.0f && height > 0.0f) ||
-        adjustMaps_.size() < 2 || meshMaps_.size() < 2) {
+        displacementMap_ == nullptr) {
         drawEnabled_ = false;
         fusion::SimpleRenderer::render();
         return;
@@ -221,9 +205,11 @@ void FaceAdjustMeshRenderer::render() {
 
     adjustPassCount_ = 0;
     meshPassCount_ = 0;
-    mapPasses_.clear();
-    std::fill(std::begin(mapHolds_), std::end(mapHolds_), -1);
     resetComposedRect();
+    // The slider and item passes add into the map in one view, cleared first.
+    const bgfx::ViewId sumView = fusion::kFirstDisplacementMapView;
+    bgfx::setViewClear(sumView, BGFX_CLEAR_COLOR, 0, 1.0f, 0);
+    bgfx::touch(sumView);
     if (hasSliders) {
         for (size_t i = 0; i < frameFaces_.size(); ++i) {
             const FaceAnalyzingManager& face = *frameFaces_[i];
@@ -231,8 +217,7 @@ void FaceAdjustMeshRenderer::render() {
                 continue;
             }
             computeShapeParams(face, frameWeights_[i]);
-            const int32_t from = adjustPassCount_ % 2;
-            drawMapPass(*adjustRenderer_, adjustMaps_[from], adjustPassCount_ == 0, adjustMaps_[1 - from], sliderRect_);
+            drawMapPass(*adjustRenderer_, sumView, nullptr, displacementMap_, sliderRect_);
             extendComposedRect(sliderRect_);
             ++adjustPassCount_;
         }
@@ -242,118 +227,91 @@ void FaceAdjustMeshRenderer::render() {
             continue;
         }
         prepareMeshPass(*entry.batch, *entry.feature, entry.weight);
-        // The items add to the sliders' map: the frame pass reads one map.
-        const int32_t from = meshPassCount_ % 2;
-        const bool onSliders = meshPassCount_ == 0 && adjustPassCount_ > 0;
-        drawMapPass(*meshRenderer_, onSliders ? adjustMap() : meshMaps_[from], meshPassCount_ == 0 && !onSliders,
-                    meshMaps_[1 - from], meshRect_);
+        drawMapPass(*meshRenderer_, sumView, nullptr, displacementMap_, meshRect_);
         extendComposedRect(meshRect_);
         ++meshPassCount_;
     }
     const int32_t mode = 2 * int32_t(meshPassCount_ > 0) + int32_t(adjustPassCount_ > 0);
     setFaceRegions();
-    boundMap((mode & 2) != 0 ? meshMap() : adjustMap());
-    // The map passes and the bound, each in its own view, run in one library
-    // frame.
+    // A single slider or item on a single face stays well clear of a fold
+    // (each warp's gains see to that): only warps that meet need the bound.
+    const auto active = [](float v) { return std::fabs(double(v)) > kActive; };
+    const auto warps = std::count_if(itemStrengths_, itemStrengths_ + kItemCount, active) +
+                       std::count_if(reshapeParams_.begin(), reshapeParams_.end(),
+                                     [&](const auto& entry) { return active(entry.second); });
+    if (faceRegionCount_ > 1 || warps > 1) {
+        boundMap(displacementMap_);
+    } else {
+        boundedMap_ = displacementMap_;
+    }
+    // The map passes and the bound's, in views of their own, run in one
+    // library frame.
     bgfx::frame(false);
     setOwnPassUniforms(mode);
     drawOwnPass();
 }
 
-// The solve runs only inside the faces' quads: the copy and the quads go to
-// one view frame, so the target is cleared once and the quads land on the
-// copy. Without either program the frame passes through.
+// The solve runs only inside the faces' quads. The rest of the frame is its
+// input unchanged: the layer copies the whole input into the target before
+// the view draws (a plain copy of memory, far cheaper than a pass over the
+// frame), so the quads land on the copy. The view must not clear: the pass
+// takes the first of the reshaping's own views, free in its library frame,
+// and leaves the effects' view as it is. Without the program the frame
+// passes through.
 void FaceAdjustMeshRenderer::drawOwnPass() {
-    if (!bgfx::isValid(getProgram()) || !bgfx::isValid(frameCopy_->getProgram())) {
+    const fusion::FrameBuffer* input = inputs_.empty() ? nullptr : inputs_.front();
+    if (!bgfx::isValid(getProgram()) || input == nullptr || output_ == nullptr) {
         passThrough();
         return;
     }
-    frameCopy_->setInputs(inputs_);
-    frameCopy_->setOutput(output_);
-    frameCopy_->submitDraw();
-    frameCopy_->setOutput(nullptr);
+    const bgfx::ViewId own = fusion::kFirstDisplacementMapView;
+    setView(own);
+    bgfx::setViewClear(own, BGFX_CLEAR_NONE, 0, 1.0f, 0);
+    bgfx::blit(own, output_->getTexture(0), 0, 0, input->getTexture(0), 0, 0,
+               std::min(input->width(), output_->width()), std::min(input->height(), output_->height()));
     draw();
 }
 
 // A map pass draws only over the texels it can change (rect, crop
-// fractions, and one texel more). The rest of its target must hold what the
-// map so far (from) holds: the frame's first pass clears its target to no
-// displacement (from is then not read); a target not yet written in this frame takes a copy of from;
-// otherwise the target lacks only what the passes since its last one drew,
-// and those texels are copied. Each pass has a view of its own, its copies
-// and clear running before its draw, so the passes of a frame are submitted
-// together and run in their order (a library frame between them only when
-// the views run out). Texel k lies at crop fraction k / (kMapSize - 1).
-void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first,
+// fractions, and one texel more); the view's clear gives the rest. Texel k
+// lies at crop fraction k / (kMapSize - 1).
+void FaceAdjustMeshRenderer::drawMapPass(fusion::SimpleRenderer& pass, bgfx::ViewId view, fusion::FrameBuffer* from,
                                          fusion::FrameBuffer* to, const float rect[4]) {
     const float n = float(kMapSize);
     const auto texel = [n](float crop, float texels) {
-        return uint16_t(std::min(std::max(std::floor(crop * (n - 1.0f) + 0.5f + texels), 0.0f), n));
+        return std::min(std::max(std::floor(crop * (n - 1.0f) + 0.5f + texels), 0.0f), n);
     };
-    MapRect drawn;
-    drawn.x0 = texel(rect[0], -1.0f), drawn.x1 = std::max(texel(rect[2], 2.0f), drawn.x0);
-    drawn.y0 = texel(rect[1], -1.0f), drawn.y1 = std::max(texel(rect[3], 2.0f), drawn.y0);
-    const int32_t index = int32_t(mapPasses_.size());
-    int32_t& holds = mapHolds_[mapSlot(to)];
-    const uint32_t slot = uint32_t(index) % fusion::kDisplacementMapViewCount;
-    if (index > 0 && slot == 0) {
-        bgfx::frame(false);
-    }
-    const auto view = bgfx::ViewId(fusion::kFirstDisplacementMapView + slot);
-    bgfx::setViewClear(view, first ? BGFX_CLEAR_COLOR : BGFX_CLEAR_NONE, 0, 1.0f, 0);
-    if (!first && holds < 0) {
-        bgfx::blit(view, to->getTexture(0), 0, 0, from->getTexture(0), 0, 0, kMapSize, kMapSize);
-    } else if (!first) {
-        for (int32_t k = holds + 1; k < index; ++k) {
-            const MapRect& r = mapPasses_[size_t(k)];
-            if (r.x1 > r.x0 && r.y1 > r.y0) {
-                bgfx::blit(view, to->getTexture(0), r.x0, r.y0, from->getTexture(0), r.x0, r.y0,
-                           uint16_t(r.x1 - r.x0), uint16_t(r.y1 - r.y0));
-            }
-        }
-    }
-    mapPasses_.push_back(drawn);
-    holds = index;
+    const float x0 = texel(rect[0], -1.0f), x1 = std::max(texel(rect[2], 2.0f), x0);
+    const float y0 = texel(rect[1], -1.0f), y1 = std::max(texel(rect[3], 2.0f), y0);
     // The full-map rectangle (clip -1..1, texture y down) onto the drawn texels.
-    const float u0 = drawn.x0 / n, u1 = drawn.x1 / n, v0 = drawn.y0 / n, v1 = drawn.y1 / n;
+    const float u0 = x0 / n, u1 = x1 / n, v0 = y0 / n, v1 = y1 / n;
     const float model[16] = {u1 - u0, 0, 0, 0, 0, v1 - v0, 0, 0, 0, 0, 1, 0, u0 + u1 - 1.0f, 1.0f - v0 - v1, 0, 1};
     pass.setView(view);
     pass.setModel(model);
-    pass.setInput(from);
+    if (from != nullptr) {
+        pass.setInput(from);
+    } else {
+        pass.setInputs({});
+    }
     pass.setOutput(to);
     pass.submitDraw();
 }
 
-int32_t FaceAdjustMeshRenderer::mapSlot(const fusion::FrameBuffer* map) const {
-    int32_t slot = 0;
-    for (const auto* maps : {&adjustMaps_, &meshMaps_, &boundMaps_}) {
-        for (const fusion::FrameBuffer* m : *maps) {
-            if (m == map) {
-                return slot;
-            }
-            ++slot;
-        }
-    }
-    return slot;
-}
-
 void FaceAdjustMeshRenderer::setOwnPassUniforms(int32_t mode) {
-    for (fusion::SimpleRenderer* pass : {static_cast<fusion::SimpleRenderer*>(this), frameCopy_.get()}) {
-        pass->setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
-        pass->setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
-        pass->setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
-        pass->setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
-    }
+    setVec4("u_vType", float(mode), float(faceRegionCount_), 0.0f, 0.0f);
+    setFloatArray("u_faceRegion", faceRegions_, kMaxFaceRegions * kFaceRegionFloats);
+    setVec4("u_srcSize", imageSize_.x, imageSize_.y, 0.0f, 0.0f);
+    setVec4("u_cropSize", cropRect_[2], cropRect_[3], 0.0f, 0.0f);
     setVec4("u_texMapSize", float(kMapSize), float(kMapSize), 0.0f, 0.0f);
     setVec4("u_boundFix", boundFix_, 0.0f, 0.0f, 0.0f);
     const float w = output_ ? float(output_->width()) : 0.0f;
     const float h = output_ ? float(output_->height()) : 0.0f;
     const float s = kStepReference / std::max(std::max(w, h), 1.0f);
     setVec4("u_stepSize", 1.0f / (w * s), 1.0f / (h * s), 0.0f, 0.0f);
-    // The pass reads the current map (the item map once items ran), bounded.
-    const bool items = (mode & 2) != 0;
-    setTexture("s_texColor1", fusion::TextureRef((items ? adjustMap() : boundedMap_)->getTexture(0), 0, 0), 1);
-    setTexture("s_texColor2", fusion::TextureRef((items ? boundedMap_ : meshMap())->getTexture(0), 0, 0), 2);
+    // Sliders and items share one map, bounded: it stands for both.
+    const fusion::TextureRef map(boundedMap_->getTexture(0), 0, 0);
+    setTexture("s_texColor1", map, 1);
+    setTexture("s_texColor2", map, 2);
 }
 
 void FaceAdjustMeshRenderer::setFaceRegions() {

@@ -1,11 +1,11 @@
 // FaceAdjustMeshRenderer: the chain's face reshaping, its last beauty member.
 // Per frame it draws what the reshape sliders ask for each face ("adjust", one
 // pass per face) and what the mesh items ask for ("mesh", one pass per batch
-// of up to 30 distortions) into 257x257 displacement maps (two half floats a
-// texel) over a square crop of the image, each pass drawing and copying only
-// the texels it changes, then draws the frame through one quad per group of
-// nearby faces whose fragment stage reads the last map for every pixel, the
-// rest of the frame a plain copy. The maps are fine enough
+// of up to 30 distortions), all adding into one 257x257 displacement map (two
+// half floats a texel) over a square crop of the image, each pass drawing only
+// the texels it changes (DisplacementMapPass.h), then draws the frame through one quad per group of
+// nearby faces whose fragment stage reads the last map for every pixel, over
+// a copy of the whole input. The maps are fine enough
 // (7.5 pixels a texel on a 1920-pixel frame) that an eye spans several texels
 // on any face worth reshaping. It keeps its own history of persons, so a face
 // that leaves the frame fades out over a few frames, sliders and items alike.
@@ -72,11 +72,9 @@ public:
     const SliderMap& reshapeParams() const { return reshapeParams_; }
     const float* itemStrengths() const { return itemStrengths_; }
     const std::vector<std::shared_ptr<FaceInfoOfPeople>>& people() const { return people_; }
-    // The maps written last in this frame's passes (valid after render).
-    fusion::FrameBuffer* adjustMap() const;
-    fusion::FrameBuffer* meshMap() const;
-    // The current one of them bounded where it would fold: the map the frame
-    // pass reads.
+    // The sum of this frame's slider and item passes (valid after render).
+    fusion::FrameBuffer* displacementMap() const { return displacementMap_; }
+    // It bounded where it would fold: the map the frame pass reads.
     fusion::FrameBuffer* boundedMap() const { return boundedMap_; }
     int32_t adjustPassCount() const { return adjustPassCount_; }
     int32_t meshPassCount() const { return meshPassCount_; }
@@ -130,11 +128,10 @@ private:
     void forgetFaces();
     void setImageSize(float width, float height);
     void drawOwnPass();
-    // from: the map so far; first: the frame's first map pass (from unread).
-    void drawMapPass(fusion::SimpleRenderer& pass, fusion::FrameBuffer* from, bool first, fusion::FrameBuffer* to,
-                     const float rect[4]);
-    // 0, 1: the slider maps; 2, 3: the item maps; 4, 5: the bound's maps.
-    int32_t mapSlot(const fusion::FrameBuffer* map) const;
+    // One pass over the texels of rect (crop fractions) of a map; from: its
+    // input, if it reads one.
+    void drawMapPass(fusion::SimpleRenderer& pass, bgfx::ViewId view, fusion::FrameBuffer* from,
+                     fusion::FrameBuffer* to, const float rect[4]);
     fusion::FrameBuffer* acquireDisplacementMap();
     void loadMeshItems();
     void applyItemStrength(int32_t index, float v, bool force);
@@ -147,27 +144,17 @@ private:
     fusion::FrameBuffer* boundMap(fusion::FrameBuffer* composed);
 
     std::shared_ptr<fusion::SimpleRenderer> adjustRenderer_;
-    std::vector<fusion::FrameBuffer*> adjustMaps_;
+    // What the slider and item passes of a frame add up to.
+    fusion::FrameBuffer* displacementMap_ = nullptr;
     int32_t adjustPassCount_ = 0;
     SliderMap reshapeParams_;
     float meshPassParam_ = 2.0f;
     std::shared_ptr<fusion::SimpleRenderer> meshRenderer_;
-    std::vector<fusion::FrameBuffer*> meshMaps_;
     int32_t meshPassCount_ = 0;
     float itemStrengths_[kItemCount] = {0.0f, 0.0f, 0.0f};
     ItemList templateItems_;
     ItemList workingItems_;
     float itemUniforms_[kMaxRecords * kRecordFloats] = {};
-    // The frame outside the faces' quads.
-    std::shared_ptr<fusion::SimpleRenderer> frameCopy_;
-    // The texels a map pass drew: columns x0..x1 - 1, rows y0..y1 - 1.
-    struct MapRect {
-        uint16_t x0, y0, x1, y1;
-    };
-    // This frame's map passes in order, and for each map (mapSlot) the pass
-    // it holds the result of (-1: none of this frame).
-    std::vector<MapRect> mapPasses_;
-    int32_t mapHolds_[6] = {-1, -1, -1, -1, -1, -1};
     std::shared_ptr<fusion::SimpleRenderer> boundRenderer_;
     std::shared_ptr<fusion::SimpleRenderer> spreadRenderer_;
     std::vector<fusion::FrameBuffer*> boundMaps_;

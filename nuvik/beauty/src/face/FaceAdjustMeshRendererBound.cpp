@@ -6,8 +6,9 @@
 // cap the length of each texel's displacement where the local area scale
 // would fall below kLeastAreaScale or the slope pass kLargestSlope, and
 // spread the caps so that they ease in: where nothing would fold, the map is
-// unchanged. They are map passes like the others (drawMapPass), so they run
-// in the map passes' library frame, over what those passes drew.
+// unchanged. They are map passes like the others (drawMapPass), each in a
+// view of its own after the sum's, so they run in the map passes' library
+// frame, over what those passes drew.
 #include <algorithm>
 #include <cmath>
 
@@ -96,13 +97,20 @@ fusion::FrameBuffer* FaceAdjustMeshRenderer::boundMap(fusion::FrameBuffer* compo
     const float rowsRect[4] = {composedRect_[0] - grow, composedRect_[1], composedRect_[2] + grow, composedRect_[3]};
     const float spreadRect[4] = {rowsRect[0], composedRect_[1] - grow, rowsRect[2], composedRect_[3] + grow};
 
+    // Each pass's target starts cleared: no cap, and no displacement.
+    const bgfx::ViewId views[3] = {bgfx::ViewId(fusion::kFirstDisplacementMapView + 1),
+                                   bgfx::ViewId(fusion::kFirstDisplacementMapView + 2),
+                                   bgfx::ViewId(fusion::kFirstDisplacementMapView + 3)};
+    for (bgfx::ViewId v : views) {
+        bgfx::setViewClear(v, BGFX_CLEAR_COLOR, 0, 1.0f, 0);
+    }
     boundRenderer_->setVec4("u_bound", kLeastAreaScale, kLargestSlope, 0.0f, 0.0f);
-    drawMapPass(*boundRenderer_, composed, true, boundMaps_[0], composedRect_);
+    drawMapPass(*boundRenderer_, views[0], composed, boundMaps_[0], composedRect_);
     spreadRenderer_->setVec4("u_spread", kCapSlope, float(reach), 0.0f, 0.0f);
-    drawMapPass(*spreadRenderer_, boundMaps_[0], true, boundMaps_[1], rowsRect);
+    drawMapPass(*spreadRenderer_, views[1], boundMaps_[0], boundMaps_[1], rowsRect);
     spreadRenderer_->setVec4("u_spread", kCapSlope, float(reach), 1.0f, 1.0f);
     spreadRenderer_->setTexture("s_texColor1", fusion::TextureRef(composed->getTexture(0), 0, 0), 1);
-    drawMapPass(*spreadRenderer_, boundMaps_[1], true, boundMaps_[0], spreadRect);
+    drawMapPass(*spreadRenderer_, views[2], boundMaps_[1], boundMaps_[0], spreadRect);
     boundedMap_ = boundMaps_[0];
     return boundedMap_;
 }

@@ -73,7 +73,7 @@ TEST_F(FaceAdjustMeshRendererTest, CropSquareFollowsTheDetectionImage) {
     }
 }
 
-TEST_F(FaceAdjustMeshRendererTest, PassesAlternateTheMapsAndTellWhichAreCurrent) {
+TEST_F(FaceAdjustMeshRendererTest, PassesAddUpAndTellWhichAreCurrent) {
     renderer_.setItemStrength(2, 1.0f);  // "dayan": two distortions, one batch
     showFaces({0}, 1024, 512);
     frame(64, 32);
@@ -97,7 +97,7 @@ TEST_F(FaceAdjustMeshRendererTest, PassesAlternateTheMapsAndTellWhichAreCurrent)
     EXPECT_EQ(vec4(renderer_.adjustPass(), "u_param1")[0], 1.0f) << "the second pass reads the first one's map";
     EXPECT_EQ(vec4(renderer_, "u_vType")[0], 1.0f);
     EXPECT_EQ(bound("s_texColor1").idx, renderer_.boundedMap()->getTexture(0).idx);
-    EXPECT_EQ(bound("s_texColor2").idx, renderer_.meshMap()->getTexture(0).idx);
+    EXPECT_EQ(bound("s_texColor2").idx, renderer_.boundedMap()->getTexture(0).idx) << "one map holds sliders and items";
 }
 
 // A face that left stays a person while it fades out, but only in frames of

@@ -140,8 +140,10 @@ TEST_P(ReshapeFoldTest, NoSliderOrItemFoldsOrCrushes) {
         }
         EXPECT_EQ(turned, 0) << "mixes where a part turns over, of " << mixes.size();
         EXPECT_EQ(crushed, 0) << "mixes where an area shrinks below a quarter, of " << mixes.size();
-        std::cout << setup.what << ": inverse area scale " << lowest << " to " << highest << ", lowest at" << worst.str()
-                  << "\n";
+        // The content's own area scale is the inverse: crushed below 1 / highest,
+        // stretched up to 1 / lowest.
+        std::cout << setup.what << ": area scale " << 1.0f / highest << " to " << 1.0f / lowest
+                  << " (inverse " << lowest << " to " << highest << "), most stretched at" << worst.str() << "\n";
     }
 }
 
