@@ -1,5 +1,6 @@
 // The cosmetic member of the chain at 1280x720 and 1920x1080 with all five
-// values on, for one face and for four, beside the plain copy pass of the
+// values on, for one face and for four (and at 1280x720 with each value alone
+// on one face, value naming its type; -1 is all five), beside the plain copy pass of the
 // same size in the same iteration (the floor of any full-frame pass). The
 // member's input is either the engine's uploaded frame (not its own to draw
 // into, so it copies the frame whole once) or a pooled result of an earlier
@@ -76,9 +77,10 @@ struct Probe {
     }
 };
 
-// The member with all five values on for count faces side by side.
-void startCosmetic(nuvik::CosmeticRenderGraph& cosmetic, int64_t count) {
-    for (int32_t type : {0, 1, 2, 4, 7}) cosmetic.setStrength(type, 1.0f);
+// The member for count faces side by side with the value of type on, or all
+// five while type is negative.
+void startCosmetic(nuvik::CosmeticRenderGraph& cosmetic, int64_t count, int64_t type = -1) {
+    for (int32_t each : {0, 1, 2, 4, 7}) cosmetic.setStrength(each, type < 0 || type == each ? 1.0f : 0.0f);
     cosmetic.updateGraph();
     cosmetic.init();
     nuvik::FaceList faces;
@@ -101,7 +103,7 @@ void BM_CosmeticMember(benchmark::State& state) {
     nuvik::FilterManager& manager =
         *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
     nuvik::CosmeticRenderGraph& cosmetic = *manager.chain()->cosmetic();
-    startCosmetic(cosmetic, state.range(0));
+    startCosmetic(cosmetic, state.range(0), state.range(4));
 
     fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
     std::vector<uint8_t> pixels(size_t(w) * h * 4);
@@ -239,9 +241,11 @@ void BM_CosmeticAllocations(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CosmeticMember)
-    ->ArgNames({"faces", "w", "h", "pooled"})
-    ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}})
-    ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}})
+    ->ArgNames({"faces", "w", "h", "pooled", "value"})
+    ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}, {-1}})
+    ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}, {-1}})
+    // Each value alone: where the member's time goes.
+    ->ArgsProduct({{1}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CosmeticAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);
