@@ -254,6 +254,38 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
     }
 }
 
+// The fringe over the bundled photograph's forehead, from the hairline down
+// to just above the brows.
+Region bundledFringe() {
+    Region fringe{"fringe", {}};
+    for (int y = 66; y < 80; ++y) {
+        for (int x = 195; x < 255; ++x) fringe.pixels.push_back({x, y});
+    }
+    return fringe;
+}
+
+// Hair stays hair: deep skin and wrinkles at 1 keep at least 95 % of the
+// fine texture of the hair above every face and of the bundled face's
+// fringe, whose blond strands match the face's own skin colour.
+TEST_F(CosmeticOnEveryFaceTest, HairStaysHair) {
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        for (const auto& effect : {kCosmetics[0], kCosmetics[1]}) {
+            const Image after = run(photo, onlyCosmetic(effect.type, 1.0f));
+            if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+            std::vector<std::pair<std::string, const Region*>> hair;
+            for (const PhotoFace& face : photo.faces) hair.emplace_back(face.name + " hair", &face.hair);
+            const Region fringe = bundledFringe();
+            if (&photo == &facePhotos().front()) hair.emplace_back(photo.name + " fringe", &fringe);
+            for (const auto& [name, region] : hair) {
+                const double kept = fineTexture(after, *region) / fineTexture(photo.image, *region);
+                std::printf("%-22s %-8s 1 keeps %.2f of its fine texture\n", name.c_str(), effect.name, kept);
+                EXPECT_GE(kept, 0.95) << name << ", " << effect.name;
+            }
+        }
+    }
+}
+
 // No cosmetic value draws a hard edge on any face, turned faces included:
 // the masks are feathered, fade where the face mesh crowds or folds, and a
 // feature of a few pixels gets a change of a few levels; deep skin keeps
