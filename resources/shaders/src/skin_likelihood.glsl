@@ -37,7 +37,7 @@ float skinNear(vec3 colour, vec3 reference, float yellower)
     // within the ellipse of radius 0.77, none beyond 1.26; full from 0.75 to
     // 1.5 times the level, none below 0.45 or above 2.
     float near = clamp(1.6 - dot(d, d), 0.0, 1.0);
-    return near * clamp(min((level - 0.45) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
+    return near * clamp(min((level - 0.45 - 0.15 * yellower) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
 }
 
 // Without a reference: an ellipse around the common skin cluster in the
@@ -186,7 +186,9 @@ float skinForehead(vec2 at, vec4 outline[2])
 // read on image (a smooth copy of the frame) around the centres of its skin
 // patches, at[0].xy and at[0].zw the cheeks and at[1].xy the forehead, each
 // the mean of four taps spread apart by reach (texture units). A patch far
-// from the middle of the three (on hair, paint or a hand) is left out.
+// from the middle of the three (on hair, paint or a hand) is left out, as
+// SkinReference leaves it out: cheeks lit warm on one side and blue on the
+// other both count.
 vec3 skinPatch(sampler2D image, vec2 at, vec2 reach)
 {
     return 0.25 * (texture(image, at + reach).rgb + texture(image, at - reach).rgb +
@@ -203,9 +205,9 @@ void skinReferences(sampler2D image, vec4 at[2], vec2 reach, out vec4 references
     vec3 b = skinPatch(image, at[0].zw, reach);
     vec3 c = skinPatch(image, at[1].xy, reach);
     vec3 middle = max(min(a, b), min(max(a, b), c));
-    references[0] = vec4(skinReference(a), step(dot(abs(a - middle), vec3(1.0)), 0.35));
-    references[1] = vec4(skinReference(b), step(dot(abs(b - middle), vec3(1.0)), 0.35));
-    references[2] = vec4(skinReference(c), step(dot(abs(c - middle), vec3(1.0)), 0.35));
+    references[0] = vec4(skinReference(a), step(dot(abs(a - middle), vec3(1.0)), 0.6));
+    references[1] = vec4(skinReference(b), step(dot(abs(b - middle), vec3(1.0)), 0.6));
+    references[2] = vec4(skinReference(c), step(dot(abs(c - middle), vec3(1.0)), 0.6));
 }
 
 // How near a colour is to the nearest of the face's skin references;

@@ -115,6 +115,10 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
             outline[row * 4 + 2] = terms[2];
         }
         outline[3] = bound.top;
+        // A collapsed face (its eyes on one spot) has no outline to judge by.
+        if (!std::all_of(std::begin(outline), std::end(outline), [](float v) { return std::isfinite(v); })) {
+            std::fill(std::begin(outline), std::end(outline), 0.0f);
+        }
     }
     setFloatArray("u_skinAt", values, 8);
     setFloatArray("u_skinOutline", outline, 8);

@@ -82,10 +82,10 @@ int edgePixels(const Image& before, const Image& after, const FaceBox& box, Imag
 }
 
 // Faces whose cheeks the suite's smoothing at 1 rids of more texture than
-// deep skin at 1 does: deep skin keeps the middle-sized detail that its
-// soft feature keeping sees as a feature (a stronger take of it draws edges
-// beside the features); printed, not held.
-const char* const kDeeperNotReached[] = {"sample3 face 1", "sample6 face 3"};
+// deep skin at 1 does: on this face, turned and looking down, the eyebrow
+// mask's kept features reach over part of the cheek and keep it sharp;
+// printed, not held.
+const char* const kDeeperNotReached[] = {"sample6 face 3"};
 
 double meanGreen(const Image& image, const Region& region) {
     double sum = 0;
