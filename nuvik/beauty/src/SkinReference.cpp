@@ -176,9 +176,9 @@ float faceRoom(const SkinFace& face, Point2f nose, float sx, float sy) {
     return std::max((x1 - x0) * sx, (y1 - y0) * sy) + inside;
 }
 
-// The outline of a face whose landmarks are in pixels of a detection image
-// scaled by (sx, sy) to the frame.
-SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
+}  // namespace
+
+SkinOutline skinOutline(const detector::PointPair* p, float sx, float sy) {
     const auto at = [&](int i) { return Point2f{p[i][0] * sx, p[i][1] * sy}; };
     const Point2f a = at(lm::EYE_A_CENTRE), b = at(lm::EYE_B_CENTRE);
     const float eyes = std::hypot(b.x - a.x, b.y - a.y);
@@ -225,7 +225,16 @@ SkinOutline outlineOf(const detector::PointPair* p, float sx, float sy) {
     return o;
 }
 
-}  // namespace
+OutlineBound outlineBound(const SkinOutline& o) {
+    // Radii of at least a pixel: an outline that was never measured stays finite.
+    const float across = std::max(o.face.ru, 1.0f), down = std::max(o.down, 1.0f);
+    const auto affine = [&](float ax, float ay, float centre, float radius) {
+        const float scale = kRootInside / radius;
+        return std::array<float, 3>{ax * scale, ay * scale, -(o.x * ax + o.y * ay + centre) * scale};
+    };
+    return {affine(o.rightX, o.rightY, o.face.u, across), affine(o.upX, o.upY, o.face.v, down),
+            down / std::max(o.face.rv, 1.0f)};
+}
 
 bool skinPatchCentres(const detector::PointPair* p, Point2f centres[3]) {
     centres[0] = mean3(pointAt(p, lm::EYE_A + lm::EYE_LOWER_MID), pointAt(p, lm::NOSE_LOWER),
@@ -283,7 +292,7 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
-        skin.outline = outlineOf(face.points, sx, sy);
+        skin.outline = skinOutline(face.points, sx, sy);
         out.push_back(skin);
     }
 }
@@ -341,16 +350,10 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         // times larger, so there the bound is face.rv).
         const SkinOutline& o = p.outline;
         const auto row = [&](size_t r) -> float& { return values[(kOutlineRow + r) * 4 + k]; };
-        // Radii of at least a pixel: an outline that was never measured stays finite.
+        const OutlineBound bound = outlineBound(o);
+        for (size_t i = 0; i < 3; ++i) row(i) = bound.across[i], row(3 + i) = bound.up[i];
+        row(15) = bound.top;
         const float across = std::max(o.face.ru, 1.0f), down = std::max(o.down, 1.0f);
-        const auto affine = [&](size_t r, float ax, float ay, float centre, float radius) {
-            const float scale = kRootInside / radius;
-            row(r) = ax * scale, row(r + 1) = ay * scale;
-            row(r + 2) = -(o.x * ax + o.y * ay + centre) * scale;
-        };
-        affine(0, o.rightX, o.rightY, o.face.u, across);
-        affine(3, o.upX, o.upY, o.face.v, down);
-        row(15) = down / std::max(o.face.rv, 1.0f);
         // The mouth's ellipse from U and V, times the root of its ramp: X = U
         // * scale + offset, the same for Y.
         const auto ellipseScales = [&](float ru, float rv, float& su, float& sv, size_t rampRow) {

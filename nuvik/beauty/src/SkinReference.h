@@ -39,6 +39,22 @@ struct SkinOutline {
     float feather;  // how far past a feature's ellipse skin returns, pixels
 };
 
+// The outline of a face whose landmarks are in pixels of a detection image
+// scaled by (sx, sy) to the frame measured.
+SkinOutline skinOutline(const detector::PointPair* points, float sx, float sy);
+
+// A face's outer bound as the shaders read it: U across the face and V up
+// it, each affine in the pixel's place (x, y and constant terms, pixels of
+// the outline's frame) and scaled so that the nearness 3.333 - U² -
+// max(V, V * top)² is full within 0.84 of the bound and none beyond it; top
+// makes V above the eyes the place against the forehead's top (hair or
+// background beyond).
+struct OutlineBound {
+    std::array<float, 3> across, up;
+    float top;
+};
+OutlineBound outlineBound(const SkinOutline& outline);
+
 // One face's skin: the colours (R, G, B 0..1) of its patches that agree
 // (light from two sides leaves the cheeks apart; a patch on hair, paint or a
 // hand is left out), count of them, and where they hold (centre and radius

@@ -15,6 +15,8 @@
 //   v_skinReferences  the face's own skin colours, read by the vertex stage
 //                     around the patches u_skinAt names on the blurred copy
 //                     (see skin_likelihood.glsl)
+//   u_skinOutline[2]  the face's outer bound (see skinWithinOutline): no
+//                     hair beside the face or over its forehead is smoothed
 //   u_eyeOpening[5]   the face's eye openings from its landmarks (see
 //                     DeepSmoothRenderer): eye brightening lands only inside
 //                     them, dark circles only under the lower lids, whatever
@@ -43,6 +45,7 @@ uniform sampler2D s_texColor4;
 uniform vec4 u_skinParam;
 uniform vec4 u_eyeParam;
 uniform vec4 u_lightenSize;
+uniform vec4 u_skinOutline[2];
 uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
@@ -93,7 +96,7 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r));
+    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r)) * skinWithinOutline(v_texcoord0, u_skinOutline);
 #ifdef DEEP_SKIN_ONLY
     if (region <= 0.0) {
 #else
@@ -113,7 +116,8 @@ void main()
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfReferences(surface, v_skinReferences);
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfReferences(surface, v_skinReferences,
+                                                                           skinForehead(v_texcoord0, u_skinOutline));
     // colour + kMaxSmooth * (surface - reduced - (1 - kGrain) * grain), each
     // difference kept softly where it is large.
     vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);

@@ -10,6 +10,9 @@
 //   v_skinReferences    the face's own skin colours, read by the vertex
 //                       stage around the patches u_skinAt names on the
 //                       reduced copy (see skin_likelihood.glsl)
+//   u_skinOutline[2]    the face's outer bound (see skinWithinOutline):
+//                       no hair beside the face or over its forehead is
+//                       taken for a line
 //   u_eyeOpening[5]     the face's eye openings from its landmarks (see
 //                       FaceOffMeshRenderer): the lids, their lash lines
 //                       and creases keep their shading, so no lifted arc
@@ -32,6 +35,7 @@ uniform sampler2D s_texColor1;
 uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
 uniform vec4 u_texelOffset;
+uniform vec4 u_skinOutline[2];
 uniform vec4 u_eyeOpening[5];
 
 #include "face_mesh.glsl"
@@ -54,7 +58,8 @@ float aroundEye(vec2 e, vec4 across)
 
 void main()
 {
-    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) * v_fade;
+    float strength = clamp(u_wrinkleOpacity.x, 0.0, 1.0) * maskLevel(templateMask(s_texColor2, v_texcoord1).r) * v_fade *
+                     skinWithinOutline(v_texcoord0, u_skinOutline);
     if (strength > 0.0) {
         vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
         strength *= 1.0 - max(aroundEye(openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]), u_eyeOpening[2]),
@@ -87,7 +92,7 @@ void main()
     // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);
     float dip = smoothstep(0.004, 0.025, darker) * (1.0 - smoothstep(0.08, 0.16, darker));
-    float skin = smoothstep(0.05, 0.4, skinOfReferences(surround, v_skinReferences));
+    float skin = smoothstep(0.05, 0.4, skinOfReferences(surround, v_skinReferences, skinForehead(v_texcoord0, u_skinOutline)));
     float lift = kMaxLift * strength * dip * skin;
     float raise = min(darker * lift, kMostLift);
     o_color = vec4(clamp(frame.rgb + raise, 0.0, 1.0), frame.a);

@@ -23,18 +23,21 @@ vec3 skinReference(vec3 rgb)
     return vec3(1.0 / f.x, f.yz);
 }
 
-// How near a colour (skinFeatures) is to a skin colour (skinReference).
-float skinNear(vec3 colour, vec3 reference)
+// How near a colour (skinFeatures) is to a skin colour (skinReference);
+// yellower (0..1) how much sooner a yellower colour is out than a bluer one.
+float skinNear(vec3 colour, vec3 reference, float yellower)
 {
     vec2 d = colour.yz - reference.yz;
-    // Redder than the skin is sooner out than less red: lips and blush sit on that side.
-    d *= vec2(10.0, d.y > 0.0 ? 16.667 : 10.0);
+    // Redder than the skin is sooner out than less red: lips and blush sit on
+    // that side; on the forehead, yellower sooner than bluer: a fringe of
+    // blond or brown hair sits there.
+    d *= vec2(d.x < 0.0 ? 10.0 + 6.667 * yellower : 10.0, d.y > 0.0 ? 16.667 : 10.0);
     float level = colour.x * reference.x;
     // Linear ramps (cheaper than smoothstep on a software rasterizer): full
     // within the ellipse of radius 0.77, none beyond 1.26; full from 0.75 to
     // 1.5 times the level, none below 0.45 or above 2.
     float near = clamp(1.6 - dot(d, d), 0.0, 1.0);
-    return near * clamp(min((level - 0.45) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
+    return near * clamp(min((level - 0.45 - 0.15 * yellower) * 3.333, (2.0 - level) * 2.0), 0.0, 1.0);
 }
 
 // Without a reference: an ellipse around the common skin cluster in the
@@ -154,11 +157,38 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
 }
 
+// Within one face's outer bound, for the passes that draw a face's mesh (its
+// outline as rows [10] to [15] and [25] of the frame's reference hold it, see
+// FaceOffMeshRenderer::setSkinSamples): outline[0].xyz the x, y and constant
+// terms of U in texture coordinates and w the forehead's factor,
+// outline[1].xyz those of V. Full within 0.84 of the bound, none beyond it;
+// all terms zero (no landmarks) bound nothing. Hair over the forehead and
+// beside the face matches the face's own colours too often; its place does
+// not.
+float skinWithinOutline(vec2 at, vec4 outline[2])
+{
+    float across = dot(outline[0].xyz, vec3(at, 1.0));
+    float up = dot(outline[1].xyz, vec3(at, 1.0));
+    float along = max(up, up * outline[0].w);
+    return clamp(3.333 - across * across - along * along, 0.0, 1.0);
+}
+
+// How far up the forehead a pixel lies (outline as skinWithinOutline reads
+// it): 0 up to a little above the brows, 1 from halfway to the forehead's
+// top on, where a fringe hangs over the skin. The shadows beside the nose's
+// bridge and under the brows, yellower than the cheeks, stay below.
+float skinForehead(vec2 at, vec4 outline[2])
+{
+    return clamp((dot(outline[1].xyz, vec3(at, 1.0)) * outline[0].w - 0.4) * 2.5, 0.0, 1.0);
+}
+
 // The skin of one face, for the passes that draw a face's mesh: its colour is
 // read on image (a smooth copy of the frame) around the centres of its skin
 // patches, at[0].xy and at[0].zw the cheeks and at[1].xy the forehead, each
 // the mean of four taps spread apart by reach (texture units). A patch far
-// from the middle of the three (on hair, paint or a hand) is left out.
+// from the middle of the three (on hair, paint or a hand) is left out, as
+// SkinReference leaves it out: cheeks lit warm on one side and blue on the
+// other both count.
 vec3 skinPatch(sampler2D image, vec2 at, vec2 reach)
 {
     return 0.25 * (texture(image, at + reach).rgb + texture(image, at - reach).rgb +
@@ -175,15 +205,17 @@ void skinReferences(sampler2D image, vec4 at[2], vec2 reach, out vec4 references
     vec3 b = skinPatch(image, at[0].zw, reach);
     vec3 c = skinPatch(image, at[1].xy, reach);
     vec3 middle = max(min(a, b), min(max(a, b), c));
-    references[0] = vec4(skinReference(a), step(dot(abs(a - middle), vec3(1.0)), 0.35));
-    references[1] = vec4(skinReference(b), step(dot(abs(b - middle), vec3(1.0)), 0.35));
-    references[2] = vec4(skinReference(c), step(dot(abs(c - middle), vec3(1.0)), 0.35));
+    references[0] = vec4(skinReference(a), step(dot(abs(a - middle), vec3(1.0)), 0.6));
+    references[1] = vec4(skinReference(b), step(dot(abs(b - middle), vec3(1.0)), 0.6));
+    references[2] = vec4(skinReference(c), step(dot(abs(c - middle), vec3(1.0)), 0.6));
 }
 
-// How near a colour is to the nearest of the face's skin references.
-float skinOfReferences(vec3 rgb, vec4 references[3])
+// How near a colour is to the nearest of the face's skin references;
+// forehead as skinForehead gives it.
+float skinOfReferences(vec3 rgb, vec4 references[3], float forehead)
 {
     vec3 colour = skinFeatures(rgb);
-    return max(references[0].w * skinNear(colour, references[0].xyz),
-               max(references[1].w * skinNear(colour, references[1].xyz), references[2].w * skinNear(colour, references[2].xyz)));
+    return max(references[0].w * skinNear(colour, references[0].xyz, forehead),
+               max(references[1].w * skinNear(colour, references[1].xyz, forehead),
+                   references[2].w * skinNear(colour, references[2].xyz, forehead)));
 }

@@ -97,13 +97,31 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
     faces_[pass]->getImageSize(width, height);
     detector::Point2f centres[3];
     const detector::PointPair* points = faces_[pass]->getLandmarks(detector::SHAPE_165);
+    // Without landmarks the outline's terms stay zero: no bound.
+    float outline[8] = {};
     if (points && width > 0 && height > 0 && skinPatchCentres(points, centres)) {
         for (int i = 0; i < 3; ++i) {
             values[i * 2] = centres[i].x / width;
             values[i * 2 + 1] = centres[i].y / height;
         }
+        // The bound in the frame's pixels, as the suite judges it, turned
+        // into terms of the texture coordinates.
+        const float frameWidth = float(std::max(inputWidth_, 1u)), frameHeight = float(std::max(inputHeight_, 1u));
+        const OutlineBound bound = outlineBound(skinOutline(points, frameWidth / width, frameHeight / height));
+        for (int row = 0; row < 2; ++row) {
+            const std::array<float, 3>& terms = row == 0 ? bound.across : bound.up;
+            outline[row * 4] = terms[0] * frameWidth;
+            outline[row * 4 + 1] = terms[1] * frameHeight;
+            outline[row * 4 + 2] = terms[2];
+        }
+        outline[3] = bound.top;
+        // A collapsed face (its eyes on one spot) has no outline to judge by.
+        if (!std::all_of(std::begin(outline), std::end(outline), [](float v) { return std::isfinite(v); })) {
+            std::fill(std::begin(outline), std::end(outline), 0.0f);
+        }
     }
     setFloatArray("u_skinAt", values, 8);
+    setFloatArray("u_skinOutline", outline, 8);
 }
 
 void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {

@@ -83,7 +83,10 @@ protected:
     void lendFaceMesh(uint64_t pass);
     // Where the shader reads face pass's own skin colour, "u_skinAt": the
     // centres of its skin patches (SkinReference) in frame coordinates,
-    // (cheek A, cheek B) and (forehead, 0, 0).
+    // (cheek A, cheek B) and (forehead, 0, 0); and the face's outer bound,
+    // "u_skinOutline" (see skinWithinOutline in skin_likelihood.glsl): hair
+    // over the forehead and beside the face is never its skin, whatever its
+    // colour.
     void setSkinSamples(uint64_t pass);
     // The face's eye openings, "u_eyeOpening": the detection image's size,
     // then for each eye the middle of its corners with its axis per half

@@ -82,10 +82,10 @@ int edgePixels(const Image& before, const Image& after, const FaceBox& box, Imag
 }
 
 // Faces whose cheeks the suite's smoothing at 1 rids of more texture than
-// deep skin at 1 does: deep skin keeps the middle-sized detail that its
-// soft feature keeping sees as a feature (a stronger take of it draws edges
-// beside the features); printed, not held.
-const char* const kDeeperNotReached[] = {"sample3 face 1", "sample6 face 3"};
+// deep skin at 1 does: on this face, turned and looking down, the eyebrow
+// mask's kept features reach over part of the cheek and keep it sharp;
+// printed, not held.
+const char* const kDeeperNotReached[] = {"sample6 face 3"};
 
 double meanGreen(const Image& image, const Region& region) {
     double sum = 0;
@@ -249,6 +249,38 @@ TEST_F(CosmeticOnEveryFaceTest, EveryFaceGetsTheSkinEffects) {
             for (const float value : {1.0f, 0.5f}) {
                 writeFaceViews(views, std::string(effect.name) + (value < 1 ? "-0.5" : "-1.0"), photo,
                                run(photo, onlyCosmetic(effect.type, value)));
+            }
+        }
+    }
+}
+
+// The fringe over the bundled photograph's forehead, from the hairline down
+// to just above the brows.
+Region bundledFringe() {
+    Region fringe{"fringe", {}};
+    for (int y = 66; y < 80; ++y) {
+        for (int x = 195; x < 255; ++x) fringe.pixels.push_back({x, y});
+    }
+    return fringe;
+}
+
+// Hair stays hair: deep skin and wrinkles at 1 keep at least 95 % of the
+// fine texture of the hair above every face and of the bundled face's
+// fringe, whose blond strands match the face's own skin colour.
+TEST_F(CosmeticOnEveryFaceTest, HairStaysHair) {
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        for (const auto& effect : {kCosmetics[0], kCosmetics[1]}) {
+            const Image after = run(photo, onlyCosmetic(effect.type, 1.0f));
+            if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+            std::vector<std::pair<std::string, const Region*>> hair;
+            for (const PhotoFace& face : photo.faces) hair.emplace_back(face.name + " hair", &face.hair);
+            const Region fringe = bundledFringe();
+            if (&photo == &facePhotos().front()) hair.emplace_back(photo.name + " fringe", &fringe);
+            for (const auto& [name, region] : hair) {
+                const double kept = fineTexture(after, *region) / fineTexture(photo.image, *region);
+                std::printf("%-22s %-8s 1 keeps %.2f of its fine texture\n", name.c_str(), effect.name, kept);
+                EXPECT_GE(kept, 0.95) << name << ", " << effect.name;
             }
         }
     }
