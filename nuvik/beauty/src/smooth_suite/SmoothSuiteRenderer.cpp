@@ -24,12 +24,22 @@ constexpr const char* kColorTable = "FilterResource/facecolor/baixi_lf.png";
 constexpr uint32_t kReferenceSize = 480;
 // Pixels added around the faces' reach: rounding never cuts a changed pixel off.
 constexpr float kReachMargin = 2.0f;
-// The variant's fragment shader: one digit per strength (bit 2 smoothing, bit
-// 1 tone, bit 0 sharpening), then "_lut" when the table follows (bit 3).
+// Rows of the skin uniform (SkinReference::uniform) read here: the faces'
+// places, the fade of their nearness (0 past the last face) and its full.
+constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
+// Variant bits: the combination of active strengths and the following table
+// (kTable, kSmooth, kTone, kSharpen), then the face lanes judged (kLaneShift).
+constexpr int kTable = 8, kSmooth = 4, kTone = 2, kSharpen = 1, kLaneShift = 4;
+constexpr int kLaneCounts[] = {0, 1, 2, 4};
+// The variant's fragment shader: one digit per strength (smoothing, tone,
+// sharpening), "_lut" when the table follows, and where skin is judged "_f"
+// and the number of face lanes (0: no face known, the broad rule).
 std::string variantShader(int variant) {
     std::string name = "fs_simple_smooth_suite_";
-    for (int bit = 2; bit >= 0; --bit) name += (variant >> bit & 1) ? '1' : '0';
-    return variant & 8 ? name + "_lut" : name;
+    for (int bit = kSmooth; bit > 0; bit >>= 1) name += (variant & bit) ? '1' : '0';
+    if (variant & kTable) name += "_lut";
+    if (variant & (kSmooth | kTone)) name += "_f" + std::to_string(kLaneCounts[variant >> kLaneShift]);
+    return name;
 }
 
 }  // namespace
@@ -65,23 +75,60 @@ void SmoothSuiteRenderer::render() {
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
     setFloatArray("u_skinColor", skin_.data(), static_cast<uint16_t>(skin_.size()));
-    const bool tabling = bindFollowingTable();
-    chooseVariant(tabling);
-    nearFaces_ = findNearFaces();
+    planDraws(bindFollowingTable());
     fusion::SimpleRenderer::render();
 }
 
+void SmoothSuiteRenderer::planDraws(bool tabling) {
+    // Active as the shader counts it: above 0 once clamped to 0..1.
+    const int strengths = (tabling ? kTable : 0) | (param1_ > 0.0f ? kSmooth : 0) | (param2_ > 0.0f ? kTone : 0) |
+                          (param3_ > 0.0f ? kSharpen : 0);
+    copyFirst_ = false;
+    drawCount_ = 0;
+    const auto add = [this](int variant, Region region, bool scissored) {
+        chooseVariant(variant);
+        draws_[drawCount_++] = {variant, region, scissored};
+    };
+    // The lanes holding faces, rounded up to a packed count; none where no
+    // face is known ([2].x is 0), and then skin is judged everywhere.
+    int lanes = 0;
+    for (int k = 0; k < int(kMaxSkinFaces); ++k) {
+        if (skin_[kFade + k] > 0.0f) lanes = k + 1;
+    }
+    if (!(skin_[kFade] > 0.0f)) lanes = 0;
+    const int laneIndex = lanes == 0 ? 0 : lanes == 1 ? 1 : lanes == 2 ? 2 : 3;
+    if ((strengths & (kSmooth | kTone)) == 0 || lanes == 0 || !findNearFaces()) {
+        add(strengths | ((strengths & (kSmooth | kTone)) ? laneIndex << kLaneShift : 0), {}, false);
+        return;
+    }
+    // Beyond the faces' reach skin is exactly 0: smoothing and tone leave
+    // every pixel there as it is, so the frame is either copied raw or drawn
+    // with the variant of sharpening and the table alone, and the full
+    // variant draws only the reach.
+    const fusion::FrameBuffer& input = *inputs_.front();
+    copyFirst_ = (strengths & (kTable | kSharpen)) == 0 &&
+                 !output_->isDifferent(input.width(), input.height(), input.options().format);
+    if (!copyFirst_) {
+        const int outside = strengths & (kTable | kSharpen);
+        const Region& r = nearRegion_;
+        const uint16_t w = input.width(), h = input.height(), right = uint16_t(r.x + r.width),
+                       bottom = uint16_t(r.y + r.height);
+        const Region bands[] = {{0, 0, w, r.y},
+                                {0, bottom, w, uint16_t(h > bottom ? h - bottom : 0)},
+                                {0, r.y, r.x, r.height},
+                                {right, r.y, uint16_t(w > right ? w - right : 0), r.height}};
+        for (const Region& band : bands) {
+            if (band.width > 0 && band.height > 0) add(outside, band, true);
+        }
+    }
+    add(strengths | laneIndex << kLaneShift, nearRegion_, true);
+}
+
 bool SmoothSuiteRenderer::findNearFaces() {
-    // Sharpening and a following table change every pixel; with faces
-    // unknown skin is judged everywhere by the broad rule.
-    constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
-    if ((variant_ & 9) != 0 || !(skin_[kFade] > 0.0f) || inputs_.empty() || output_ == nullptr) {
+    if (inputs_.empty() || output_ == nullptr) {
         return false;
     }
     const fusion::FrameBuffer& input = *inputs_.front();
-    if (output_->isDifferent(input.width(), input.height(), input.options().format)) {
-        return false;  // no raw copy between them
-    }
     // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
     // farther than sqrt(full / fade) from every face's place changes.
     float left = float(input.width()), top = float(input.height()), right = 0.0f, bottom = 0.0f;
@@ -97,14 +144,15 @@ bool SmoothSuiteRenderer::findNearFaces() {
     const uint16_t x0 = clampTo(std::floor(left), input.width()), x1 = clampTo(std::ceil(right), input.width());
     const uint16_t y0 = clampTo(std::floor(top), input.height()), y1 = clampTo(std::ceil(bottom), input.height());
     // An empty reach still draws one pixel, so the scissor never means "all".
-    nearRegion_ = {x0, y0, std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
+    nearRegion_ = {std::min(x0, uint16_t(input.width() - 1)), std::min(y0, uint16_t(input.height() - 1)),
+                   std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
                    std::max<uint16_t>(uint16_t(y1 - std::min(y0, y1)), 1)};
     return true;
 }
 
 void SmoothSuiteRenderer::bindOutput() {
     fusion::SimpleRenderer::bindOutput();
-    if (!nearFaces_) {
+    if (!copyFirst_) {
         return;
     }
     // The frame whole by a raw copy, in this pass's library frame before the
@@ -114,7 +162,25 @@ void SmoothSuiteRenderer::bindOutput() {
     const fusion::FrameBuffer& input = *inputs_.front();
     bgfx::setViewClear(view_, BGFX_CLEAR_NONE, 0x000000ff, 1.0f, 0);
     bgfx::blit(view_, output_->getTexture(0), 0, 0, input.getTexture(0), 0, 0, input.width(), input.height());
-    bgfx::setScissor(nearRegion_.x, nearRegion_.y, nearRegion_.width, nearRegion_.height);
+}
+
+void SmoothSuiteRenderer::submitDraw() {
+    bgfx::touch(view_);
+    if (preRenderCallback_) {
+        preRenderCallback_();
+    }
+    bindOutput();
+    // Draws in one view run in the order submitted, each over its own region.
+    for (size_t i = 0; i < drawCount_; ++i) {
+        const Draw& draw = draws_[i];
+        bindInputs();
+        applyParameters();
+        bgfx::setState(state_, 0);
+        if (draw.scissored) {
+            bgfx::setScissor(draw.region.x, draw.region.y, draw.region.width, draw.region.height);
+        }
+        bgfx::submit(view_, programOf(draw.variant), 0, BGFX_DISCARD_ALL);
+    }
 }
 
 bool SmoothSuiteRenderer::bindFollowingTable() {
@@ -133,23 +199,25 @@ bool SmoothSuiteRenderer::bindFollowingTable() {
     return tabling;
 }
 
-void SmoothSuiteRenderer::chooseVariant(bool tabling) {
-    // Active as the shader counts it: above 0 once clamped to 0..1.
-    variant_ = (tabling ? 8 : 0) | (param1_ > 0.0f ? 4 : 0) | (param2_ > 0.0f ? 2 : 0) | (param3_ > 0.0f ? 1 : 0);
-    if (!variantTried_[variant_]) {
-        variantTried_[variant_] = true;
-        variants_[variant_] = loadProgram(vertexShader_.c_str(), variantShader(variant_).c_str());
+void SmoothSuiteRenderer::chooseVariant(int variant) {
+    if (!variantTried_[variant]) {
+        variantTried_[variant] = true;
+        variants_[variant] = loadProgram(vertexShader_.c_str(), variantShader(variant).c_str());
     }
 }
 
-bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
+bgfx::ProgramHandle SmoothSuiteRenderer::programOf(int variant) const {
     // Without the plain program the suite's shaders are broken and the pass
     // hands the frame on; a variant that did not load leaves the plain
     // program, which decides the same at run time.
     if (!bgfx::isValid(program_)) {
         return program_;
     }
-    return bgfx::isValid(variants_[variant_]) ? variants_[variant_] : program_;
+    return bgfx::isValid(variants_[variant]) ? variants_[variant] : program_;
+}
+
+bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
+    return programOf(drawCount_ > 0 ? draws_[drawCount_ - 1].variant : 0);
 }
 
 void SmoothSuiteRenderer::release() {
