@@ -74,7 +74,6 @@ void SmoothSuiteRenderer::render() {
     }
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
-    setFloatArray("u_skinColor", skin_.data(), static_cast<uint16_t>(skin_.size()));
     planDraws(bindFollowingTable());
     fusion::SimpleRenderer::render();
 }
@@ -85,9 +84,9 @@ void SmoothSuiteRenderer::planDraws(bool tabling) {
                           (param3_ > 0.0f ? kSharpen : 0);
     copyFirst_ = false;
     drawCount_ = 0;
-    const auto add = [this](int variant, Region region, bool scissored) {
+    const auto add = [this](int variant, Region region, bool scissored, int lane = -1) {
         chooseVariant(variant);
-        draws_[drawCount_++] = {variant, region, scissored};
+        draws_[drawCount_++] = {variant, region, scissored, lane};
     };
     // The lanes holding faces, rounded up to a packed count; none where no
     // face is known ([2].x is 0), and then skin is judged everywhere.
@@ -108,8 +107,19 @@ void SmoothSuiteRenderer::planDraws(bool tabling) {
     const fusion::FrameBuffer& input = *inputs_.front();
     copyFirst_ = (strengths & (kTable | kSharpen)) == 0 &&
                  !output_->isDifferent(input.width(), input.height(), input.options().format);
+    const int outside = strengths & (kTable | kSharpen);
+    if (faceReachesApart_) {
+        // Each face's reach on its own, judged by the one-lane variant with
+        // the face moved to the first lane: within it no other face is near,
+        // so the other lanes would change nothing. The frame beneath first,
+        // where it is not copied.
+        if (!copyFirst_) add(outside, {}, false);
+        for (int k = 0; k < int(kMaxSkinFaces); ++k) {
+            if (faceReach_[k].width > 0) add(strengths | 1 << kLaneShift, faceReach_[k], true, k);
+        }
+        return;
+    }
     if (!copyFirst_) {
-        const int outside = strengths & (kTable | kSharpen);
         const Region& r = nearRegion_;
         const uint16_t w = input.width(), h = input.height(), right = uint16_t(r.x + r.width),
                        bottom = uint16_t(r.y + r.height);
@@ -129,24 +139,46 @@ bool SmoothSuiteRenderer::findNearFaces() {
         return false;
     }
     const fusion::FrameBuffer& input = *inputs_.front();
-    // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
-    // farther than sqrt(full / fade) from every face's place changes.
-    float left = float(input.width()), top = float(input.height()), right = 0.0f, bottom = 0.0f;
-    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
-        if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
-        const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
-        left = std::min(left, skin_[kPlaceX + k] - reach), right = std::max(right, skin_[kPlaceX + k] + reach);
-        top = std::min(top, skin_[kPlaceY + k] - reach), bottom = std::max(bottom, skin_[kPlaceY + k] + reach);
-    }
+    const uint16_t width = input.width(), height = input.height();
     const auto clampTo = [](float value, uint16_t size) {
         return static_cast<uint16_t>(std::clamp(value, 0.0f, float(size)));
     };
-    const uint16_t x0 = clampTo(std::floor(left), input.width()), x1 = clampTo(std::ceil(right), input.width());
-    const uint16_t y0 = clampTo(std::floor(top), input.height()), y1 = clampTo(std::ceil(bottom), input.height());
-    // An empty reach still draws one pixel, so the scissor never means "all".
-    nearRegion_ = {std::min(x0, uint16_t(input.width() - 1)), std::min(y0, uint16_t(input.height() - 1)),
-                   std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
-                   std::max<uint16_t>(uint16_t(y1 - std::min(y0, y1)), 1)};
+    // The pixels from left to right and top to bottom (rounded out), at
+    // least one (a scissor never means "all").
+    const auto regionOf = [&](float left, float top, float right, float bottom) {
+        const uint16_t x0 = clampTo(std::floor(left), width), x1 = clampTo(std::ceil(right), width);
+        const uint16_t y0 = clampTo(std::floor(top), height), y1 = clampTo(std::ceil(bottom), height);
+        return Region{std::min(x0, uint16_t(width - 1)), std::min(y0, uint16_t(height - 1)),
+                      std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
+                      std::max<uint16_t>(uint16_t(y1 - std::min(y0, y1)), 1)};
+    };
+    // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
+    // farther than sqrt(full / fade) from every face's place changes.
+    float left = float(width), top = float(height), right = 0.0f, bottom = 0.0f;
+    int faces = 0;
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        faceReach_[k] = {};
+        if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
+        const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
+        const float x = skin_[kPlaceX + k], y = skin_[kPlaceY + k];
+        faceReach_[k] = regionOf(x - reach, y - reach, x + reach, y + reach);
+        ++faces;
+        left = std::min(left, x - reach), right = std::max(right, x + reach);
+        top = std::min(top, y - reach), bottom = std::max(bottom, y + reach);
+    }
+    nearRegion_ = regionOf(left, top, right, bottom);
+    // Faces apart where no two reaches meet.
+    const auto meet = [](const Region& a, const Region& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    faceReachesApart_ = faces > 1;
+    for (size_t a = 0; a < kMaxSkinFaces; ++a) {
+        for (size_t b = a + 1; b < kMaxSkinFaces; ++b) {
+            if (faceReach_[a].width > 0 && faceReach_[b].width > 0 && meet(faceReach_[a], faceReach_[b])) {
+                faceReachesApart_ = false;
+            }
+        }
+    }
     return true;
 }
 
@@ -173,6 +205,8 @@ void SmoothSuiteRenderer::submitDraw() {
     // Draws in one view run in the order submitted, each over its own region.
     for (size_t i = 0; i < drawCount_; ++i) {
         const Draw& draw = draws_[i];
+        setFloatArray("u_skinColor", draw.lane < 0 ? skin_.data() : laneSkin(draw.lane),
+                      static_cast<uint16_t>(skin_.size()));
         bindInputs();
         applyParameters();
         bgfx::setState(state_, 0);
@@ -197,6 +231,16 @@ bool SmoothSuiteRenderer::bindFollowingTable() {
     setTexture("s_texColor2", fusion::TextureRef(table, 0, 0), 2);
     setVec4("u_lutParams", tabling ? followingTable_->intensity() : 0.0f, 0.0f, 0.0f, 0.0f);
     return tabling;
+}
+
+const float* SmoothSuiteRenderer::laneSkin(int lane) {
+    // Rows 4 and 5 hold what all faces share; every other row one value per lane.
+    constexpr size_t kLanes = kMaxSkinFaces, kSharedRows[] = {4, 5};
+    laneSkin_ = skin_;
+    for (size_t row = 0; row < skin_.size() / kLanes; ++row) {
+        if (row != kSharedRows[0] && row != kSharedRows[1]) laneSkin_[row * kLanes] = skin_[row * kLanes + lane];
+    }
+    return laneSkin_.data();
 }
 
 void SmoothSuiteRenderer::chooseVariant(int variant) {

@@ -103,8 +103,12 @@ private:
     // The variant's program, or the plain one where it did not load.
     bgfx::ProgramHandle programOf(int variant) const;
     // Whether the frame's skin lies within reach of the known faces; if so
-    // nearRegion_ is their reach.
+    // nearRegion_ is their reach, faceReach_ each face's (empty past the
+    // last) and faceReachesApart_ whether two or more faces' reaches meet
+    // nowhere.
     bool findNearFaces();
+    // The skin uniform with the face of that lane in the first lane.
+    const float* laneSkin(int lane);
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -120,19 +124,26 @@ private:
         uint16_t x, y, width, height;
     };
     Region nearRegion_{};
+    Region faceReach_[kMaxSkinFaces] = {};
+    bool faceReachesApart_ = false;
+    std::array<float, kSkinUniformFloats> laneSkin_{};
     // One per combination: bits 0-3 the strengths and the following table
     // (see the source), bits 4-5 the face lanes judged.
     static constexpr int kVariants = 64;
     bgfx::ProgramHandle variants_[kVariants];
     bool variantTried_[kVariants] = {};
     // This frame's draws: the full variant over the faces' reach (or the
-    // whole frame), after up to four bands around it.
+    // whole frame), after up to four bands around it; or, with the faces'
+    // reaches apart, the one-lane variant over each face's reach, after the
+    // whole frame beneath.
     struct Draw {
         int variant;
         Region region;
         bool scissored;
+        // The face lane judged alone, moved to the first (laneSkin), or -1.
+        int lane;
     };
-    Draw draws_[5] = {};
+    Draw draws_[kMaxSkinFaces + 1] = {};
     size_t drawCount_ = 0;
     bool copyFirst_ = false;
 };
