@@ -31,6 +31,33 @@ constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
 // (kTable, kSmooth, kTone, kSharpen), then the face lanes judged (kLaneShift).
 constexpr int kTable = 8, kSmooth = 4, kTone = 2, kSharpen = 1, kLaneShift = 4;
 constexpr int kLaneCounts[] = {0, 1, 2, 4};
+// The index of kLaneCounts that judges `lanes` face lanes.
+int laneIndexOf(int lanes) {
+    return lanes <= 2 ? lanes : 3;
+}
+// How many lanes the bits set, and how many lanes up to the last one set.
+int laneCount(unsigned lanes) {
+    int count = 0;
+    for (; lanes != 0; lanes &= lanes - 1) ++count;
+    return count;
+}
+int lanesUpTo(unsigned lanes) {
+    int count = 0;
+    for (; lanes != 0; lanes >>= 1) ++count;
+    return count;
+}
+// Sorts the n edges and drops repeats; answers how many stay (a few: an
+// insertion sort).
+size_t sortedEdges(uint16_t* edges, size_t n) {
+    for (size_t i = 1; i < n; ++i) {
+        for (size_t j = i; j > 0 && edges[j - 1] > edges[j]; --j) std::swap(edges[j - 1], edges[j]);
+    }
+    return size_t(std::unique(edges, edges + n) - edges);
+}
+// A draw's faces: every lane of the uniform as it stands.
+constexpr unsigned kAllLanes = ~0u;
+// Edges of the cells the faces' reaches cut the frame into, on one axis.
+constexpr size_t kEdges = 2 + 2 * kMaxSkinFaces;
 // The variant's fragment shader: one digit per strength (smoothing, tone,
 // sharpening), "_lut" when the table follows, and where skin is judged "_f"
 // and the number of face lanes (0: no face known, the broad rule).
@@ -84,57 +111,71 @@ void SmoothSuiteRenderer::planDraws(bool tabling) {
                           (param3_ > 0.0f ? kSharpen : 0);
     copyFirst_ = false;
     drawCount_ = 0;
-    const auto add = [this](int variant, Region region, bool scissored, int lane = -1) {
+    const auto add = [this](int variant, Region region, bool scissored, unsigned faces) {
         chooseVariant(variant);
-        draws_[drawCount_++] = {variant, region, scissored, lane};
+        draws_[drawCount_++] = {variant, region, scissored, faces};
     };
     // The lanes holding faces, rounded up to a packed count; none where no
     // face is known ([2].x is 0), and then skin is judged everywhere.
-    int lanes = 0;
-    for (int k = 0; k < int(kMaxSkinFaces); ++k) {
-        if (skin_[kFade + k] > 0.0f) lanes = k + 1;
+    unsigned known = 0;
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        if (skin_[kFade + k] > 0.0f && skin_[kFull + k] > 0.0f) known |= 1u << k;
     }
-    if (!(skin_[kFade] > 0.0f)) lanes = 0;
-    const int laneIndex = lanes == 0 ? 0 : lanes == 1 ? 1 : lanes == 2 ? 2 : 3;
-    if ((strengths & (kSmooth | kTone)) == 0 || lanes == 0 || !findNearFaces()) {
-        add(strengths | ((strengths & (kSmooth | kTone)) ? laneIndex << kLaneShift : 0), {}, false);
+    if (!(skin_[kFade] > 0.0f)) known = 0;
+    if ((strengths & (kSmooth | kTone)) == 0 || known == 0 || !findFaceReaches()) {
+        const int lanes = lanesUpTo(known);
+        add(strengths | ((strengths & (kSmooth | kTone)) ? laneIndexOf(lanes) << kLaneShift : 0), {}, false,
+            kAllLanes);
         return;
     }
-    // Beyond the faces' reach skin is exactly 0: smoothing and tone leave
-    // every pixel there as it is, so the frame is either copied raw or drawn
-    // with the variant of sharpening and the table alone, and the full
-    // variant draws only the reach.
+    // Beyond the faces' reach skin is exactly 0, and within one face's reach
+    // no other face is near. So the frame is cut by the edges of the faces'
+    // reaches into cells: a cell that no face reaches is copied raw, or drawn
+    // with the variant of sharpening and the table alone; a cell that faces
+    // reach by the variant of as many lanes as it has faces, those faces
+    // moved to the first lanes (laneSkin): the lanes left out would change
+    // nothing there. Neighbouring cells of a row with the same faces are one
+    // draw.
     const fusion::FrameBuffer& input = *inputs_.front();
     copyFirst_ = (strengths & (kTable | kSharpen)) == 0 &&
                  !output_->isDifferent(input.width(), input.height(), input.options().format);
-    const int outside = strengths & (kTable | kSharpen);
-    if (faceReachesApart_) {
-        // Each face's reach on its own, judged by the one-lane variant with
-        // the face moved to the first lane: within it no other face is near,
-        // so the other lanes would change nothing. The frame beneath first,
-        // where it is not copied.
-        if (!copyFirst_) add(outside, {}, false);
-        for (int k = 0; k < int(kMaxSkinFaces); ++k) {
-            if (faceReach_[k].width > 0) add(strengths | 1 << kLaneShift, faceReach_[k], true, k);
-        }
-        return;
+    uint16_t xs[kEdges], ys[kEdges];
+    size_t nx = 0, ny = 0;
+    xs[nx++] = 0, xs[nx++] = input.width(), ys[ny++] = 0, ys[ny++] = input.height();
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        if (!(known >> k & 1)) continue;
+        const Region& r = faceReach_[k];
+        xs[nx++] = r.x, xs[nx++] = uint16_t(r.x + r.width), ys[ny++] = r.y, ys[ny++] = uint16_t(r.y + r.height);
     }
-    if (!copyFirst_) {
-        const Region& r = nearRegion_;
-        const uint16_t w = input.width(), h = input.height(), right = uint16_t(r.x + r.width),
-                       bottom = uint16_t(r.y + r.height);
-        const Region bands[] = {{0, 0, w, r.y},
-                                {0, bottom, w, uint16_t(h > bottom ? h - bottom : 0)},
-                                {0, r.y, r.x, r.height},
-                                {right, r.y, uint16_t(w > right ? w - right : 0), r.height}};
-        for (const Region& band : bands) {
-            if (band.width > 0 && band.height > 0) add(outside, band, true);
+    nx = sortedEdges(xs, nx), ny = sortedEdges(ys, ny);
+    const auto within = [](uint16_t at, uint16_t start, uint16_t size) { return at >= start && at < start + size; };
+    for (size_t j = 0; j + 1 < ny; ++j) {
+        for (size_t i = 0; i + 1 < nx;) {
+            const auto facesAt = [&](size_t column) {
+                unsigned faces = 0;
+                for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+                    const Region& r = faceReach_[k];
+                    if ((known >> k & 1) && within(xs[column], r.x, r.width) && within(ys[j], r.y, r.height)) {
+                        faces |= 1u << k;
+                    }
+                }
+                return faces;
+            };
+            const unsigned faces = facesAt(i);
+            size_t end = i + 1;
+            while (end + 1 < nx && facesAt(end) == faces) ++end;
+            const Region cell{xs[i], ys[j], uint16_t(xs[end] - xs[i]), uint16_t(ys[j + 1] - ys[j])};
+            if (faces != 0) {
+                add(strengths | laneIndexOf(laneCount(faces)) << kLaneShift, cell, true, faces);
+            } else if (!copyFirst_) {
+                add(strengths & (kTable | kSharpen), cell, true, 0);
+            }
+            i = end;
         }
     }
-    add(strengths | laneIndex << kLaneShift, nearRegion_, true);
 }
 
-bool SmoothSuiteRenderer::findNearFaces() {
+bool SmoothSuiteRenderer::findFaceReaches() {
     if (inputs_.empty() || output_ == nullptr) {
         return false;
     }
@@ -143,41 +184,16 @@ bool SmoothSuiteRenderer::findNearFaces() {
     const auto clampTo = [](float value, uint16_t size) {
         return static_cast<uint16_t>(std::clamp(value, 0.0f, float(size)));
     };
-    // The pixels from left to right and top to bottom (rounded out), at
-    // least one (a scissor never means "all").
-    const auto regionOf = [&](float left, float top, float right, float bottom) {
-        const uint16_t x0 = clampTo(std::floor(left), width), x1 = clampTo(std::ceil(right), width);
-        const uint16_t y0 = clampTo(std::floor(top), height), y1 = clampTo(std::ceil(bottom), height);
-        return Region{std::min(x0, uint16_t(width - 1)), std::min(y0, uint16_t(height - 1)),
-                      std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
-                      std::max<uint16_t>(uint16_t(y1 - std::min(y0, y1)), 1)};
-    };
     // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
-    // farther than sqrt(full / fade) from every face's place changes.
-    float left = float(width), top = float(height), right = 0.0f, bottom = 0.0f;
-    int faces = 0;
+    // farther than sqrt(full / fade) from a face's place is near it.
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         faceReach_[k] = {};
         if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
         const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
         const float x = skin_[kPlaceX + k], y = skin_[kPlaceY + k];
-        faceReach_[k] = regionOf(x - reach, y - reach, x + reach, y + reach);
-        ++faces;
-        left = std::min(left, x - reach), right = std::max(right, x + reach);
-        top = std::min(top, y - reach), bottom = std::max(bottom, y + reach);
-    }
-    nearRegion_ = regionOf(left, top, right, bottom);
-    // Faces apart where no two reaches meet.
-    const auto meet = [](const Region& a, const Region& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
-    faceReachesApart_ = faces > 1;
-    for (size_t a = 0; a < kMaxSkinFaces; ++a) {
-        for (size_t b = a + 1; b < kMaxSkinFaces; ++b) {
-            if (faceReach_[a].width > 0 && faceReach_[b].width > 0 && meet(faceReach_[a], faceReach_[b])) {
-                faceReachesApart_ = false;
-            }
-        }
+        const uint16_t x0 = clampTo(std::floor(x - reach), width), x1 = clampTo(std::ceil(x + reach), width);
+        const uint16_t y0 = clampTo(std::floor(y - reach), height), y1 = clampTo(std::ceil(y + reach), height);
+        faceReach_[k] = {x0, y0, uint16_t(x1 - std::min(x0, x1)), uint16_t(y1 - std::min(y0, y1))};
     }
     return true;
 }
@@ -205,7 +221,7 @@ void SmoothSuiteRenderer::submitDraw() {
     // Draws in one view run in the order submitted, each over its own region.
     for (size_t i = 0; i < drawCount_; ++i) {
         const Draw& draw = draws_[i];
-        setFloatArray("u_skinColor", draw.lane < 0 ? skin_.data() : laneSkin(draw.lane),
+        setFloatArray("u_skinColor", draw.faces == kAllLanes ? skin_.data() : laneSkin(draw.faces),
                       static_cast<uint16_t>(skin_.size()));
         bindInputs();
         applyParameters();
@@ -233,12 +249,22 @@ bool SmoothSuiteRenderer::bindFollowingTable() {
     return tabling;
 }
 
-const float* SmoothSuiteRenderer::laneSkin(int lane) {
-    // Rows 4 and 5 hold what all faces share; every other row one value per lane.
+const float* SmoothSuiteRenderer::laneSkin(unsigned faces) {
+    // Rows 4 and 5 hold what all faces share; every other row one value per
+    // lane. A lane past the faces is never near: fade 0, full -1.
     constexpr size_t kLanes = kMaxSkinFaces, kSharedRows[] = {4, 5};
     laneSkin_ = skin_;
-    for (size_t row = 0; row < skin_.size() / kLanes; ++row) {
-        if (row != kSharedRows[0] && row != kSharedRows[1]) laneSkin_[row * kLanes] = skin_[row * kLanes + lane];
+    size_t lane = 0;
+    for (size_t k = 0; k < kLanes; ++k) {
+        if (!(faces >> k & 1)) continue;
+        for (size_t row = 0; row < skin_.size() / kLanes; ++row) {
+            if (row != kSharedRows[0] && row != kSharedRows[1]) laneSkin_[row * kLanes + lane] = skin_[row * kLanes + k];
+        }
+        ++lane;
+    }
+    for (; lane < kLanes; ++lane) {
+        laneSkin_[kFade + lane] = 0.0f;
+        laneSkin_[kFull + lane] = -1.0f;
     }
     return laneSkin_.data();
 }

@@ -102,13 +102,12 @@ private:
     void chooseVariant(int variant);
     // The variant's program, or the plain one where it did not load.
     bgfx::ProgramHandle programOf(int variant) const;
-    // Whether the frame's skin lies within reach of the known faces; if so
-    // nearRegion_ is their reach, faceReach_ each face's (empty past the
-    // last) and faceReachesApart_ whether two or more faces' reaches meet
-    // nowhere.
-    bool findNearFaces();
-    // The skin uniform with the face of that lane in the first lane.
-    const float* laneSkin(int lane);
+    // Whether the faces' reaches can be found (a frame to draw); if so
+    // faceReach_ holds each face's (empty past the last).
+    bool findFaceReaches();
+    // The skin uniform with the faces of those lanes (bits) in the first
+    // lanes and the rest never near.
+    const float* laneSkin(unsigned faces);
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -123,27 +122,26 @@ private:
     struct Region {
         uint16_t x, y, width, height;
     };
-    Region nearRegion_{};
     Region faceReach_[kMaxSkinFaces] = {};
-    bool faceReachesApart_ = false;
     std::array<float, kSkinUniformFloats> laneSkin_{};
     // One per combination: bits 0-3 the strengths and the following table
     // (see the source), bits 4-5 the face lanes judged.
     static constexpr int kVariants = 64;
     bgfx::ProgramHandle variants_[kVariants];
     bool variantTried_[kVariants] = {};
-    // This frame's draws: the full variant over the faces' reach (or the
-    // whole frame), after up to four bands around it; or, with the faces'
-    // reaches apart, the one-lane variant over each face's reach, after the
-    // whole frame beneath.
+    // This frame's draws: the cells the faces' reaches cut the frame into
+    // (or the whole frame), each with the variant of its faces.
     struct Draw {
         int variant;
         Region region;
         bool scissored;
-        // The face lane judged alone, moved to the first (laneSkin), or -1.
-        int lane;
+        // The face lanes judged (bits), moved to the first lanes
+        // (laneSkin), or ~0u for the uniform as it stands.
+        unsigned faces;
     };
-    Draw draws_[kMaxSkinFaces + 1] = {};
+    // At most (2 + 2 faces) - 1 cells a side.
+    static constexpr size_t kMaxDraws = (1 + 2 * kMaxSkinFaces) * (1 + 2 * kMaxSkinFaces);
+    Draw draws_[kMaxDraws] = {};
     size_t drawCount_ = 0;
     bool copyFirst_ = false;
 };
