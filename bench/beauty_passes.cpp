@@ -4,10 +4,11 @@
 // 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
 // that waits for the GPU work, so both sides pay for finished pixels.
 // The suite draws with the variant that the renderer picks for its values:
-// all three strengths ("_111"), and tone alone ("_010"), and judges skin
-// against four faces. Targets: the suite at most 2.3x the copy pass at
-// 1280x720 and 2.6x at 1920x1080, the suite with tone alone at most 1.15x,
-// the table at most 1.3x and 1.4x.
+// all three strengths ("_111"), and tone alone ("_010"), judging skin against
+// one face ("_f1") or four ("_f4"), drawn over the whole frame (the reach of
+// four faces side by side covers it). Targets: the suite at most 2.3x the
+// copy pass at 1280x720 and 2.6x at 1920x1080, the suite with tone alone at
+// most 1.15x, the table at most 1.3x and 1.4x.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 
@@ -77,8 +78,9 @@ struct Uniform {
 };
 
 // The skin of four faces side by side across a 1280x720 frame (the layout of
-// SkinReference::uniform): the suite's dearest case.
-std::vector<float> fourFaces() {
+// SkinReference::uniform), or of the first `count` of them: four are the
+// suite's dearest case.
+std::vector<float> faces(size_t count) {
     constexpr float kLevel = 0.65f, kCb = -0.1f, kCr = 0.15f, kScale = 10.0f, kRadius = 150.0f;
     std::vector<float> values;
     for (const float x : {160.0f, 480.0f, 800.0f, 1120.0f}) values.push_back(x);
@@ -102,6 +104,10 @@ std::vector<float> fourFaces() {
     row(158.1f / 30.0f), row(0.0f), row(252.9f / 20.0f), row(142.3f / 20.0f);
     row(158.1f / 30.0f), row(0.0f), row(-63.2f / 30.0f), row(252.9f / 20.0f), row(-31.6f / 20.0f);
     row(160.0f / 130.0f), row(2.5f), row(2.5f);
+    for (size_t k = count; k < 4; ++k) {
+        values[8 + k] = 0.0f;    // past the last face: never near
+        values[12 + k] = -1.0f;
+    }
     return values;
 }
 
@@ -209,12 +215,14 @@ void BM_BeautyPass(benchmark::State& state) {
     Scene scene(static_cast<uint16_t>(state.range(1)), static_cast<uint16_t>(state.range(2)));
     const Pass copy("vs_simple", "fs_simple", {}, nullptr);
     const bool tone = kind == kSuiteToneAlone;
-    const char* suite = tone ? "fs_simple_smooth_suite_010" : "fs_simple_smooth_suite_111";
+    const auto faceCount = static_cast<size_t>(state.range(3));
+    const std::string suite = std::string(tone ? "fs_simple_smooth_suite_010" : "fs_simple_smooth_suite_111") +
+                              (faceCount == 1 ? "_f1" : "_f4");
     const Pass measured = kind != kLookupTable
-                              ? Pass("vs_simple_smooth_suite", suite,
+                              ? Pass("vs_simple_smooth_suite", suite.c_str(),
                                      {{"u_adjustParams", {tone ? 0.0f : 0.7f, 0.5f, tone ? 0.0f : 0.3f, 0}},
                                       {"u_size", {480, 480, 0, 0}},
-                                      {"u_skinColor", fourFaces()}},
+                                      {"u_skinColor", faces(faceCount)}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");
@@ -237,17 +245,21 @@ void BM_BeautyPass(benchmark::State& state) {
     state.counters["over_copy"] = passSeconds / copySeconds;
     const char* labels[] = {"suite ", "table ", "suite tone alone "};
     state.SetLabel(std::string(labels[kind]) + std::to_string(state.range(1)) + "x" +
-                   std::to_string(state.range(2)));
+                   std::to_string(state.range(2)) + (kind != kLookupTable ? ", faces " + std::to_string(faceCount) : ""));
 }
 
 BENCHMARK(BM_BeautyPass)
-    ->ArgNames({"pass", "w", "h"})
-    ->Args({kSuite, 1280, 720})
-    ->Args({kSuite, 1920, 1080})
-    ->Args({kLookupTable, 1280, 720})
-    ->Args({kLookupTable, 1920, 1080})
-    ->Args({kSuiteToneAlone, 1280, 720})
-    ->Args({kSuiteToneAlone, 1920, 1080})
+    ->ArgNames({"pass", "w", "h", "faces"})
+    ->Args({kSuite, 1280, 720, 1})
+    ->Args({kSuite, 1280, 720, 4})
+    ->Args({kSuite, 1920, 1080, 1})
+    ->Args({kSuite, 1920, 1080, 4})
+    ->Args({kLookupTable, 1280, 720, 0})
+    ->Args({kLookupTable, 1920, 1080, 0})
+    ->Args({kSuiteToneAlone, 1280, 720, 1})
+    ->Args({kSuiteToneAlone, 1280, 720, 4})
+    ->Args({kSuiteToneAlone, 1920, 1080, 1})
+    ->Args({kSuiteToneAlone, 1920, 1080, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -51,20 +51,34 @@ lumora_pack_shaders(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl" ${LUMOR
 # The smoothing suite's fragment stage once per combination of active
 # strengths (smoothing, tone, sharpening): "fs_simple_smooth_suite_" and one
 # digit per strength, 1 for active, and "_lut" where the chain's colour table
-# follows in the same pass; the renderer picks the one of its values.
+# follows in the same pass; where skin is judged (smoothing or tone), once
+# more per number of face lanes judged: "_f1", "_f2", "_f4", and "_f0" for
+# the broad rule of a frame without faces. The renderer picks the one of its
+# values.
 foreach(smooth 0 1)
   foreach(tone 0 1)
     foreach(sharpen 0 1)
       foreach(table 0 1)
-        set(suffix "")
+        set(name "fs_simple_smooth_suite_${smooth}${tone}${sharpen}")
         if(table)
-          set(suffix "_lut")
+          string(APPEND name "_lut")
         endif()
-        lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
-          "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag"
-          "fs_simple_smooth_suite_${smooth}${tone}${sharpen}${suffix}"
-          -DSUITE_VARIANT=1 -DSUITE_SMOOTH=${smooth} -DSUITE_TONE=${tone} -DSUITE_SHARPEN=${sharpen}
-          -DSUITE_TABLE=${table})
+        set(options -DSUITE_VARIANT=1 -DSUITE_SMOOTH=${smooth} -DSUITE_TONE=${tone} -DSUITE_SHARPEN=${sharpen}
+                    -DSUITE_TABLE=${table})
+        if(NOT smooth AND NOT tone)
+          lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+            "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag" "${name}" ${options})
+          continue()
+        endif()
+        foreach(lanes 0 1 2 4)
+          if(lanes EQUAL 0)
+            set(skin -DSKIN_BROAD=1)
+          else()
+            set(skin -DSKIN_LANES=${lanes})
+          endif()
+          lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+            "${LUMORA_SHADER_SOURCE_DIR}/fs_simple_smooth_suite.frag" "${name}_f${lanes}" ${options} ${skin})
+        endforeach()
       endforeach()
     endforeach()
   endforeach()

@@ -56,15 +56,21 @@ void main()
     // A variant packed for one combination of active strengths (see the
     // renderer): the blocks it has no strength for are compiled out, while a
     // branch on uniforms costs as much as the work it skips on llvmpipe.
-    const bool filtering = SUITE_SMOOTH != 0 || SUITE_SHARPEN != 0;
+    const bool smoothing = SUITE_SMOOTH != 0;
+    const bool sharpening = SUITE_SHARPEN != 0;
     const bool toning = SUITE_TONE != 0;
     const bool tabling = SUITE_TABLE != 0;
 #else
     // A strength at 0 skips its block.
-    bool filtering = strength.x + strength.z > 0.0;
+    bool smoothing = strength.x > 0.0;
+    bool sharpening = strength.z > 0.0;
     bool toning = strength.y > 0.0;
     bool tabling = u_lutParams.x > 0.0;
 #endif
+    // Skin is judged only for the strengths that act on it; the taps are
+    // read whenever smoothing or sharpening needs them, and then feather the
+    // skin's judgement too.
+    bool filtering = smoothing || sharpening;
     // The colour whose hue skin is judged on: the mean of all nine taps
     // where they are read, so the skin's edge is feathered over the ring's
     // radius.
@@ -91,14 +97,18 @@ void main()
         judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
     }
     // Skin, for smoothing and tone alike.
-    float skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, v_skinAcross, v_skinUp,
-                             u_skinColor);
+    float skin = 0.0;
+    if (smoothing || toning) {
+        skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, v_skinAcross, v_skinUp,
+                           u_skinColor);
+    }
 
-    if (filtering) {
-        // The inner pinwheel's mean: the reference of every difference (a
-        // noisy centre would otherwise keep itself) and the base that
-        // sharpening lifts the detail from.
-        vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
+    // The inner pinwheel's mean: the reference of every difference (a noisy
+    // centre would otherwise keep itself) and the base that sharpening lifts
+    // the detail from.
+    vec3 inner = (colour + i0 + i1 + i2 + i3) * 0.2;
+    float amount = 0.0;
+    if (smoothing) {
 
         // Squared differences to the reference, in units of kRange at the
         // neighbourhood's level. Each tap's luma is read once; its red
@@ -143,9 +153,10 @@ void main()
         // Features stand out of the smoothed colour by more than the grain.
         float detail = abs(yc - dot(mean, kLumaWeights)) * relative;
         float share = min(v_strengths.z / max(detail * detail, 1e-8), 1.0);
-        float amount = v_strengths.x * skin * even * share;
+        amount = v_strengths.x * skin * even * share;
         result = mix(colour, mean, amount);
-
+    }
+    if (sharpening) {
         // Sharpening lifts the fine detail, least where the skin was smoothed.
         result += (colour - inner) * (v_strengths.w * (1.0 - amount));
     }

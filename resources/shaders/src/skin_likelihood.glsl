@@ -79,8 +79,27 @@ float skinBroad(vec3 rgb)
 //
 // Nearness is quadratic in the pixel's place, the red bound and the outline's
 // frame affine; all are worked out per vertex (skinNearAffine, skinRedAffine,
-// skinFrameAffine) and the frame's stage adds the rest, so a pixel pays the
-// same for one face or four.
+// skinFrameAffine) and the frame's stage adds the rest.
+//
+// A pass that knows how many of the four lanes hold faces defines SKIN_LANES
+// (1, 2 or 4) and judges only those (SkinLanes, one component per lane, and
+// skinLanes, the used lanes of a vec4), so one face pays for one lane; the
+// lanes past the last face are never near, so leaving them out changes no
+// pixel. Without it all four are judged.
+#if defined(SKIN_LANES) && SKIN_LANES == 1
+#define SkinLanes float
+#define skinLanes(v) (v).x
+float skinMaxLane(float v) { return v; }
+#elif defined(SKIN_LANES) && SKIN_LANES == 2
+#define SkinLanes vec2
+#define skinLanes(v) (v).xy
+float skinMaxLane(vec2 v) { return max(v.x, v.y); }
+#else
+#define SkinLanes vec4
+#define skinLanes(v) (v)
+float skinMaxLane(vec4 v) { return max(max(v.x, v.y), max(v.z, v.w)); }
+#endif
+
 vec4 skinNearAffine(vec2 pixel, vec4 faces[28])
 {
     return faces[3] - faces[2] * (faces[0] * faces[0] + faces[1] * faces[1]
@@ -104,16 +123,16 @@ vec4 skinUpAffine(vec2 pixel, vec4 faces[28])
 }
 
 // How far out of the mouth's and the eyes' ellipses a pixel lies, one face
-// per component: 0 or less within them, 1 or more a little past them, so a
+// per lane: 0 or less within them, 1 or more a little past them, so a
 // feature's edge is feathered.
-vec4 skinOutside(vec4 across, vec4 up, vec4 faces[28])
+SkinLanes skinOutside(SkinLanes across, SkinLanes up, vec4 faces[28])
 {
-    vec4 x = across * faces[16] + faces[17];
-    vec4 y = up * faces[18] + faces[19];
-    vec4 mouth = x * x + (y * y - faces[26]);
-    x = abs(across * faces[20] + faces[21]) + faces[22];
-    y = up * faces[23] + faces[24];
-    return min(mouth, x * x + (y * y - faces[27]));
+    SkinLanes x = across * skinLanes(faces[16]) + skinLanes(faces[17]);
+    SkinLanes y = up * skinLanes(faces[18]) + skinLanes(faces[19]);
+    SkinLanes mouth = x * x + (y * y - skinLanes(faces[26]));
+    x = abs(across * skinLanes(faces[20]) + skinLanes(faces[21])) + skinLanes(faces[22]);
+    y = up * skinLanes(faces[23]) + skinLanes(faces[24]);
+    return min(mouth, x * x + (y * y - skinLanes(faces[27])));
 }
 
 // The pixel's colour is rgb; its hue is judged half on itself and half on
@@ -122,22 +141,28 @@ vec4 skinOutside(vec4 across, vec4 up, vec4 faces[28])
 // blotches and the skin's edge is feathered, while lips stay out by their
 // own redness and the level stays the pixel's own (dark lashes, brows and
 // nostrils stay out sharply). across and up are the faces' U and V there
-// (skinAcrossAffine, skinUpAffine).
+// (skinAcrossAffine, skinUpAffine). A pass that knows no face is on the frame
+// defines SKIN_BROAD and is left the broad rule alone.
 float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
                   vec4 faces[28])
 {
+#ifdef SKIN_BROAD
+    return skinBroad(around);
+#else
+#ifndef SKIN_LANES
     if (faces[2].x <= 0.0) {
         return skinBroad(around);
     }
-    vec4 near = nearAffine - faces[2] * dot(pixel, pixel);
-    float nearest = max(max(near.x, near.y), max(near.z, near.w));
+#endif
+    SkinLanes near = skinLanes(nearAffine) - skinLanes(faces[2]) * dot(pixel, pixel);
+    float nearest = skinMaxLane(near);
     vec3 colour = skinFeatures(rgb);
     // As skinNear, from the span of the faces' colours: redder than the
     // reddest is sooner out than less red than the least red.
     // The red bound is the nearest face's own there (reds, from
     // skinRedAffine), so no face's lips pass for another face's redder skin,
     // nor lips in cool light for the same face's cheek in warm light.
-    float reddest = dot(step(vec4(nearest), near), min(reds, faces[6]));
+    float reddest = dot(step(SkinLanes(nearest), near), min(skinLanes(reds), skinLanes(faces[6])));
     vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
     vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
     vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
@@ -151,10 +176,12 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     // faces is wide), so the outline alone decides there. The mouth and the
     // eyes with their brows are never skin either: pale brows, lips in soft
     // light, teeth.
-    vec4 along = max(up, up * faces[25]);
-    near = min(min(near, 3.333 - across * across - along * along), skinOutside(across, up, faces));
-    float place = max(max(near.x, near.y), max(near.z, near.w));
+    SkinLanes acrossHere = skinLanes(across), upHere = skinLanes(up);
+    SkinLanes along = max(upHere, upHere * skinLanes(faces[25]));
+    near = min(min(near, 3.333 - acrossHere * acrossHere - along * along), skinOutside(acrossHere, upHere, faces));
+    float place = skinMaxLane(near);
     return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
+#endif
 }
 
 // Within one face's outer bound, for the passes that draw a face's mesh (its

@@ -24,12 +24,49 @@ constexpr const char* kColorTable = "FilterResource/facecolor/baixi_lf.png";
 constexpr uint32_t kReferenceSize = 480;
 // Pixels added around the faces' reach: rounding never cuts a changed pixel off.
 constexpr float kReachMargin = 2.0f;
-// The variant's fragment shader: one digit per strength (bit 2 smoothing, bit
-// 1 tone, bit 0 sharpening), then "_lut" when the table follows (bit 3).
+// Rows of the skin uniform (SkinReference::uniform) read here: the faces'
+// places, the fade of their nearness (0 past the last face) and its full.
+constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
+// Variant bits: the combination of active strengths and the following table
+// (kTable, kSmooth, kTone, kSharpen), then the face lanes judged (kLaneShift).
+constexpr int kTable = 8, kSmooth = 4, kTone = 2, kSharpen = 1, kLaneShift = 4;
+constexpr int kLaneCounts[] = {0, 1, 2, 4};
+// The index of kLaneCounts that judges `lanes` face lanes.
+int laneIndexOf(int lanes) {
+    return lanes <= 2 ? lanes : 3;
+}
+// How many lanes the bits set, and how many lanes up to the last one set.
+int laneCount(unsigned lanes) {
+    int count = 0;
+    for (; lanes != 0; lanes &= lanes - 1) ++count;
+    return count;
+}
+int lanesUpTo(unsigned lanes) {
+    int count = 0;
+    for (; lanes != 0; lanes >>= 1) ++count;
+    return count;
+}
+// Sorts the n edges and drops repeats; answers how many stay (a few: an
+// insertion sort).
+size_t sortedEdges(uint16_t* edges, size_t n) {
+    for (size_t i = 1; i < n; ++i) {
+        for (size_t j = i; j > 0 && edges[j - 1] > edges[j]; --j) std::swap(edges[j - 1], edges[j]);
+    }
+    return size_t(std::unique(edges, edges + n) - edges);
+}
+// A draw's faces: every lane of the uniform as it stands.
+constexpr unsigned kAllLanes = ~0u;
+// Edges of the cells the faces' reaches cut the frame into, on one axis.
+constexpr size_t kEdges = 2 + 2 * kMaxSkinFaces;
+// The variant's fragment shader: one digit per strength (smoothing, tone,
+// sharpening), "_lut" when the table follows, and where skin is judged "_f"
+// and the number of face lanes (0: no face known, the broad rule).
 std::string variantShader(int variant) {
     std::string name = "fs_simple_smooth_suite_";
-    for (int bit = 2; bit >= 0; --bit) name += (variant >> bit & 1) ? '1' : '0';
-    return variant & 8 ? name + "_lut" : name;
+    for (int bit = kSmooth; bit > 0; bit >>= 1) name += (variant & bit) ? '1' : '0';
+    if (variant & kTable) name += "_lut";
+    if (variant & (kSmooth | kTone)) name += "_f" + std::to_string(kLaneCounts[variant >> kLaneShift]);
+    return name;
 }
 
 }  // namespace
@@ -64,47 +101,106 @@ void SmoothSuiteRenderer::render() {
     }
     setVec4("u_adjustParams", param1_, param2_, param3_, 0.0f);
     setVec4("u_size", static_cast<float>(width_), static_cast<float>(height_), 0.0f, 0.0f);
-    setFloatArray("u_skinColor", skin_.data(), static_cast<uint16_t>(skin_.size()));
-    const bool tabling = bindFollowingTable();
-    chooseVariant(tabling);
-    nearFaces_ = findNearFaces();
+    planDraws(bindFollowingTable());
     fusion::SimpleRenderer::render();
 }
 
-bool SmoothSuiteRenderer::findNearFaces() {
-    // Sharpening and a following table change every pixel; with faces
-    // unknown skin is judged everywhere by the broad rule.
-    constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
-    if ((variant_ & 9) != 0 || !(skin_[kFade] > 0.0f) || inputs_.empty() || output_ == nullptr) {
+void SmoothSuiteRenderer::planDraws(bool tabling) {
+    // Active as the shader counts it: above 0 once clamped to 0..1.
+    const int strengths = (tabling ? kTable : 0) | (param1_ > 0.0f ? kSmooth : 0) | (param2_ > 0.0f ? kTone : 0) |
+                          (param3_ > 0.0f ? kSharpen : 0);
+    copyFirst_ = false;
+    drawCount_ = 0;
+    const auto add = [this](int variant, Region region, bool scissored, unsigned faces) {
+        chooseVariant(variant);
+        draws_[drawCount_++] = {variant, region, scissored, faces};
+    };
+    // The lanes holding faces, rounded up to a packed count; none where no
+    // face is known ([2].x is 0), and then skin is judged everywhere.
+    unsigned known = 0;
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        if (skin_[kFade + k] > 0.0f && skin_[kFull + k] > 0.0f) known |= 1u << k;
+    }
+    if (!(skin_[kFade] > 0.0f)) known = 0;
+    if ((strengths & (kSmooth | kTone)) == 0 || known == 0 || !findFaceReaches()) {
+        const int lanes = lanesUpTo(known);
+        add(strengths | ((strengths & (kSmooth | kTone)) ? laneIndexOf(lanes) << kLaneShift : 0), {}, false,
+            kAllLanes);
+        return;
+    }
+    // Beyond the faces' reach skin is exactly 0, and within one face's reach
+    // no other face is near. So the frame is cut by the edges of the faces'
+    // reaches into cells: a cell that no face reaches is copied raw, or drawn
+    // with the variant of sharpening and the table alone; a cell that faces
+    // reach by the variant of as many lanes as it has faces, those faces
+    // moved to the first lanes (laneSkin): the lanes left out would change
+    // nothing there. Neighbouring cells of a row with the same faces are one
+    // draw.
+    const fusion::FrameBuffer& input = *inputs_.front();
+    copyFirst_ = (strengths & (kTable | kSharpen)) == 0 &&
+                 !output_->isDifferent(input.width(), input.height(), input.options().format);
+    uint16_t xs[kEdges], ys[kEdges];
+    size_t nx = 0, ny = 0;
+    xs[nx++] = 0, xs[nx++] = input.width(), ys[ny++] = 0, ys[ny++] = input.height();
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        if (!(known >> k & 1)) continue;
+        const Region& r = faceReach_[k];
+        xs[nx++] = r.x, xs[nx++] = uint16_t(r.x + r.width), ys[ny++] = r.y, ys[ny++] = uint16_t(r.y + r.height);
+    }
+    nx = sortedEdges(xs, nx), ny = sortedEdges(ys, ny);
+    const auto within = [](uint16_t at, uint16_t start, uint16_t size) { return at >= start && at < start + size; };
+    for (size_t j = 0; j + 1 < ny; ++j) {
+        for (size_t i = 0; i + 1 < nx;) {
+            const auto facesAt = [&](size_t column) {
+                unsigned faces = 0;
+                for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+                    const Region& r = faceReach_[k];
+                    if ((known >> k & 1) && within(xs[column], r.x, r.width) && within(ys[j], r.y, r.height)) {
+                        faces |= 1u << k;
+                    }
+                }
+                return faces;
+            };
+            const unsigned faces = facesAt(i);
+            size_t end = i + 1;
+            while (end + 1 < nx && facesAt(end) == faces) ++end;
+            const Region cell{xs[i], ys[j], uint16_t(xs[end] - xs[i]), uint16_t(ys[j + 1] - ys[j])};
+            if (faces != 0) {
+                add(strengths | laneIndexOf(laneCount(faces)) << kLaneShift, cell, true, faces);
+            } else if (!copyFirst_) {
+                add(strengths & (kTable | kSharpen), cell, true, 0);
+            }
+            i = end;
+        }
+    }
+}
+
+bool SmoothSuiteRenderer::findFaceReaches() {
+    if (inputs_.empty() || output_ == nullptr) {
         return false;
     }
     const fusion::FrameBuffer& input = *inputs_.front();
-    if (output_->isDifferent(input.width(), input.height(), input.options().format)) {
-        return false;  // no raw copy between them
-    }
-    // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
-    // farther than sqrt(full / fade) from every face's place changes.
-    float left = float(input.width()), top = float(input.height()), right = 0.0f, bottom = 0.0f;
-    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
-        if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
-        const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
-        left = std::min(left, skin_[kPlaceX + k] - reach), right = std::max(right, skin_[kPlaceX + k] + reach);
-        top = std::min(top, skin_[kPlaceY + k] - reach), bottom = std::max(bottom, skin_[kPlaceY + k] + reach);
-    }
+    const uint16_t width = input.width(), height = input.height();
     const auto clampTo = [](float value, uint16_t size) {
         return static_cast<uint16_t>(std::clamp(value, 0.0f, float(size)));
     };
-    const uint16_t x0 = clampTo(std::floor(left), input.width()), x1 = clampTo(std::ceil(right), input.width());
-    const uint16_t y0 = clampTo(std::floor(top), input.height()), y1 = clampTo(std::ceil(bottom), input.height());
-    // An empty reach still draws one pixel, so the scissor never means "all".
-    nearRegion_ = {x0, y0, std::max<uint16_t>(uint16_t(x1 - std::min(x0, x1)), 1),
-                   std::max<uint16_t>(uint16_t(y1 - std::min(y0, y1)), 1)};
+    // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
+    // farther than sqrt(full / fade) from a face's place is near it.
+    for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+        faceReach_[k] = {};
+        if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
+        const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
+        const float x = skin_[kPlaceX + k], y = skin_[kPlaceY + k];
+        const uint16_t x0 = clampTo(std::floor(x - reach), width), x1 = clampTo(std::ceil(x + reach), width);
+        const uint16_t y0 = clampTo(std::floor(y - reach), height), y1 = clampTo(std::ceil(y + reach), height);
+        faceReach_[k] = {x0, y0, uint16_t(x1 - std::min(x0, x1)), uint16_t(y1 - std::min(y0, y1))};
+    }
     return true;
 }
 
 void SmoothSuiteRenderer::bindOutput() {
     fusion::SimpleRenderer::bindOutput();
-    if (!nearFaces_) {
+    if (!copyFirst_) {
         return;
     }
     // The frame whole by a raw copy, in this pass's library frame before the
@@ -114,7 +210,27 @@ void SmoothSuiteRenderer::bindOutput() {
     const fusion::FrameBuffer& input = *inputs_.front();
     bgfx::setViewClear(view_, BGFX_CLEAR_NONE, 0x000000ff, 1.0f, 0);
     bgfx::blit(view_, output_->getTexture(0), 0, 0, input.getTexture(0), 0, 0, input.width(), input.height());
-    bgfx::setScissor(nearRegion_.x, nearRegion_.y, nearRegion_.width, nearRegion_.height);
+}
+
+void SmoothSuiteRenderer::submitDraw() {
+    bgfx::touch(view_);
+    if (preRenderCallback_) {
+        preRenderCallback_();
+    }
+    bindOutput();
+    // Draws in one view run in the order submitted, each over its own region.
+    for (size_t i = 0; i < drawCount_; ++i) {
+        const Draw& draw = draws_[i];
+        setFloatArray("u_skinColor", draw.faces == kAllLanes ? skin_.data() : laneSkin(draw.faces),
+                      static_cast<uint16_t>(skin_.size()));
+        bindInputs();
+        applyParameters();
+        bgfx::setState(state_, 0);
+        if (draw.scissored) {
+            bgfx::setScissor(draw.region.x, draw.region.y, draw.region.width, draw.region.height);
+        }
+        bgfx::submit(view_, programOf(draw.variant), 0, BGFX_DISCARD_ALL);
+    }
 }
 
 bool SmoothSuiteRenderer::bindFollowingTable() {
@@ -133,23 +249,45 @@ bool SmoothSuiteRenderer::bindFollowingTable() {
     return tabling;
 }
 
-void SmoothSuiteRenderer::chooseVariant(bool tabling) {
-    // Active as the shader counts it: above 0 once clamped to 0..1.
-    variant_ = (tabling ? 8 : 0) | (param1_ > 0.0f ? 4 : 0) | (param2_ > 0.0f ? 2 : 0) | (param3_ > 0.0f ? 1 : 0);
-    if (!variantTried_[variant_]) {
-        variantTried_[variant_] = true;
-        variants_[variant_] = loadProgram(vertexShader_.c_str(), variantShader(variant_).c_str());
+const float* SmoothSuiteRenderer::laneSkin(unsigned faces) {
+    // Rows 4 and 5 hold what all faces share; every other row one value per
+    // lane. A lane past the faces is never near: fade 0, full -1.
+    constexpr size_t kLanes = kMaxSkinFaces, kSharedRows[] = {4, 5};
+    laneSkin_ = skin_;
+    size_t lane = 0;
+    for (size_t k = 0; k < kLanes; ++k) {
+        if (!(faces >> k & 1)) continue;
+        for (size_t row = 0; row < skin_.size() / kLanes; ++row) {
+            if (row != kSharedRows[0] && row != kSharedRows[1]) laneSkin_[row * kLanes + lane] = skin_[row * kLanes + k];
+        }
+        ++lane;
+    }
+    for (; lane < kLanes; ++lane) {
+        laneSkin_[kFade + lane] = 0.0f;
+        laneSkin_[kFull + lane] = -1.0f;
+    }
+    return laneSkin_.data();
+}
+
+void SmoothSuiteRenderer::chooseVariant(int variant) {
+    if (!variantTried_[variant]) {
+        variantTried_[variant] = true;
+        variants_[variant] = loadProgram(vertexShader_.c_str(), variantShader(variant).c_str());
     }
 }
 
-bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
+bgfx::ProgramHandle SmoothSuiteRenderer::programOf(int variant) const {
     // Without the plain program the suite's shaders are broken and the pass
     // hands the frame on; a variant that did not load leaves the plain
     // program, which decides the same at run time.
     if (!bgfx::isValid(program_)) {
         return program_;
     }
-    return bgfx::isValid(variants_[variant_]) ? variants_[variant_] : program_;
+    return bgfx::isValid(variants_[variant]) ? variants_[variant] : program_;
+}
+
+bgfx::ProgramHandle SmoothSuiteRenderer::getProgram() {
+    return programOf(drawCount_ > 0 ? draws_[drawCount_ - 1].variant : 0);
 }
 
 void SmoothSuiteRenderer::release() {

@@ -8,9 +8,11 @@
 //
 // The shader is packed once per combination of active strengths
 // ("fs_simple_smooth_suite_" and a 0 or 1 for smoothing, tone and
-// sharpening), each without the work of the strengths it lacks: every frame
-// draws with the variant of its values (made the first time they are met),
-// so tone alone costs only the tone.
+// sharpening), each without the work of the strengths it lacks, and where
+// skin is judged once per number of face lanes it judges ("_f1", "_f2",
+// "_f4"; "_f0" the broad rule where no face is known): every frame draws
+// with the variants of its values (made the first time they are met), so
+// tone alone costs only the tone and one face only one face.
 //
 // The chain's colour table, when it follows the suite, is drawn in the same
 // pass (a variant with "_lut" appended): the suite's result rounded to 8 bits
@@ -18,10 +20,12 @@
 // strength, so the frame is the one the two passes make, one full-frame pass
 // cheaper.
 //
-// Without sharpening and without a following table the pass changes only
-// skin, and skin only within reach of the faces (u_skinColor): once faces
-// are known the frame is copied whole by a raw blit and the pass draws only
-// over the faces' reach. One call at a time (see EntryGuard.h).
+// Smoothing and tone change only skin, and skin only within reach of the
+// faces (u_skinColor): once faces are known the full variant draws only over
+// the faces' reach. The rest of the frame is copied whole by a raw blit
+// before it, or, with sharpening or a following table (or a target the
+// input cannot be copied to raw), drawn around the reach by the variant of
+// sharpening and the table alone. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <array>
@@ -54,11 +58,13 @@ public:
     void render() override;
     // Destroys the colour table and the variants, then the base release.
     void release() override;
-    // The variant of the strengths of the last render.
+    // The full variant of the strengths of the last render.
     bgfx::ProgramHandle getProgram() override;
-    // The target, and when the pass changes only pixels near the faces the
-    // raw copy of the frame and the scissor of their reach.
+    // The target, and the raw copy of the frame where the draws cover only
+    // the faces' reach.
     void bindOutput() override;
+    // The draws planned by the last render, each over its region.
+    void submitDraw() override;
 
     // Each stores the value when it differs from the stored one by more than
     // kChangeThreshold, and answers whether it did.
@@ -90,11 +96,18 @@ private:
     // Binds the following table (or the default texture) and its strength;
     // answers whether the table has work this frame.
     bool bindFollowingTable();
-    // Picks (and the first time loads) the variant of the current strengths.
-    void chooseVariant(bool tabling);
-    // Whether this frame's pass changes only pixels near the known faces and
-    // the frame can be copied raw; if so nearRegion_ is their reach.
-    bool findNearFaces();
+    // Plans this frame's draws (draws_) for the current strengths.
+    void planDraws(bool tabling);
+    // Loads the variant the first time it is asked for.
+    void chooseVariant(int variant);
+    // The variant's program, or the plain one where it did not load.
+    bgfx::ProgramHandle programOf(int variant) const;
+    // Whether the faces' reaches can be found (a frame to draw); if so
+    // faceReach_ holds each face's (empty past the last).
+    bool findFaceReaches();
+    // The skin uniform with the faces of those lanes (bits) in the first
+    // lanes and the rest never near.
+    const float* laneSkin(unsigned faces);
 
     float param1_ = 0.0f;
     float param2_ = 0.0f;
@@ -109,14 +122,28 @@ private:
     struct Region {
         uint16_t x, y, width, height;
     };
-    bool nearFaces_ = false;
-    Region nearRegion_{};
-    // One per combination: bit 3 the following table, bit 2 smoothing, bit 1
-    // tone, bit 0 sharpening.
-    static constexpr int kVariants = 16;
+    Region faceReach_[kMaxSkinFaces] = {};
+    std::array<float, kSkinUniformFloats> laneSkin_{};
+    // One per combination: bits 0-3 the strengths and the following table
+    // (see the source), bits 4-5 the face lanes judged.
+    static constexpr int kVariants = 64;
     bgfx::ProgramHandle variants_[kVariants];
     bool variantTried_[kVariants] = {};
-    int variant_ = kVariants - 1;
+    // This frame's draws: the cells the faces' reaches cut the frame into
+    // (or the whole frame), each with the variant of its faces.
+    struct Draw {
+        int variant;
+        Region region;
+        bool scissored;
+        // The face lanes judged (bits), moved to the first lanes
+        // (laneSkin), or ~0u for the uniform as it stands.
+        unsigned faces;
+    };
+    // At most (2 + 2 faces) - 1 cells a side.
+    static constexpr size_t kMaxDraws = (1 + 2 * kMaxSkinFaces) * (1 + 2 * kMaxSkinFaces);
+    Draw draws_[kMaxDraws] = {};
+    size_t drawCount_ = 0;
+    bool copyFirst_ = false;
 };
 
 }  // namespace nuvik

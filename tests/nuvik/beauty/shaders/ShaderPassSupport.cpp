@@ -82,6 +82,16 @@ bool writeImage(const std::string& path, const Image& image) {
     return written > 0;
 }
 
+Difference differenceOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Difference difference;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        difference.largest = std::max(difference.largest, d);
+        difference.bytes += d > 0;
+    }
+    return difference;
+}
+
 std::string buildTreePath(const std::string& name) {
     // A test binary started by hand, not through ctest, writes its pictures to the temporary
     // directory, never into the checkout.

@@ -35,6 +35,13 @@ Image readImage(const std::string& path);
 bool writeImage(const std::string& path, const Image& image);
 // A path in the test build tree (LUMORA_TEST_BINARY_DIR, else the current folder).
 std::string buildTreePath(const std::string& name);
+// How two pictures of one size differ: the largest difference of a byte and
+// how many bytes differ at all.
+struct Difference {
+    int largest = 0;
+    size_t bytes = 0;
+};
+Difference differenceOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 std::string resourcePath(const std::string& name);
 
 struct Vec4Uniform {

@@ -68,7 +68,9 @@ protected:
 
 // Each packed variant draws exactly what the plain shader draws for the
 // strengths it is chosen for: the renderer picks "_" plus 0 or 1 for
-// smoothing, tone and sharpening, 1 where the strength is above 0.
+// smoothing, tone and sharpening, 1 where the strength is above 0, and where
+// skin is judged "_f0" for a frame without faces (the variants of each
+// number of faces: SuiteOnEveryFaceTest).
 TEST_F(SmoothSuiteShaderTest, EachVariantDrawsWhatThePlainShaderDraws) {
     const bgfx::TextureHandle table = skinTable();
     const Image input = noisy(solidImage(48, 48, kSkin[0], kSkin[1], kSkin[2], 90), 12, 2);
@@ -77,7 +79,8 @@ TEST_F(SmoothSuiteShaderTest, EachVariantDrawsWhatThePlainShaderDraws) {
         const std::array<float, 4> strengths = {combination & 4 ? 0.8f : 0.0f, combination & 2 ? 0.6f : 0.0f,
                                                 combination & 1 ? 0.7f : 0.0f, 0.0f};
         const std::string variant = std::string("fs_simple_smooth_suite_") + (combination & 4 ? "1" : "0") +
-                                    (combination & 2 ? "1" : "0") + (combination & 1 ? "1" : "0");
+                                    (combination & 2 ? "1" : "0") + (combination & 1 ? "1" : "0") +
+                                    (combination & 6 ? "_f0" : "");
         SCOPED_TRACE(variant);
         for (const Image* image : {&input, &pattern}) {
             const Image drawn = runPass("vs_simple_smooth_suite", variant.c_str(), *image,

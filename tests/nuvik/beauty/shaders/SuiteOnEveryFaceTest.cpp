@@ -75,6 +75,34 @@ bool groupPhotosPresent() {
     return facePhotos().size() > 1;
 }
 
+// The variant for the number of faces on the photo ("_f1", "_f2" or "_f4",
+// the lanes holding faces rounded up) draws what the plain shader draws with
+// all four lanes, for every combination that judges skin (within a level on
+// a rare byte, as the programs round).
+TEST_F(SuiteOnEveryFaceTest, EachFaceCountsVariantDrawsWhatThePlainShaderDraws) {
+    for (const FacePhoto& photo : facePhotos()) {
+        const std::vector<float> skin = skinUniform(photo);
+        int lanes = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (skin[8 + k] > 0.0f) lanes = k + 1;
+        }
+        ASSERT_GT(lanes, 0) << photo.name;
+        const std::string suffix = "_f" + std::to_string(lanes == 3 ? 4 : lanes);
+        for (const char* digits : {"100", "010", "110", "011", "111"}) {
+            const std::string variant = std::string("fs_simple_smooth_suite_") + digits + suffix;
+            SCOPED_TRACE(photo.name + " " + variant);
+            const std::array<float, 4> strengths = {digits[0] == '1' ? 0.8f : 0.0f, digits[1] == '1' ? 0.6f : 0.0f,
+                                                    digits[2] == '1' ? 0.7f : 0.0f, 0.0f};
+            const Image drawn = runPass("vs_simple_smooth_suite", variant.c_str(), photo.image,
+                                        {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}},
+                                        {{"s_texColor1", 1, table_}}, {{"u_skinColor", skin}});
+            const Difference difference = differenceOf(drawn.bgra, retouch(photo, strengths, table_, skin).bgra);
+            EXPECT_LE(difference.largest, 1);
+            EXPECT_LE(difference.bytes, drawn.bgra.size() / 10000);
+        }
+    }
+}
+
 // Every face gets skin on both cheeks, a face lit warm from one side and
 // blue from the other or painted included, while its lips, brows, eyes and
 // hair and the background stay out. Both ways the suite judges skin: on the
