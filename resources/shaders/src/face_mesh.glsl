@@ -1,8 +1,8 @@
 // Shared by the cosmetic passes' fragment stages: a template mask read at a
 // template coordinate. Each pass draws over a copy of the frame, so a pixel
-// that it leaves as it is discards: the software rasterizer then skips the
-// rest of the shader for a block whose pixels all discard (an early return
-// would still run every branch). The masks are painted for the template image; a
+// that it leaves as it is discards and keeps the copied colour. A discard saves
+// no work on llvmpipe (it runs every branch of a block to the end), so the
+// passes save theirs by drawing only the triangles their masks reach. The masks are painted for the template image; a
 // coordinate outside it (the mesh's outer frame can reach beyond a template
 // image) reads 0, so nothing shows where the mask has no say.
 vec4 templateMask(sampler2D mask, vec2 at)
