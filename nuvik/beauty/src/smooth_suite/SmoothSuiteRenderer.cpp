@@ -46,12 +46,9 @@ int lanesUpTo(unsigned lanes) {
     for (; lanes != 0; lanes >>= 1) ++count;
     return count;
 }
-// Sorts the n edges and drops repeats; answers how many stay (a few: an
-// insertion sort).
+// Sorts the n edges and drops repeats; answers how many stay.
 size_t sortedEdges(uint16_t* edges, size_t n) {
-    for (size_t i = 1; i < n; ++i) {
-        for (size_t j = i; j > 0 && edges[j - 1] > edges[j]; --j) std::swap(edges[j - 1], edges[j]);
-    }
+    std::sort(edges, edges + n);
     return size_t(std::unique(edges, edges + n) - edges);
 }
 // A draw's faces: every lane of the uniform as it stands.
