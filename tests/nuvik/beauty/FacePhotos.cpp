@@ -143,10 +143,11 @@ PhotoFace placeFace(const std::string& name, const Image& image, const detector:
         }
         return false;
     });
-    // The cheeks' skin: the disc moved away from the nose's lower end in
-    // steps of a fortieth of the eye distance (at most a third), to the first
-    // place where it lies within the contour and a tenth of the eye distance
-    // clear of the nose's band and the lips.
+    // The cheeks' skin: a disc a little smaller than the cheek's, moved away
+    // from the nose's lower end in steps of a fortieth of the eye distance
+    // (at most half of it) to the first place where it lies within the jaw's
+    // contour, a tenth of the eye distance from the nose's line and 0.06 of
+    // it from the lips' outline.
     const std::vector<Pt> jaw = ring(s, lm::CONTOUR, lm::CONTOUR_B_END - lm::CONTOUR + 1);
     const float clear = 0.1f * eyes, lipsClear = 0.06f * eyes, radius = 0.11f * eyes;
     const auto onSkin = [&](Pt p) {
