@@ -195,11 +195,11 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                   // highlight's edge.
                   {"astronaut face 0", "sample1 face 0", "sample1 face 2", "sample3 face 2", "sample4 face 1",
                    "sample4 face 2"},
-                  // Soft, blurred faces whose nose stands out of the skin no
-                  // more than the cheek's own blotches do.
-                  {"sample4 face 3", "sample6 face 0", "sample6 face 1", "sample6 face 2", "sample6 face 3"}},
-                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {},
-                  {"sample4 face 3", "sample6 face 0", "sample6 face 1", "sample6 face 2", "sample6 face 3"}}};
+                  // Soft faces whose nose stands out of the skin no more
+                  // than the cheek's own blotches do: one beside sharper
+                  // faces, whose grain the picture's is, and one blurred.
+                  {"sample4 face 3", "sample6 face 2"}},
+                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}, {"sample4 face 3", "sample6 face 2"}}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
         std::string notYet;
