@@ -237,6 +237,36 @@ struct Scene {
 
 enum PassKind { kSuite, kLookupTable, kSuiteToneAlone };
 
+// The suite's cases: all three strengths and tone alone, with one face and
+// four, at both sizes.
+void suiteCases(benchmark::internal::Benchmark* cases) {
+    for (const int64_t kind : {kSuite, kSuiteToneAlone}) {
+        for (const auto& size : {std::array<int64_t, 2>{1280, 720}, std::array<int64_t, 2>{1920, 1080}}) {
+            for (const int64_t faces : {1, 4}) cases->Args({kind, size[0], size[1], faces});
+        }
+    }
+}
+
+// Times the pass (run answers its seconds) beside the copy pass in every
+// iteration, after one untimed run of each (first targets and programs);
+// counters: both means and their ratio.
+template <typename Run>
+void timeBesideCopy(benchmark::State& state, Scene& scene, const Pass& copy, Run run) {
+    scene.run(copy);
+    run();
+    double copySeconds = 0, passSeconds = 0;
+    for (auto _ : state) {
+        copySeconds += scene.run(copy);
+        const double pass = run();
+        passSeconds += pass;
+        state.SetIterationTime(pass);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copySeconds / frames * 1e3;
+    state.counters["pass_ms"] = passSeconds / frames * 1e3;
+    state.counters["over_copy"] = passSeconds / copySeconds;
+}
+
 void BM_BeautyPass(benchmark::State& state) {
     if (!startLayer()) {
         state.SkipWithError("no OpenGL renderer (EGL unavailable)");
@@ -261,19 +291,7 @@ void BM_BeautyPass(benchmark::State& state) {
         state.SkipWithError("shaders or table missing from the resource directory");
         return;
     }
-    scene.run(copy);
-    scene.run(measured);
-    double copySeconds = 0, passSeconds = 0;
-    for (auto _ : state) {
-        copySeconds += scene.run(copy);
-        const double pass = scene.run(measured);
-        passSeconds += pass;
-        state.SetIterationTime(pass);
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copySeconds / frames * 1e3;
-    state.counters["pass_ms"] = passSeconds / frames * 1e3;
-    state.counters["over_copy"] = passSeconds / copySeconds;
+    timeBesideCopy(state, scene, copy, [&] { return scene.run(measured); });
     const char* labels[] = {"worst case, whole frame: suite ", "table ", "worst case, whole frame: suite tone alone "};
     state.SetLabel(std::string(labels[kind]) + std::to_string(state.range(1)) + "x" +
                    std::to_string(state.range(2)) + (kind != kLookupTable ? ", faces " + std::to_string(faceCount) : ""));
@@ -281,16 +299,9 @@ void BM_BeautyPass(benchmark::State& state) {
 
 BENCHMARK(BM_BeautyPass)
     ->ArgNames({"pass", "w", "h", "faces"})
-    ->Args({kSuite, 1280, 720, 1})
-    ->Args({kSuite, 1280, 720, 4})
-    ->Args({kSuite, 1920, 1080, 1})
-    ->Args({kSuite, 1920, 1080, 4})
+    ->Apply(suiteCases)
     ->Args({kLookupTable, 1280, 720, 0})
     ->Args({kLookupTable, 1920, 1080, 0})
-    ->Args({kSuiteToneAlone, 1280, 720, 1})
-    ->Args({kSuiteToneAlone, 1280, 720, 4})
-    ->Args({kSuiteToneAlone, 1920, 1080, 1})
-    ->Args({kSuiteToneAlone, 1920, 1080, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -389,40 +400,17 @@ void BM_SuiteAsDrawn(benchmark::State& state) {
         suite.render();
         return scene.waitFor(output->getTexture(0), start);
     };
-    scene.run(copy);
-    runSuite();
-    double copySeconds = 0, passSeconds = 0;
-    for (auto _ : state) {
-        copySeconds += scene.run(copy);
-        const double pass = runSuite();
-        passSeconds += pass;
-        state.SetIterationTime(pass);
-    }
+    timeBesideCopy(state, scene, copy, runSuite);
     suite.setOutput(nullptr);
     output->release();
     suite.release();
     input->destroy();
     delete input;
-
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copySeconds / frames * 1e3;
-    state.counters["pass_ms"] = passSeconds / frames * 1e3;
-    state.counters["over_copy"] = passSeconds / copySeconds;
     state.SetLabel(std::string(tone ? "as drawn: suite tone alone " : "as drawn: suite ") + std::to_string(w) + "x" +
                    std::to_string(h) + ", faces " + std::to_string(count));
 }
 
-BENCHMARK(BM_SuiteAsDrawn)
-    ->ArgNames({"pass", "w", "h", "faces"})
-    ->Args({kSuite, 1280, 720, 1})
-    ->Args({kSuite, 1280, 720, 4})
-    ->Args({kSuite, 1920, 1080, 1})
-    ->Args({kSuite, 1920, 1080, 4})
-    ->Args({kSuiteToneAlone, 1280, 720, 1})
-    ->Args({kSuiteToneAlone, 1280, 720, 4})
-    ->Args({kSuiteToneAlone, 1920, 1080, 1})
-    ->Args({kSuiteToneAlone, 1920, 1080, 4})
-    ->UseManualTime()
+BENCHMARK(BM_SuiteAsDrawn)->ArgNames({"pass", "w", "h", "faces"})->Apply(suiteCases)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,8 +21,9 @@
 // cheaper.
 //
 // Smoothing and tone change only skin, and skin only within reach of the
-// faces (u_skinColor): once faces are known the full variant draws only over
-// the faces' reach. The rest of the frame is copied whole by a raw blit
+// faces (u_skinColor) and within their outlines: once faces are known the
+// full variant draws only over the box of each face's outline inside its
+// reach. The rest of the frame is copied whole by a raw blit
 // before it, or, with sharpening or a following table (or a target the
 // input cannot be copied to raw), drawn around the reach by the variant of
 // sharpening and the table alone. One call at a time (see EntryGuard.h).
