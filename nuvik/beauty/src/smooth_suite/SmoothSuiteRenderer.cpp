@@ -57,6 +57,35 @@ size_t sortedEdges(uint16_t* edges, size_t n) {
     std::sort(edges, edges + n);
     return size_t(std::unique(edges, edges + n) - edges);
 }
+// A box of pixels, edges exclusive on the far sides.
+struct Bounds {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void add(float x, float y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+};
+// Grows bounds by the half ellipse U² + (scale V)² < kOutlineRoot² on the
+// side of V that side's sign gives (U and V affine in the pixel: x, y and
+// constant terms); false where the map cannot be inverted. The half's box
+// holds its ends on V = 0 and those of the ellipse's extremes in x and y that
+// lie on its side.
+bool addHalfEllipse(const float u[3], const float v[3], float scale, float side, Bounds& bounds) {
+    const float vx = v[0] * scale, vy = v[1] * scale, v1 = v[2] * scale;
+    const float det = u[0] * vy - u[1] * vx;
+    if (!std::isfinite(det) || !(std::fabs(det) > 1e-12f)) return false;
+    // The pixel of (U, scale V) = q: the inverse map.
+    const float ix[2] = {vy / det, -u[1] / det}, iy[2] = {-vx / det, u[0] / det};
+    const float cx = -(ix[0] * u[2] + ix[1] * v1), cy = -(iy[0] * u[2] + iy[1] * v1);
+    const auto addAt = [&](float qu, float qv) { bounds.add(cx + ix[0] * qu + ix[1] * qv, cy + iy[0] * qu + iy[1] * qv); };
+    addAt(kOutlineRoot, 0.0f);
+    addAt(-kOutlineRoot, 0.0f);
+    for (const float* row : {ix, iy}) {
+        const float length = std::hypot(row[0], row[1]);
+        for (const float sign : {1.0f, -1.0f}) {
+            const float qu = sign * kOutlineRoot * row[0] / length, qv = sign * kOutlineRoot * row[1] / length;
+            if (qv * side >= 0.0f) addAt(qu, qv);
+        }
+    }
+    return std::isfinite(bounds.x0) && std::isfinite(bounds.y0) && std::isfinite(bounds.x1) && std::isfinite(bounds.y1);
+}
 // A draw's faces: every lane of the uniform as it stands.
 constexpr unsigned kAllLanes = ~0u;
 // Edges of the cells the faces' reaches and skin boxes cut the frame into,
@@ -208,22 +237,20 @@ bool SmoothSuiteRenderer::findFaceReaches() {
         const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
         faceReach_[k] = box(skin_[kPlaceX + k], skin_[kPlaceY + k], reach, reach);
         // And the outline's nearness above 0: U² + max(V, V * top)² below
-        // kOutlineRoot², so (as |max(V, V * top)| >= min(top, 1) |V|) within
-        // the ellipse of U and min(top, 1) V, whose box follows from the
-        // inverse of that affine map. A degenerate outline bounds nothing.
-        const float top = std::min(skin_[kTop + k], 1.0f);
-        const float ux = skin_[kAcrossX + k], uy = skin_[kAcrossY + k], u1 = skin_[kAcross1 + k];
-        const float vx = top * skin_[kUpX + k], vy = top * skin_[kUpY + k], v1 = top * skin_[kUp1 + k];
-        const float det = ux * vy - uy * vx;
+        // kOutlineRoot², that is below the eyes (V < 0) the half ellipse of
+        // U and min(top, 1) V, above them that of U and max(top, 1) V. An
+        // outline that bounds nothing leaves the reach.
+        const float top = skin_[kTop + k];
+        const float u[3] = {skin_[kAcrossX + k], skin_[kAcrossY + k], skin_[kAcross1 + k]};
+        const float v[3] = {skin_[kUpX + k], skin_[kUpY + k], skin_[kUp1 + k]};
         const Region& near = faceReach_[k];
         Region outline = near;
-        if (top > 0.0f && std::isfinite(det) && std::fabs(det) > 1e-12f) {
-            const float cx = (uy * v1 - vy * u1) / det, cy = (vx * u1 - ux * v1) / det;
-            const float rx = kOutlineRoot * std::hypot(vy, uy) / std::fabs(det) + kReachMargin;
-            const float ry = kOutlineRoot * std::hypot(vx, ux) / std::fabs(det) + kReachMargin;
-            if (std::isfinite(cx) && std::isfinite(cy) && std::isfinite(rx) && std::isfinite(ry)) {
-                outline = box(cx, cy, rx, ry);
-            }
+        Bounds bounds;
+        if (top > 0.0f && addHalfEllipse(u, v, std::min(top, 1.0f), -1.0f, bounds) &&
+            addHalfEllipse(u, v, std::max(top, 1.0f), 1.0f, bounds)) {
+            const float cx = (bounds.x0 + bounds.x1) * 0.5f, cy = (bounds.y0 + bounds.y1) * 0.5f;
+            outline = box(cx, cy, (bounds.x1 - bounds.x0) * 0.5f + kReachMargin,
+                          (bounds.y1 - bounds.y0) * 0.5f + kReachMargin);
         }
         // Within both.
         const uint16_t x0 = std::max(near.x, outline.x), y0 = std::max(near.y, outline.y);
