@@ -57,7 +57,7 @@ size_t sortedEdges(uint16_t* edges, size_t n) {
     std::sort(edges, edges + n);
     return size_t(std::unique(edges, edges + n) - edges);
 }
-// A box of pixels, edges exclusive on the far sides.
+// The box of the points added.
 struct Bounds {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     void add(float x, float y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
