@@ -4,6 +4,7 @@
 
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
 
 namespace nuvik {
 
@@ -19,7 +20,7 @@ constexpr uint32_t kSmallMargin = 8;
 WrinkleSmoothGraph::WrinkleSmoothGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::RenderGraph(engine, name),
       passNode_(makePassNode(engine, prefixedName("pass"))),
-      smallNode_(makePassNode(engine, prefixedName("small"))),
+      smallNode_(std::make_shared<SmallNode>(engine, prefixedName("small"))),
       wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {
     passNode_->setDrawEnabled(false);
 }
@@ -51,8 +52,18 @@ void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inpu
                                                                      : 0;
     const bool active = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
-    if (active) {
+    // Deep smoothing's copy, made around these faces as well, when it kept one.
+    fusion::FrameBuffer* shared = reducedCopySource_ != nullptr ? reducedCopySource_->handOver() : nullptr;
+    if (shared != nullptr && !active) {
+        shared->release();
+        shared = nullptr;
+    }
+    if (shared != nullptr) {
+        smallNode_->takeOver(shared);
+    } else if (active) {
         smallQuad_.apply(*smallNode_, faces, regions, width_, height_, reduced.width, reduced.height, kSmallMargin);
+    }
+    if (active) {
         // Height first: the first component steps across the reduced height.
         wrinkleRenderer_->setTexelOffset(kSmallBlurTexels / static_cast<float>(reduced.height),
                                          kSmallBlurTexels / static_cast<float>(reduced.width));

@@ -4,8 +4,11 @@
 // reduced copy. "pass" draws nothing: the wrinkle pass reads the frame
 // itself, which holds the very pixels a full-size copy would, and draws into
 // a target of its own. The reduced copy is made only while faces are drawn,
-// and only around each face's mesh (the pass reads nothing else of it). Serves
-// the cosmetic type 1. One call at a time (see EntryGuard.h).
+// and only around each face's mesh (the pass reads nothing else of it); where
+// deep smoothing ran before on the same frame and made its reduced copy
+// around this pass's faces too, "small" hands that copy on instead of
+// drawing (see readReducedCopyOf). Serves the cosmetic type 1. One call at a
+// time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -35,15 +38,20 @@ public:
     void setFaces(const FaceList& faces) { wrinkleRenderer_->setFaces(faces); }
 
     fusion::SimpleRenderer& passNode() const { return *passNode_; }
-    fusion::SimpleRenderer& smallNode() const { return *smallNode_; }
+    // The node whose kept reduced copy "small" hands on in place of its own
+    // (null: it always makes its own).
+    void readReducedCopyOf(SmallNode* source) { reducedCopySource_ = source; }
+
+    SmallNode& smallNode() const { return *smallNode_; }
     WrinkleRenderer& wrinkleRenderer() const { return *wrinkleRenderer_; }
 
 private:
     float strength_ = 0.0f;
     std::shared_ptr<fusion::SimpleRenderer> passNode_;
-    std::shared_ptr<fusion::SimpleRenderer> smallNode_;
+    std::shared_ptr<SmallNode> smallNode_;
     std::shared_ptr<WrinkleRenderer> wrinkleRenderer_;
     RegionQuad smallQuad_;
+    SmallNode* reducedCopySource_ = nullptr;
 };
 
 }  // namespace nuvik

@@ -120,8 +120,10 @@ protected:
 
     // The three passes one after another, each over the whole mesh on a
     // whole copy of its input, with whole reduced and blurred copies; every
-    // value at 1 but the skin at skin_.
-    std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
+    // value at 1 but the skin at skin_. The wrinkle pass reads the reduced
+    // copy that deep smoothing read while that one is made (the skin value
+    // on) and shared, else one reduced after deep smoothing.
+    std::vector<uint8_t> separately(const Image& image, const FaceList& faces, bool shared = true) {
         WholeMesh<EveryMouth> teeth(nullptr, "teeth");
         WholeMesh<DeepSmoothRenderer> deep(nullptr, "deep");
         DeepBlurRenderer blur(nullptr, "blur");
@@ -151,11 +153,12 @@ protected:
         FrameBuffer* frame = run(teeth, {upload(image)}, image.width, image.height);
         frame->retain(1);
         FrameBuffer* s = run(*small, {frame}, reduced.width, reduced.height);
-        s->retain(1);
+        const bool reducedOnce = shared && skin_ > 0.0f;
+        s->retain(reducedOnce ? 2 : 1);
         FrameBuffer* b = run(blur, {s}, reduced.width, reduced.height);
         frame = run(deep, {frame, s, b}, image.width, image.height);
-        frame->retain(1);
-        FrameBuffer* s2 = run(*small2, {frame}, reduced.width, reduced.height);
+        if (!reducedOnce) frame->retain(1);
+        FrameBuffer* s2 = reducedOnce ? s : run(*small2, {frame}, reduced.width, reduced.height);
         frame = run(wrinkle, {frame, s2}, image.width, image.height);
         std::vector<uint8_t> pixels = fusion_test::readPixels(*frame);
         frame->release();
@@ -214,7 +217,19 @@ protected:
             }
             EXPECT_LE(largest, 1) << (own ? "own input" : "uploaded input") << ", " << apart << " values differ";
         }
-        std::printf("%s: teeth passes %u of %zu faces\n", name.c_str(), unsigned(teethPasses_), faces.size());
+        // What reading the reduced copy from before deep smoothing changes
+        // against one reduced after it.
+        const std::vector<uint8_t> afterDeep = separately(image, faces, false);
+        int moved = 0;
+        size_t movedValues = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int d = std::abs(int(afterDeep[i]) - int(expected[i]));
+            moved = std::max(moved, d);
+            movedValues += d > 1;
+        }
+        std::printf("%s: teeth passes %u of %zu faces; the shared reduced copy moves %zu values by more than 1, "
+                    "at most %d\n",
+                    name.c_str(), unsigned(teethPasses_), faces.size(), movedValues, moved);
     }
 
     // The faces the graph's last frame drew teeth on.

@@ -210,6 +210,42 @@ TEST_F(CosmeticGraphGlTest, EachPassSetsItsUniformsPerFace) {
     graph.release();
 }
 
+// Deep smoothing with the skin value reduces the frame around both passes'
+// faces and the wrinkle pass reads that copy: the frame is reduced once, and
+// no copy stays held once the run is over.
+TEST_F(CosmeticGraphGlTest, TheSmoothingGraphsReduceTheFrameOnce) {
+    const struct {
+        std::vector<int32_t> types;
+        uint32_t frames;  // the library frames of one run
+    } cases[] = {
+        {{COSMETIC_SKIN, COSMETIC_WRINKLES}, 4},  // small, blur, deep smoothing, wrinkles
+        {{COSMETIC_EYES, COSMETIC_WRINKLES}, 3},  // deep smoothing (no reduced copy), small, wrinkles
+        {{COSMETIC_WRINKLES}, 2},
+        {{COSMETIC_SKIN}, 3},
+    };
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    const FaceList faces = {face(320, 180)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.types.size() == 1 ? "one value" : "two values, the first " + std::to_string(c.types[0]));
+        CosmeticRenderGraph cosmetic(nullptr, "cosmetic");
+        for (int32_t type : c.types) cosmetic.setStrength(type, 1.0f);
+        cosmetic.updateGraph();
+        ASSERT_TRUE(cosmetic.init());
+        cosmetic.setFaces(faces);
+        const auto unreturned = [&pool] { return int64_t(pool.createdCount()) - int64_t(pool.parkedCount()); };
+        const int64_t before = unreturned();
+        for (int run = 0; run < 2; ++run) {
+            const uint32_t first = bgfx::frame();
+            cosmetic.setInputs({pool.acquire(1280, 720, bgfx::TextureFormat::BGRA8)});
+            cosmetic.render();
+            EXPECT_EQ(bgfx::frame() - first - 1, c.frames);
+            EXPECT_EQ(unreturned(), before + 1) << "every frame buffer but the result is back in the pool";
+        }
+        cosmetic.clear();
+        cosmetic.release();
+    }
+}
+
 // Half a pixel of tracker noise on every landmark, frame after frame: the
 // whitening follows the mouth's opening over frames instead of pulsing with
 // the noise (each frame within a fifth of the mean; the raw opening of the
