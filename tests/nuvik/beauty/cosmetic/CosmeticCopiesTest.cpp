@@ -5,9 +5,9 @@
 // each face's triangles and skin patches; a closed mouth costs no teeth pass. Its frames must
 // equal those of the three passes run one after another over the whole mesh
 // with whole copies of their own and whole reduced copies, within one
-// level, on the bundled photo and on two group photos with every face; both
-// for an input the graph may draw into and for one it may not (the engine's
-// uploaded frame).
+// level, on the bundled photo and on two group photos with every face; for
+// inputs the graph may draw into (a pooled result nobody else holds, the
+// engine's uploaded frame) and for one it may not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -169,9 +169,14 @@ protected:
         return pixels;
     }
 
-    // The cosmetic graph with the same values, its input its own to draw
-    // into or not.
-    std::vector<uint8_t> together(const Image& image, const FaceList& faces, bool ownInput) {
+    // What the graph's input is: a pooled result nobody else holds, the
+    // engine's uploaded frame (filled again before every run) or an outside
+    // frame buffer that stays as it is.
+    enum class Input { Own, Uploaded, Kept };
+
+    // The cosmetic graph with the same values. Only the kept input is
+    // copied: the others are drawn into in place.
+    std::vector<uint8_t> together(const Image& image, const FaceList& faces, Input kind) {
         CosmeticRenderGraph graph(nullptr, "cosmetic");
         for (int32_t type : {1, 2, 4, 7}) graph.setStrength(type, 1.0f);
         graph.setStrength(COSMETIC_SKIN, skin_);
@@ -183,14 +188,21 @@ protected:
         EXPECT_LT(graph.faceFeatureRenderer().mesh().drawnTriangles(), kFaceOffTriangles / 4);
         EXPECT_LT(graph.wrinkleSmoothGraph().wrinkleRenderer().mesh().drawnTriangles(), kFaceOffTriangles);
         FrameBuffer* input = upload(image);
-        input->setExternal(!ownInput);
+        input->setExternal(kind != Input::Own);
+        input->setRefilledEachRun(kind == Input::Uploaded);
         graph.setInputs({input});
         graph.render();
         teethPasses_ = graph.faceFeatureRenderer().getPassCount();
+        if (kind != Input::Own) {
+            EXPECT_EQ(graph.getOutput() == input, kind == Input::Uploaded) << "drawn in place";
+        }
         std::vector<uint8_t> pixels = fusion_test::readPixels(*graph.getOutput());
+        if (kind == Input::Kept) {
+            EXPECT_EQ(fusion_test::readPixels(*input), image.bgra) << "the kept input stays as it was";
+        }
         graph.clear();
         graph.release();
-        if (!ownInput) {
+        if (kind != Input::Own) {
             input->destroy();
             delete input;
         }
@@ -205,8 +217,8 @@ protected:
         size_t changed = 0;
         for (size_t i = 0; i < expected.size(); ++i) changed += expected[i] != image.bgra[i];
         EXPECT_GT(changed, expected.size() / 1000) << "the passes change the faces";
-        for (const bool own : {true, false}) {
-            const std::vector<uint8_t> actual = together(image, faces, own);
+        for (const Input kind : {Input::Own, Input::Uploaded, Input::Kept}) {
+            const std::vector<uint8_t> actual = together(image, faces, kind);
             ASSERT_EQ(actual.size(), expected.size());
             int largest = 0;
             size_t apart = 0;
@@ -215,7 +227,7 @@ protected:
                 largest = std::max(largest, d);
                 apart += d > 0;
             }
-            EXPECT_LE(largest, 1) << (own ? "own input" : "uploaded input") << ", " << apart << " values differ";
+            EXPECT_LE(largest, 1) << "input kind " << int(kind) << ", " << apart << " values differ";
         }
         // What reading the reduced copy from before deep smoothing changes
         // against one reduced after it.
