@@ -130,8 +130,10 @@ protected:
         WholeMesh<WrinkleRenderer> wrinkle(nullptr, "wrinkle");
         const auto small = makePassNode(nullptr, "small");
         const auto small2 = makePassNode(nullptr, "small2");
-        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
-                                                                              small.get(), small2.get()}) {
+        fusion::SimpleRenderer ring(nullptr, "ring", "vs_simple", "fs_beauty_wrinkle_ring", 0);
+        const std::initializer_list<fusion::Renderer*> passes{&teeth, &deep, &blur, &wrinkle, &ring, small.get(),
+                                                              small2.get()};
+        for (fusion::Renderer* pass : passes) {
             EXPECT_TRUE(pass->init());
         }
         for (const FaceOffMeshRenderer* pass : {(const FaceOffMeshRenderer*)&teeth, (const FaceOffMeshRenderer*)&deep,
@@ -149,6 +151,7 @@ protected:
         applySmallNodeRule(*small2, image.width, image.height, true);
         blur.setTexelOffset(3.4f, 3.4f);
         wrinkle.setTexelOffset(3.4f / float(reduced.height), 3.4f / float(reduced.width));
+        ring.setVec4("u_texelOffset", wrinkle.texelOffsetX(), wrinkle.texelOffsetY(), 0, 0);
 
         FrameBuffer* frame = run(teeth, {upload(image)}, image.width, image.height);
         frame->retain(1);
@@ -159,11 +162,11 @@ protected:
         frame = run(deep, {frame, s, b}, image.width, image.height);
         if (!reducedOnce) frame->retain(1);
         FrameBuffer* s2 = reducedOnce ? s : run(*small2, {frame}, reduced.width, reduced.height);
-        frame = run(wrinkle, {frame, s2}, image.width, image.height);
+        FrameBuffer* surroundings = run(ring, {s2}, reduced.width, reduced.height);
+        frame = run(wrinkle, {frame, surroundings}, image.width, image.height);
         std::vector<uint8_t> pixels = fusion_test::readPixels(*frame);
         frame->release();
-        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
-                                                                              small.get(), small2.get()}) {
+        for (fusion::Renderer* pass : passes) {
             pass->release();
         }
         return pixels;

@@ -136,7 +136,7 @@ TEST_F(CosmeticGraphTest, TheActiveChildrenAreLinkedInTheirFixedOrder) {
     graph.setStrength(COSMETIC_SKIN, 0.5f);
     graph.setStrength(COSMETIC_WRINKLES, 0.5f);
     graph.updateGraph();
-    // Both smoothing graphs were built: four nodes from "passth", three from "pass".
+    // Both smoothing graphs were built: four nodes from "passth", four from "pass".
     const DeepSmoothGraph& deep = graph.deepSmoothGraph();
     ASSERT_EQ(deep.roots().size(), 1u);
     EXPECT_EQ(deep.roots().front()->name, "cosmetic_deepSmooth_passth");
@@ -147,7 +147,8 @@ TEST_F(CosmeticGraphTest, TheActiveChildrenAreLinkedInTheirFixedOrder) {
     const WrinkleSmoothGraph& wrinkles = graph.wrinkleSmoothGraph();
     ASSERT_EQ(wrinkles.roots().size(), 1u);
     EXPECT_EQ(wrinkles.roots().front()->name, "cosmetic_wrinkleSmooth_pass");
-    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_wrinkle")->layer, 2u);
+    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_ring")->layer, 2u);
+    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_wrinkle")->layer, 3u);
 }
 
 TEST_F(CosmeticGraphTest, TheReducedCopyHasAShorterSideOf360) {
@@ -218,9 +219,9 @@ TEST_F(CosmeticGraphGlTest, TheSmoothingGraphsReduceTheFrameOnce) {
         std::vector<int32_t> types;
         uint32_t frames;  // the library frames of one run
     } cases[] = {
-        {{COSMETIC_SKIN, COSMETIC_WRINKLES}, 4},  // small, blur, deep smoothing, wrinkles
-        {{COSMETIC_EYES, COSMETIC_WRINKLES}, 3},  // deep smoothing (no reduced copy), small, wrinkles
-        {{COSMETIC_WRINKLES}, 2},
+        {{COSMETIC_SKIN, COSMETIC_WRINKLES}, 5},  // small, blur, deep smoothing, ring, wrinkles
+        {{COSMETIC_EYES, COSMETIC_WRINKLES}, 4},  // deep smoothing (no reduced copy), small, ring, wrinkles
+        {{COSMETIC_WRINKLES}, 3},
         {{COSMETIC_SKIN}, 3},
     };
     fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
