@@ -223,28 +223,31 @@ protected:
         for (const Input kind : {Input::Own, Input::Uploaded, Input::Kept}) {
             const std::vector<uint8_t> actual = together(image, faces, kind);
             ASSERT_EQ(actual.size(), expected.size());
-            int largest = 0;
-            size_t apart = 0;
-            for (size_t i = 0; i < actual.size(); ++i) {
-                const int d = std::abs(int(actual[i]) - int(expected[i]));
-                largest = std::max(largest, d);
-                apart += d > 0;
-            }
-            EXPECT_LE(largest, 1) << "input kind " << int(kind) << ", " << apart << " values differ";
+            const Apart apart = apartOf(actual, expected, 0);
+            EXPECT_LE(apart.largest, 1) << "input kind " << int(kind) << ", " << apart.count << " values differ";
         }
         // What reading the reduced copy from before deep smoothing changes
         // against one reduced after it.
-        const std::vector<uint8_t> afterDeep = separately(image, faces, false);
-        int moved = 0;
-        size_t movedValues = 0;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const int d = std::abs(int(afterDeep[i]) - int(expected[i]));
-            moved = std::max(moved, d);
-            movedValues += d > 1;
-        }
+        const Apart moved = apartOf(separately(image, faces, false), expected, 1);
         std::printf("%s: teeth passes %u of %zu faces; the shared reduced copy moves %zu values by more than 1, "
                     "at most %d\n",
-                    name.c_str(), unsigned(teethPasses_), faces.size(), movedValues, moved);
+                    name.c_str(), unsigned(teethPasses_), faces.size(), moved.count, moved.largest);
+    }
+
+    // How far two frames of one size lie apart: the largest difference of a
+    // value and the number of values apart by more than above.
+    struct Apart {
+        int largest = 0;
+        size_t count = 0;
+    };
+    static Apart apartOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int above) {
+        Apart apart;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const int d = std::abs(int(a[i]) - int(b[i]));
+            apart.largest = std::max(apart.largest, d);
+            apart.count += d > above;
+        }
+        return apart;
     }
 
     // The faces the graph's last frame drew teeth on.
