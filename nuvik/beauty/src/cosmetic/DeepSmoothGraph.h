@@ -5,11 +5,12 @@
 // the cosmetic types 0 (skin), 2 and 4 (the eye values). The reduced and
 // blurred copies, which only the skin value reads, are made only while it is
 // on and faces are drawn, and only around each face's mesh (the pass reads
-// nothing else of them); otherwise both hand the frame on. While the wrinkle
-// pass runs after it, the reduced copy is made around that pass's faces as
-// well and handed to it (see shareReducedCopyWith): the wrinkle pass then
-// reads the reduced frame before deep smoothing rather than after it, and
-// the frame is reduced once instead of twice. One call at a time (see EntryGuard.h).
+// nothing else of them); otherwise both hand the frame on. While wrinkle
+// smoothing runs after it, the reduced copy is made around the wrinkle pass's
+// faces as well and handed to that graph (see shareReducedCopyWith): wrinkle
+// smoothing then reads the frame reduced before deep smoothing rather than
+// after it, and the frame is reduced once instead of twice. One call at a
+// time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
