@@ -18,6 +18,8 @@
 #include <rapidjson/document.h>
 
 #include "libs/json/src/JsonText.h"
+#include "lumora_engine.h"
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
@@ -109,6 +111,22 @@ public:
         return this->fusion::FrameBufferFetchRenderer::drawnRegion();
     }
 };
+
+// How far two frames of one size lie apart: the largest difference of a
+// value and the number of values apart by more than above.
+struct Apart {
+    int largest = 0;
+    size_t count = 0;
+};
+Apart apartOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int above) {
+    Apart apart;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        apart.largest = std::max(apart.largest, d);
+        apart.count += d > above;
+    }
+    return apart;
+}
 
 class CosmeticCopiesTest : public fusion_test::GlRenderTest {
 protected:
@@ -234,22 +252,6 @@ protected:
                     name.c_str(), unsigned(teethPasses_), faces.size(), moved.count, moved.largest);
     }
 
-    // How far two frames of one size lie apart: the largest difference of a
-    // value and the number of values apart by more than above.
-    struct Apart {
-        int largest = 0;
-        size_t count = 0;
-    };
-    static Apart apartOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int above) {
-        Apart apart;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-            const int d = std::abs(int(a[i]) - int(b[i]));
-            apart.largest = std::max(apart.largest, d);
-            apart.count += d > above;
-        }
-        return apart;
-    }
-
     // The faces the graph's last frame drew teeth on.
     uint64_t teethPasses_ = 0;
     // The skin value of both; every other value is 1.
@@ -300,6 +302,35 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
         }
         expectAlike(name, group, facesOf(kGroupFaces + name + ".faces.json", group.width, group.height));
     }
+}
+
+// Through the C interface with the cosmetic graph the chain's first member:
+// its passes draw into the engine's uploaded frame, which the next frame
+// uploads anew, so every frame of one input comes out alike (nothing is
+// drawn twice over).
+TEST(CosmeticEngineFrameTest, EveryFrameIsDrawnOverItsOwnUpload) {
+    const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    const ImageInfo info{photo.width, photo.width, photo.height, photo.height, LUMORA_FORMAT_BGRA,
+                         LUMORA_FORMAT_BGRA};
+    void* handle = nullptr;
+    if (lumora_engine_create_handle(&handle, &info, lumora_test::resourceDir().c_str()) != LUMORA_OK) {
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    detector::TrackedFaceRecord face = lumora_test::astronautFace();
+    const auto detection = lumora_test::detectionSize(int(photo.width), int(photo.height));
+    for (auto& p : face.points) p[0] *= detection[0] / float(photo.width), p[1] *= detection[1] / float(photo.height);
+    const std::vector<uint8_t> records = lumora_test::hostRecords({face});
+    lumora_engine_set_tracked_faces(records.data(), 1);
+    std::vector<EffectParam> params;
+    for (uint32_t type : {0, 1, 2, 4, 7}) params.push_back(lumora_test::effect(LUMORA_EFFECT_COSMETIC | type, 1.0f));
+    std::vector<uint8_t> settled(photo.bgra.size()), later(photo.bgra.size());
+    lumora_test::runSettled(handle, info, photo.bgra.data(), settled.data(), params, 6);
+    lumora_test::runSettled(handle, info, photo.bgra.data(), later.data(), params, 2);
+    EXPECT_NE(settled, photo.bgra) << "the passes change the face";
+    EXPECT_EQ(apartOf(later, settled, 0).largest, 0) << "a later frame of the same input differs";
+    lumora_engine_set_tracked_faces(nullptr, 0);
+    lumora_engine_destroy_handle(handle);
+    sharedDefaultTexture() = BGFX_INVALID_HANDLE;
 }
 
 }  // namespace
