@@ -2,10 +2,9 @@
 // values on, for one face and for four (and at 1280x720 with each value alone
 // on one face, value naming its type; -1 is all five), beside the plain copy pass of the
 // same size in the same iteration (the floor of any full-frame pass). The
-// member's input is either the engine's uploaded frame (not its own to draw
-// into, so it copies the frame whole once) or a pooled result of an earlier
-// member (as with the suite or the table before it), refilled outside the
-// timing. Each side ends with a one-pixel read-back of its result, which
+// member's input is either the engine's uploaded frame or a pooled result of
+// an earlier member (as with the suite or the table before it), refilled
+// outside the timing; the member draws into either in place. Each side ends with a one-pixel read-back of its result, which
 // waits for the GPU work, so both pay for finished pixels; passes_drawn
 // counts the library frames the member ends per frame (the passes of faces
 // apart share one). Targets: at most 2 copy passes for
@@ -110,6 +109,7 @@ void BM_CosmeticMember(benchmark::State& state) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
     fusion::FrameBuffer* input = pool.acquire(w, h, {bgfx::TextureFormat::BGRA8, 0, 1, 1}, false);
     input->setExternal(true);
+    input->setRefilledEachRun(true);
     input->upload(pixels.data(), uint32_t(pixels.size()), uint16_t(w), uint16_t(h));
     fusion::FrameBuffer* target = pool.acquire(w, h, bgfx::TextureFormat::BGRA8);
     fusion::SimpleRenderer copy(manager.fusionEngine(), "benchCopy", "vs_simple", "fs_simple", 0);
@@ -124,6 +124,10 @@ void BM_CosmeticMember(benchmark::State& state) {
     // and waited for before the timing starts.
     const auto refill = [&] {
         if (!pooledInput) {
+            // Uploaded again, as the engine does before every run: the member
+            // draws into it in place.
+            input->upload(pixels.data(), uint32_t(pixels.size()), uint16_t(w), uint16_t(h));
+            lastFrame = probe.wait(*input);
             return;
         }
         fusion::FrameBuffer* own = pool.acquire(uint16_t(w), uint16_t(h), bgfx::TextureFormat::BGRA8);

@@ -158,6 +158,8 @@ void FilterManager::setInputFrame(const uint8_t* pixels, uint32_t byteSize, uint
         const fusion::TextureOptions options{static_cast<bgfx::TextureFormat::Enum>(textureFormat), 0, 1, 1};
         inputFrameBuffer_ = fusion::FrameBufferPool::getInstance().acquire(width, height, options, false);
         inputFrameBuffer_->setExternal(true);
+        // Uploaded whole before every run of the chain (see render).
+        inputFrameBuffer_->setRefilledEachRun(true);
         chain_->setInput(inputFrameBuffer_);
         if (readBack && !bgfx::isValid(readBackTexture_)) {
             readBackTexture_ = bgfx::createTexture2D(static_cast<uint16_t>(width), static_cast<uint16_t>(height),

@@ -53,6 +53,11 @@ public:
     // An owner that takes a frame buffer from the pool for its own long-term
     // use marks it external, and destroys it itself.
     void setExternal(bool external) { external_ = external; }
+    // An external frame buffer that its owner fills whole again before every
+    // run of the passes reading it (the engine's uploaded frame): the last
+    // pass to read it may draw into it in place.
+    void setRefilledEachRun(bool refilled) { refilledEachRun_ = refilled; }
+    bool isRefilledEachRun() const { return refilledEachRun_; }
     const TextureOptions& options() const { return *options_; }
 
 private:
@@ -62,6 +67,7 @@ private:
     bgfx::TextureHandle textureHandle_ = BGFX_INVALID_HANDLE;
     bool textureOnly_;
     bool external_;
+    bool refilledEachRun_ = false;
     std::shared_ptr<TextureOptions> options_;
 };
 

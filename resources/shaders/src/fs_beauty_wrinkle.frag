@@ -1,15 +1,14 @@
 // Wrinkle smoothing, drawn over one face's mesh on a copy of the frame.
 //   s_texColor   the frame (or the previous face's result), full size
-//   s_texColor1  the reduced copy of the frame (shorter side 360)
+//   s_texColor1  the surroundings of every texel of the reduced copy of the
+//                frame (shorter side 360), see fs_beauty_wrinkle_ring
 //   s_texColor2  wrinkle mask (template coordinates, grey): forehead, crow's
 //                feet, nasolabial folds, under the eyes; black on the mesh
 //                boundary
 //   u_wrinkleOpacity.x  strength 0..1 (0: untouched)
-//   u_texelOffset.xy    3.4 texels of the reduced copy, height first:
-//                       (3.4 / reduced height, 3.4 / reduced width)
 //   v_skinReferences    the face's own skin colours, read by the vertex
 //                       stage around the patches u_skinAt names on the
-//                       reduced copy (see skin_likelihood.glsl)
+//                       surroundings (see skin_likelihood.glsl)
 //   u_skinOutline[2]    the face's outer bound (see skinWithinOutline):
 //                       no hair beside the face or over its forehead is
 //                       taken for a line
@@ -18,8 +17,8 @@
 //                       and creases keep their shading, so no lifted arc
 //                       rings an eye
 // Inside the mask, a pixel darker than its surroundings (a thin line: the
-// surroundings are read on two rings of the reduced copy, favouring the brighter
-// taps so the line itself does not count) is lifted toward them when it is a
+// surroundings are gathered on two rings of the reduced copy, favouring the
+// brighter taps so the line itself does not count) is lifted toward them when it is a
 // shallow dip on skin; broad shading, which is as dark as its surroundings,
 // and deep lines stay. Only the pixel's lightness moves, by a few levels at
 // most: its colour stays its own, so no brown of a brow or lash among the
@@ -34,7 +33,6 @@ uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
-uniform vec4 u_texelOffset;
 uniform vec4 u_skinOutline[2];
 uniform vec4 u_eyeOpening[5];
 
@@ -70,24 +68,7 @@ void main()
         discard;
     }
     vec4 frame = texture(s_texColor, v_texcoord0);
-    // Two rings of the reduced copy, at half the footprint and at the
-    // footprint: thin lines are narrower than the inner ring.
-    vec2 r = u_texelOffset.yx;
-    vec3 taps[16];
-    float mean = 0.0;
-    for (int i = 0; i < 16; ++i) {
-        float a = float(i) * 0.785398 + (i < 8 ? 0.0 : 0.3927);
-        taps[i] = texture(s_texColor1, v_texcoord0 + r * (i < 8 ? 0.5 : 1.0) * vec2(cos(a), sin(a))).rgb;
-        mean += luma(taps[i]) / 16.0;
-    }
-    vec3 surround = vec3(0.0);
-    float weights = 0.0;
-    for (int i = 0; i < 16; ++i) {
-        float w = 0.02 + smoothstep(mean - 0.01, mean + 0.03, luma(taps[i]));
-        surround += taps[i] * w;
-        weights += w;
-    }
-    surround /= weights;
+    vec3 surround = texture(s_texColor1, v_texcoord0).rgb;
     // A wrinkle is a shallow dip on skin: deep dark lines (lashes, hair over
     // the forehead, the edge of a smile) are not lifted.
     float darker = luma(surround) - luma(frame.rgb);

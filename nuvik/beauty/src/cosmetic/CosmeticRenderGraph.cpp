@@ -104,7 +104,15 @@ void CosmeticRenderGraph::updateGraph() {
     };
     linkGraph(*deepSmoothGraph_);
     linkGraph(*wrinkleSmoothGraph_);
+    const bool both = deepSmoothGraph_->needRender() && wrinkleSmoothGraph_->needRender();
+    deepSmoothGraph_->shareReducedCopyWith(both ? &wrinkleSmoothGraph_->wrinkleRenderer() : nullptr);
+    wrinkleSmoothGraph_->readReducedCopyOf(both ? &deepSmoothGraph_->smallNode() : nullptr);
     fusion::RenderGraph::updateGraph();
+}
+
+void CosmeticRenderGraph::render() {
+    fusion::LinkedRenderGraph::render();
+    deepSmoothGraph_->smallNode().dropCopies();
 }
 
 }  // namespace nuvik

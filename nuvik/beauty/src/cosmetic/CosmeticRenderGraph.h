@@ -7,9 +7,13 @@
 //
 // Its three face passes draw in place (see FrameBufferFetchRenderer): the
 // first copies the frame whole only when the graph's input is not its own to
-// draw into (the engine's uploaded frame), and every pass after that copies
+// draw into (an outside frame buffer; the engine's uploaded frame, filled
+// again before every run, is drawn into), and every pass after that copies
 // only the region it draws; each pass reads and writes the same pixels as
-// over a whole copy of its own. One call at a time (see EntryGuard.h).
+// over a whole copy of its own. While deep smoothing (with the
+// skin value) and wrinkle smoothing both run, the frame is reduced once for
+// both: wrinkle smoothing reads the frame reduced before deep smoothing, not
+// after it. One call at a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,9 @@ public:
     bool needRender() override;
     // Only while dirty: the active children linked afresh in their order.
     void updateGraph() override;
+    // The linked children in order; a reduced copy kept for a child that did
+    // not take it goes back to the pool.
+    void render() override;
 
     // Clamps value to 0..1 (NaN becomes 1) and hands it to the child of the
     // type (teeth at 1.2 times); other types are ignored. Marks the graph

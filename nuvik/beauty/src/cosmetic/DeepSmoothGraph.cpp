@@ -21,7 +21,7 @@ constexpr uint32_t kSmallMargin = 12;
 DeepSmoothGraph::DeepSmoothGraph(fusion::FusionEngine* engine, const std::string& name)
     : fusion::RenderGraph(engine, name),
       passthNode_(makePassNode(engine, prefixedName("passth"))),
-      smallNode_(makePassNode(engine, prefixedName("small"))),
+      smallNode_(std::make_shared<SmallNode>(engine, prefixedName("small"))),
       deepBlurRenderer_(std::make_shared<DeepBlurRenderer>(engine, prefixedName("deepBlur"))),
       deepSmoothRenderer_(std::make_shared<DeepSmoothRenderer>(engine, prefixedName("deepSmooth"))) {
     passthNode_->setDrawEnabled(false);
@@ -57,15 +57,22 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     // where a face mesh is drawn: without skin smoothing or without a face
     // they are not made, and otherwise only around the meshes.
     fusion::FrameBufferFetchRenderer::Region faces[RegionQuad::kMostRegions];
-    const size_t regions = active && strength0_ > 0.0f ? deepSmoothRenderer_->meshBounds(
-                                                             uint16_t(width_), uint16_t(height_), faces, std::size(faces))
-                                                       : 0;
+    const auto w = uint16_t(width_), h = uint16_t(height_);
+    const size_t regions =
+        active && strength0_ > 0.0f ? deepSmoothRenderer_->meshBounds(w, h, faces, std::size(faces)) : 0;
+    // The reader's faces need room of their own: with none left it reduces
+    // the frame itself.
+    const size_t readerRegions = regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
+                                     ? reducedCopyReader_->meshBounds(w, h, faces + regions, std::size(faces) - regions)
+                                     : 0;
     const bool used = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
+    smallNode_->keepResult(readerRegions > 0);
     const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
     if (used) {
-        smallQuad_.apply(*smallNode_, faces, regions, width_, height_, reduced.width, reduced.height, kSmallMargin);
+        smallQuad_.apply(*smallNode_, faces, regions + readerRegions, width_, height_, reduced.width, reduced.height,
+                         kSmallMargin);
         blurQuad_.apply(*deepBlurRenderer_, faces, regions, width_, height_, reduced.width, reduced.height,
                         kBlurMargin);
     }

@@ -5,7 +5,12 @@
 // the cosmetic types 0 (skin), 2 and 4 (the eye values). The reduced and
 // blurred copies, which only the skin value reads, are made only while it is
 // on and faces are drawn, and only around each face's mesh (the pass reads
-// nothing else of them); otherwise both hand the frame on. One call at a time (see EntryGuard.h).
+// nothing else of them); otherwise both hand the frame on. While wrinkle
+// smoothing runs after it, the reduced copy is made around the wrinkle pass's
+// faces as well and handed to that graph (see shareReducedCopyWith): wrinkle
+// smoothing then reads the frame reduced before deep smoothing rather than
+// after it, and the frame is reduced once instead of twice. One call at a
+// time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -35,7 +40,10 @@ public:
     void setStrength(int32_t type, float value);
     void setFaces(const FaceList& faces) { deepSmoothRenderer_->setFaces(faces); }
 
-    fusion::SimpleRenderer& smallNode() const { return *smallNode_; }
+    // The pass that reads the reduced copy after this graph (null: none).
+    void shareReducedCopyWith(FaceOffMeshRenderer* reader) { reducedCopyReader_ = reader; }
+
+    SmallNode& smallNode() const { return *smallNode_; }
     DeepBlurRenderer& deepBlurRenderer() const { return *deepBlurRenderer_; }
     DeepSmoothRenderer& deepSmoothRenderer() const { return *deepSmoothRenderer_; }
 
@@ -44,11 +52,12 @@ private:
     float strength4_ = 0.0f;
     float strength2_ = 0.0f;
     std::shared_ptr<fusion::SimpleRenderer> passthNode_;
-    std::shared_ptr<fusion::SimpleRenderer> smallNode_;
+    std::shared_ptr<SmallNode> smallNode_;
     std::shared_ptr<DeepBlurRenderer> deepBlurRenderer_;
     std::shared_ptr<DeepSmoothRenderer> deepSmoothRenderer_;
     RegionQuad smallQuad_;
     RegionQuad blurQuad_;
+    FaceOffMeshRenderer* reducedCopyReader_ = nullptr;
 };
 
 }  // namespace nuvik

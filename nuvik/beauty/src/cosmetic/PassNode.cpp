@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -13,6 +15,8 @@ namespace nuvik {
 namespace {
 
 constexpr double kSmallSide = 360.0;
+constexpr const char* kCopyVertex = "vs_simple";
+constexpr const char* kCopyFragment = "fs_simple";
 
 // The two triangles of each of RegionQuad's rectangles, four corners apart.
 const uint16_t* quadsIndices() {
@@ -29,7 +33,56 @@ const uint16_t* quadsIndices() {
 }  // namespace
 
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name) {
-    return std::make_shared<fusion::SimpleRenderer>(engine, name, "vs_simple", "fs_simple", fusion::kEffectsView);
+    return std::make_shared<fusion::SimpleRenderer>(engine, name, kCopyVertex, kCopyFragment, fusion::kEffectsView);
+}
+
+SmallNode::SmallNode(fusion::FusionEngine* engine, const std::string& name)
+    : fusion::SimpleRenderer(engine, name, kCopyVertex, kCopyFragment, fusion::kEffectsView) {}
+
+SmallNode::~SmallNode() {
+    dropCopies();
+}
+
+void SmallNode::render() {
+    if (taken_ != nullptr) {
+        if (output_ != nullptr) {
+            output_->release();
+        }
+        output_ = taken_;
+        taken_ = nullptr;
+        return;
+    }
+    dropCopies();
+    fusion::SimpleRenderer::render();
+    if (keep_ && drawEnabled_ && output_ != nullptr) {
+        output_->retain(1);
+        kept_ = output_;
+    }
+}
+
+void SmallNode::release() {
+    dropCopies();
+    fusion::SimpleRenderer::release();
+}
+
+fusion::FrameBuffer* SmallNode::handOver() {
+    return std::exchange(kept_, nullptr);
+}
+
+void SmallNode::takeOver(fusion::FrameBuffer* copy) {
+    if (taken_ != nullptr) {
+        taken_->release();
+    }
+    taken_ = copy;
+}
+
+void SmallNode::dropCopies() {
+    for (fusion::FrameBuffer** copy : {&kept_, &taken_}) {
+        if (*copy != nullptr) {
+            (*copy)->release();
+            *copy = nullptr;
+        }
+    }
 }
 
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active) {

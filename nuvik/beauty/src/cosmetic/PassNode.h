@@ -18,6 +18,37 @@ namespace nuvik {
 // drawing is on, and passes the input through while it is off.
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name);
 
+// The reduced copy "small" of a smoothing graph, a plain pass node whose
+// result one graph can hand to the next on the same frame: while deep
+// smoothing draws its reduced copy, the wrinkle graph reads that one (made
+// around both passes' faces) instead of making its own.
+class SmallNode : public fusion::SimpleRenderer {
+public:
+    SmallNode(fusion::FusionEngine* engine, const std::string& name);
+    ~SmallNode() override;
+
+    // As a plain pass node; while a copy is taken over (takeOver), that copy
+    // is the result and nothing is drawn. A drawn result is kept as well
+    // while keepResult is on.
+    void render() override;
+    // Drops a kept or taken copy, then the base.
+    void release() override;
+    // From the next render on, each drawn result keeps one reference more
+    // for handOver (off: none kept).
+    void keepResult(bool keep) { keep_ = keep; }
+    // The copy kept by the last render, with its reference; null when none.
+    fusion::FrameBuffer* handOver();
+    // The next render's result is copy (its reference goes with it).
+    void takeOver(fusion::FrameBuffer* copy);
+    // Returns a copy kept or taken over but not passed on to the pool.
+    void dropCopies();
+
+private:
+    bool keep_ = false;
+    fusion::FrameBuffer* kept_ = nullptr;
+    fusion::FrameBuffer* taken_ = nullptr;
+};
+
 // The blur's footprint in texels of the reduced copy, in both smoothing graphs.
 constexpr float kSmallBlurTexels = 3.4f;
 

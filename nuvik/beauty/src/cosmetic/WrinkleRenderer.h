@@ -1,7 +1,8 @@
 // WrinkleRenderer: wrinkle smoothing of every tracked face over the face-off
 // mesh: inside the wrinkle mask (forehead, crow's feet, nasolabial folds,
 // under the eyes) thin dark lines are lifted toward their surroundings.
-// Inputs: the full-size copy of the frame and the reduced copy. One pass per
+// Inputs: the full-size copy of the frame and the surroundings of every
+// texel of the reduced copy (the graph's ring node). One pass per
 // face; the mask or the template document that does not load switches the
 // pass off until the next init. One call at a time (see EntryGuard.h).
 #pragma once

@@ -1,11 +1,19 @@
-// WrinkleSmoothGraph: wrinkle smoothing as a graph of three nodes. "pass"
-// hands the frame on, "small" reduces it (shorter side 360) and "wrinkle"
-// draws every face's mesh over a copy of the frame, reading the frame and the
-// reduced copy. "pass" draws nothing: the wrinkle pass reads the frame
-// itself, which holds the very pixels a full-size copy would, and draws into
-// a target of its own. The reduced copy is made only while faces are drawn,
-// and only around each face's mesh (the pass reads nothing else of it). Serves
-// the cosmetic type 1. One call at a time (see EntryGuard.h).
+// WrinkleSmoothGraph: wrinkle smoothing as a graph of four nodes. "pass"
+// hands the frame on, "small" reduces it (shorter side 360), "ring" gathers
+// the surroundings of every reduced texel (fs_beauty_wrinkle_ring) and
+// "wrinkle" draws every face's mesh over a copy of the frame, reading the
+// frame and those surroundings. "pass" draws nothing: the wrinkle pass reads
+// the frame itself, which holds the very pixels a full-size copy would, and
+// draws into a target of its own. The ring node is ours: the wrinkle pass
+// once gathered its sixteen taps of the reduced copy for every frame pixel,
+// and now reads them back between reduced texels, so its second input holds
+// the surroundings, not the reduced copy itself. The reduced copy and the
+// surroundings are made only while faces are drawn, and only around each
+// face's mesh (the pass reads nothing else of them); where deep smoothing ran
+// before on the same frame and made its reduced copy around this pass's
+// faces too, "small" hands that copy on instead of drawing (see
+// readReducedCopyOf). Serves the cosmetic type 1. One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +35,7 @@ public:
     bool needRender() override { return wrinkleRenderer_->needRender(); }
     // The base, then the reduced copy and the wrinkle pass's texel sized for this frame.
     void setInputs(const std::vector<fusion::FrameBuffer*>& inputs) override;
-    // Only while dirty: the three nodes and their links afresh.
+    // Only while dirty: the four nodes and their links afresh.
     void updateGraph() override;
 
     // Type 1 only; marks the graph when the pass's activity changes.
@@ -35,15 +43,23 @@ public:
     void setFaces(const FaceList& faces) { wrinkleRenderer_->setFaces(faces); }
 
     fusion::SimpleRenderer& passNode() const { return *passNode_; }
-    fusion::SimpleRenderer& smallNode() const { return *smallNode_; }
+    // The node whose kept reduced copy "small" hands on in place of its own
+    // (null: it always makes its own).
+    void readReducedCopyOf(SmallNode* source) { reducedCopySource_ = source; }
+
+    SmallNode& smallNode() const { return *smallNode_; }
+    fusion::SimpleRenderer& ringNode() const { return *ringNode_; }
     WrinkleRenderer& wrinkleRenderer() const { return *wrinkleRenderer_; }
 
 private:
     float strength_ = 0.0f;
     std::shared_ptr<fusion::SimpleRenderer> passNode_;
-    std::shared_ptr<fusion::SimpleRenderer> smallNode_;
+    std::shared_ptr<SmallNode> smallNode_;
+    std::shared_ptr<fusion::SimpleRenderer> ringNode_;
     std::shared_ptr<WrinkleRenderer> wrinkleRenderer_;
     RegionQuad smallQuad_;
+    RegionQuad ringQuad_;
+    SmallNode* reducedCopySource_ = nullptr;
 };
 
 }  // namespace nuvik

@@ -129,9 +129,11 @@ bool FrameBufferFetchRenderer::overlap(const Region& a, const Region& b) {
 
 bool FrameBufferFetchRenderer::isOwnToWrite(const FrameBuffer& buffer) const {
     // Only this renderer's references (one per input it is): nobody reads it
-    // after this renderer.
+    // after this renderer. An external buffer keeps no count: only one that
+    // its owner fills again before the next run is free to draw into.
     const auto held = static_cast<uint32_t>(std::count(inputs_.begin(), inputs_.end(), &buffer));
-    return &buffer != output_ && !buffer.isExternal() && !buffer.isTextureOnly() && buffer.getRefCount() == held &&
+    const bool free = buffer.isExternal() ? buffer.isRefilledEachRun() : buffer.getRefCount() == held;
+    return &buffer != output_ && free && !buffer.isTextureOnly() &&
            bgfx::isValid(buffer.frameBufferHandle()) &&
            !output_->isDifferent(buffer.width(), buffer.height(), buffer.options().format);
 }

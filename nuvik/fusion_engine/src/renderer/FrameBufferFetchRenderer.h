@@ -19,9 +19,10 @@
 // way round: each pass draws straight into the image it works on and reads
 // the previous result from a scratch copy of the region it draws (with a
 // margin for its neighbouring reads). The image is the renderer's own input
-// when nobody else holds it, so no whole frame is copied; otherwise the
-// input is copied whole once into the given target and the first pass reads
-// the input itself. Passes whose reads do not meet what an earlier one draws
+// when nobody else holds it (or, for the engine's uploaded frame, when its
+// owner fills it again before the next run), so no whole frame is copied;
+// otherwise the input is copied whole once into the given target and the
+// first pass reads the input itself. Passes whose reads do not meet what an earlier one draws
 // (faces apart) share one library frame. Every pass reads and writes the
 // same pixels either way.
 // One call at a time (see EntryGuard.h).

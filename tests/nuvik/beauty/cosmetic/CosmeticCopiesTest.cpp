@@ -5,9 +5,9 @@
 // each face's triangles and skin patches; a closed mouth costs no teeth pass. Its frames must
 // equal those of the three passes run one after another over the whole mesh
 // with whole copies of their own and whole reduced copies, within one
-// level, on the bundled photo and on two group photos with every face; both
-// for an input the graph may draw into and for one it may not (the engine's
-// uploaded frame).
+// level, on the bundled photo and on two group photos with every face; for
+// inputs the graph may draw into (a pooled result nobody else holds, the
+// engine's uploaded frame) and for one it may not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,8 @@
 #include <rapidjson/document.h>
 
 #include "libs/json/src/JsonText.h"
+#include "lumora_engine.h"
+#include "nuvik/beauty/src/FilterUtils.h"
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
@@ -110,6 +112,22 @@ public:
     }
 };
 
+// How far two frames of one size lie apart: the largest difference of a
+// value and the number of values apart by more than above.
+struct Apart {
+    int largest = 0;
+    size_t count = 0;
+};
+Apart apartOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int above) {
+    Apart apart;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        apart.largest = std::max(apart.largest, d);
+        apart.count += d > above;
+    }
+    return apart;
+}
+
 class CosmeticCopiesTest : public fusion_test::GlRenderTest {
 protected:
     void SetUp() override {
@@ -120,16 +138,20 @@ protected:
 
     // The three passes one after another, each over the whole mesh on a
     // whole copy of its input, with whole reduced and blurred copies; every
-    // value at 1 but the skin at skin_.
-    std::vector<uint8_t> separately(const Image& image, const FaceList& faces) {
+    // value at 1 but the skin at skin_. The wrinkle pass reads the reduced
+    // copy that deep smoothing read while that one is made (the skin value
+    // on) and shared, else one reduced after deep smoothing.
+    std::vector<uint8_t> separately(const Image& image, const FaceList& faces, bool shared = true) {
         WholeMesh<EveryMouth> teeth(nullptr, "teeth");
         WholeMesh<DeepSmoothRenderer> deep(nullptr, "deep");
         DeepBlurRenderer blur(nullptr, "blur");
         WholeMesh<WrinkleRenderer> wrinkle(nullptr, "wrinkle");
         const auto small = makePassNode(nullptr, "small");
         const auto small2 = makePassNode(nullptr, "small2");
-        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
-                                                                              small.get(), small2.get()}) {
+        fusion::SimpleRenderer ring(nullptr, "ring", "vs_simple", "fs_beauty_wrinkle_ring", 0);
+        const std::initializer_list<fusion::Renderer*> passes{&teeth, &deep, &blur, &wrinkle, &ring, small.get(),
+                                                              small2.get()};
+        for (fusion::Renderer* pass : passes) {
             EXPECT_TRUE(pass->init());
         }
         for (const FaceOffMeshRenderer* pass : {(const FaceOffMeshRenderer*)&teeth, (const FaceOffMeshRenderer*)&deep,
@@ -147,28 +169,35 @@ protected:
         applySmallNodeRule(*small2, image.width, image.height, true);
         blur.setTexelOffset(3.4f, 3.4f);
         wrinkle.setTexelOffset(3.4f / float(reduced.height), 3.4f / float(reduced.width));
+        ring.setVec4("u_texelOffset", wrinkle.texelOffsetX(), wrinkle.texelOffsetY(), 0, 0);
 
         FrameBuffer* frame = run(teeth, {upload(image)}, image.width, image.height);
         frame->retain(1);
         FrameBuffer* s = run(*small, {frame}, reduced.width, reduced.height);
-        s->retain(1);
+        const bool reducedOnce = shared && skin_ > 0.0f;
+        s->retain(reducedOnce ? 2 : 1);
         FrameBuffer* b = run(blur, {s}, reduced.width, reduced.height);
         frame = run(deep, {frame, s, b}, image.width, image.height);
-        frame->retain(1);
-        FrameBuffer* s2 = run(*small2, {frame}, reduced.width, reduced.height);
-        frame = run(wrinkle, {frame, s2}, image.width, image.height);
+        if (!reducedOnce) frame->retain(1);
+        FrameBuffer* s2 = reducedOnce ? s : run(*small2, {frame}, reduced.width, reduced.height);
+        FrameBuffer* surroundings = run(ring, {s2}, reduced.width, reduced.height);
+        frame = run(wrinkle, {frame, surroundings}, image.width, image.height);
         std::vector<uint8_t> pixels = fusion_test::readPixels(*frame);
         frame->release();
-        for (fusion::Renderer* pass : std::initializer_list<fusion::Renderer*>{&teeth, &deep, &blur, &wrinkle,
-                                                                              small.get(), small2.get()}) {
+        for (fusion::Renderer* pass : passes) {
             pass->release();
         }
         return pixels;
     }
 
-    // The cosmetic graph with the same values, its input its own to draw
-    // into or not.
-    std::vector<uint8_t> together(const Image& image, const FaceList& faces, bool ownInput) {
+    // What the graph's input is: a pooled result nobody else holds, the
+    // engine's uploaded frame (filled again before every run) or an outside
+    // frame buffer that stays as it is.
+    enum class Input { Own, Uploaded, Kept };
+
+    // The cosmetic graph with the same values. Only the kept input is
+    // copied: the others are drawn into in place.
+    std::vector<uint8_t> together(const Image& image, const FaceList& faces, Input kind) {
         CosmeticRenderGraph graph(nullptr, "cosmetic");
         for (int32_t type : {1, 2, 4, 7}) graph.setStrength(type, 1.0f);
         graph.setStrength(COSMETIC_SKIN, skin_);
@@ -180,14 +209,21 @@ protected:
         EXPECT_LT(graph.faceFeatureRenderer().mesh().drawnTriangles(), kFaceOffTriangles / 4);
         EXPECT_LT(graph.wrinkleSmoothGraph().wrinkleRenderer().mesh().drawnTriangles(), kFaceOffTriangles);
         FrameBuffer* input = upload(image);
-        input->setExternal(!ownInput);
+        input->setExternal(kind != Input::Own);
+        input->setRefilledEachRun(kind == Input::Uploaded);
         graph.setInputs({input});
         graph.render();
         teethPasses_ = graph.faceFeatureRenderer().getPassCount();
+        if (kind != Input::Own) {
+            EXPECT_EQ(graph.getOutput() == input, kind == Input::Uploaded) << "drawn in place";
+        }
         std::vector<uint8_t> pixels = fusion_test::readPixels(*graph.getOutput());
+        if (kind == Input::Kept) {
+            EXPECT_EQ(fusion_test::readPixels(*input), image.bgra) << "the kept input stays as it was";
+        }
         graph.clear();
         graph.release();
-        if (!ownInput) {
+        if (kind != Input::Own) {
             input->destroy();
             delete input;
         }
@@ -202,19 +238,18 @@ protected:
         size_t changed = 0;
         for (size_t i = 0; i < expected.size(); ++i) changed += expected[i] != image.bgra[i];
         EXPECT_GT(changed, expected.size() / 1000) << "the passes change the faces";
-        for (const bool own : {true, false}) {
-            const std::vector<uint8_t> actual = together(image, faces, own);
+        for (const Input kind : {Input::Own, Input::Uploaded, Input::Kept}) {
+            const std::vector<uint8_t> actual = together(image, faces, kind);
             ASSERT_EQ(actual.size(), expected.size());
-            int largest = 0;
-            size_t apart = 0;
-            for (size_t i = 0; i < actual.size(); ++i) {
-                const int d = std::abs(int(actual[i]) - int(expected[i]));
-                largest = std::max(largest, d);
-                apart += d > 0;
-            }
-            EXPECT_LE(largest, 1) << (own ? "own input" : "uploaded input") << ", " << apart << " values differ";
+            const Apart apart = apartOf(actual, expected, 0);
+            EXPECT_LE(apart.largest, 1) << "input kind " << int(kind) << ", " << apart.count << " values differ";
         }
-        std::printf("%s: teeth passes %u of %zu faces\n", name.c_str(), unsigned(teethPasses_), faces.size());
+        // What reading the reduced copy from before deep smoothing changes
+        // against one reduced after it.
+        const Apart moved = apartOf(separately(image, faces, false), expected, 1);
+        std::printf("%s: teeth passes %u of %zu faces; the shared reduced copy moves %zu values by more than 1, "
+                    "at most %d\n",
+                    name.c_str(), unsigned(teethPasses_), faces.size(), moved.count, moved.largest);
     }
 
     // The faces the graph's last frame drew teeth on.
@@ -267,6 +302,35 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
         }
         expectAlike(name, group, facesOf(kGroupFaces + name + ".faces.json", group.width, group.height));
     }
+}
+
+// Through the C interface with the cosmetic graph the chain's first member:
+// its passes draw into the engine's uploaded frame, which the next frame
+// uploads anew, so every frame of one input comes out alike (nothing is
+// drawn twice over).
+TEST(CosmeticEngineFrameTest, EveryFrameIsDrawnOverItsOwnUpload) {
+    const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    const ImageInfo info{photo.width, photo.width, photo.height, photo.height, LUMORA_FORMAT_BGRA,
+                         LUMORA_FORMAT_BGRA};
+    void* handle = nullptr;
+    if (lumora_engine_create_handle(&handle, &info, lumora_test::resourceDir().c_str()) != LUMORA_OK) {
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    detector::TrackedFaceRecord face = lumora_test::astronautFace();
+    const auto detection = lumora_test::detectionSize(int(photo.width), int(photo.height));
+    for (auto& p : face.points) p[0] *= detection[0] / float(photo.width), p[1] *= detection[1] / float(photo.height);
+    const std::vector<uint8_t> records = lumora_test::hostRecords({face});
+    lumora_engine_set_tracked_faces(records.data(), 1);
+    std::vector<EffectParam> params;
+    for (uint32_t type : {0, 1, 2, 4, 7}) params.push_back(lumora_test::effect(LUMORA_EFFECT_COSMETIC | type, 1.0f));
+    std::vector<uint8_t> settled(photo.bgra.size()), later(photo.bgra.size());
+    lumora_test::runSettled(handle, info, photo.bgra.data(), settled.data(), params, 6);
+    lumora_test::runSettled(handle, info, photo.bgra.data(), later.data(), params, 2);
+    EXPECT_NE(settled, photo.bgra) << "the passes change the face";
+    EXPECT_EQ(apartOf(later, settled, 0).largest, 0) << "a later frame of the same input differs";
+    lumora_engine_set_tracked_faces(nullptr, 0);
+    lumora_engine_destroy_handle(handle);
+    sharedDefaultTexture() = BGFX_INVALID_HANDLE;
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(CosmeticGraphTest, TheActiveChildrenAreLinkedInTheirFixedOrder) {
     graph.setStrength(COSMETIC_SKIN, 0.5f);
     graph.setStrength(COSMETIC_WRINKLES, 0.5f);
     graph.updateGraph();
-    // Both smoothing graphs were built: four nodes from "passth", three from "pass".
+    // Both smoothing graphs were built: four nodes from "passth", four from "pass".
     const DeepSmoothGraph& deep = graph.deepSmoothGraph();
     ASSERT_EQ(deep.roots().size(), 1u);
     EXPECT_EQ(deep.roots().front()->name, "cosmetic_deepSmooth_passth");
@@ -147,7 +147,8 @@ TEST_F(CosmeticGraphTest, TheActiveChildrenAreLinkedInTheirFixedOrder) {
     const WrinkleSmoothGraph& wrinkles = graph.wrinkleSmoothGraph();
     ASSERT_EQ(wrinkles.roots().size(), 1u);
     EXPECT_EQ(wrinkles.roots().front()->name, "cosmetic_wrinkleSmooth_pass");
-    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_wrinkle")->layer, 2u);
+    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_ring")->layer, 2u);
+    EXPECT_EQ(wrinkles.findNode("cosmetic_wrinkleSmooth_wrinkle")->layer, 3u);
 }
 
 TEST_F(CosmeticGraphTest, TheReducedCopyHasAShorterSideOf360) {
@@ -208,6 +209,42 @@ TEST_F(CosmeticGraphGlTest, EachPassSetsItsUniformsPerFace) {
     EXPECT_GT(opening, 0.3f) << "the sample smiles with its teeth showing";
     EXPECT_EQ(param->values(), (std::vector<float>{0, 0, opening * 0.6f, 0, 0, 0, 0, 0}));
     graph.release();
+}
+
+// Deep smoothing with the skin value reduces the frame around both passes'
+// faces and the wrinkle pass reads that copy: the frame is reduced once, and
+// no copy stays held once the run is over.
+TEST_F(CosmeticGraphGlTest, TheSmoothingGraphsReduceTheFrameOnce) {
+    const struct {
+        std::vector<int32_t> types;
+        uint32_t frames;  // the library frames of one run
+    } cases[] = {
+        {{COSMETIC_SKIN, COSMETIC_WRINKLES}, 5},  // small, blur, deep smoothing, ring, wrinkles
+        {{COSMETIC_EYES, COSMETIC_WRINKLES}, 4},  // deep smoothing (no reduced copy), small, ring, wrinkles
+        {{COSMETIC_WRINKLES}, 3},
+        {{COSMETIC_SKIN}, 3},
+    };
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    const FaceList faces = {face(320, 180)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.types.size() == 1 ? "one value" : "two values, the first " + std::to_string(c.types[0]));
+        CosmeticRenderGraph cosmetic(nullptr, "cosmetic");
+        for (int32_t type : c.types) cosmetic.setStrength(type, 1.0f);
+        cosmetic.updateGraph();
+        ASSERT_TRUE(cosmetic.init());
+        cosmetic.setFaces(faces);
+        const auto unreturned = [&pool] { return int64_t(pool.createdCount()) - int64_t(pool.parkedCount()); };
+        const int64_t before = unreturned();
+        for (int run = 0; run < 2; ++run) {
+            const uint32_t first = bgfx::frame();
+            cosmetic.setInputs({pool.acquire(1280, 720, bgfx::TextureFormat::BGRA8)});
+            cosmetic.render();
+            EXPECT_EQ(bgfx::frame() - first - 1, c.frames);
+            EXPECT_EQ(unreturned(), before + 1) << "every frame buffer but the result is back in the pool";
+        }
+        cosmetic.clear();
+        cosmetic.release();
+    }
 }
 
 // Half a pixel of tracker noise on every landmark, frame after frame: the
