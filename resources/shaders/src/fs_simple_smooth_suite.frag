@@ -68,12 +68,13 @@ void main()
     bool tabling = u_lutParams.x > 0.0;
 #endif
     // Skin is judged only for the strengths that act on it; the taps are
-    // read whenever smoothing or sharpening needs them, and then feather the
-    // skin's judgement too.
-    bool filtering = smoothing || sharpening;
-    // The colour whose hue skin is judged on: the mean of all nine taps
-    // where they are read, so the skin's edge is feathered over the ring's
-    // radius.
+    // read whenever a strength needs them: smoothing and sharpening filter
+    // with them, and every skin judgement takes its hue from their mean, so
+    // that tone alone follows the skin as it does with smoothing, without
+    // the blocks of compressed chroma.
+    bool filtering = smoothing || sharpening || toning;
+    // The colour whose hue skin is judged on: the mean of all nine taps,
+    // so the skin's edge is feathered over the ring's radius.
     vec3 judged = colour;
     vec3 i0, i1, i2, i3, o0, o1, o2, o3;
     if (filtering) {
