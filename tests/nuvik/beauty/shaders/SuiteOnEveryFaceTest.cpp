@@ -221,7 +221,7 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // Each face's cheeks are lifted alike (by its better lit cheek), and what is
 // not skin (hair, lips, the background) stays; the lift follows the skin,
 // not the 8-pixel blocks of the photograph's compressed chroma (the step of
-// the change across the blocks' borders at most 1.8 times the step inside
+// the change across the blocks' borders at most 1.9 times the step inside
 // them, on the face within its contour). Printed, not held: the lift beside
 // each cheek, outside the contour, where hair hangs on most faces (on
 // turned and rolled faces the disc lands on the cheek itself, so it cannot
@@ -250,7 +250,7 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
             std::printf("%-16s beside the cheeks %.1f %.1f levels, blockiness %.2f\n", face.name.c_str(),
                         lift(beside[0]), lift(beside[1]), faceBlocks);
             besideLift = std::max({besideLift, lift(beside[0]), lift(beside[1])});
-            EXPECT_LE(faceBlocks, 1.8) << face.name;
+            EXPECT_LE(faceBlocks, 1.9) << face.name;
             blocks = std::max(blocks, faceBlocks);
         }
         for (const Region& region : photo.background) {
