@@ -168,7 +168,7 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
     vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0) * vec4(0.0, 1.0, 1.0, 1.0);
     // A broad ramp on the neighbourhood's distance, with half the pixel's own
-    // excess of red: full within 0.77 of the span, none beyond 1.41.
+    // distance in red: full within 0.77 of the span, none beyond 1.41.
     float hue = (2.0 - dot(d * d, vec4(0.0, 0.5, 0.7, 0.7))) * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     // Within the face's outline: full within 0.84 of the bound, none beyond
