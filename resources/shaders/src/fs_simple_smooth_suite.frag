@@ -69,32 +69,36 @@ void main()
 #endif
     // Skin is judged only for the strengths that act on it; the taps are
     // read whenever smoothing or sharpening needs them, and then feather the
-    // skin's judgement too.
+    // skin's judgement too. Tone alone reads two opposite taps of the outer
+    // pinwheel, for the skin's hue only: judged on the pixel alone, the tone
+    // would follow the blocks of compressed chroma.
     bool filtering = smoothing || sharpening;
-    // The colour whose hue skin is judged on: the mean of all nine taps
-    // where they are read, so the skin's edge is feathered over the ring's
-    // radius.
+    // The colour whose hue skin is judged on: the mean of the taps read,
+    // so the skin's edge is feathered over the ring's radius.
     vec3 judged = colour;
     vec3 i0, i1, i2, i3, o0, o1, o2, o3;
-    if (filtering) {
+    if (filtering || toning) {
         // Eight taps read unfiltered at whole pixels in two pinwheels (offsets
         // from the vertex stage) around the centre, or, within the outer
         // ring's radius of the frame's edge, around the nearest pixel that
         // keeps the whole ring on the frame.
-        ivec2 inA = v_taps.xy;
         ivec2 outA = v_taps.zw;
-        ivec2 inB = ivec2(-inA.y, inA.x);
         ivec2 outB = ivec2(-outA.y, outA.x);
         ivec2 ring = clamp(at, ivec2(outA.x), size - 1 - outA.x);
-        i0 = texelFetch(s_texColor, ring + inA, 0).rgb;
-        i1 = texelFetch(s_texColor, ring - inA, 0).rgb;
-        i2 = texelFetch(s_texColor, ring + inB, 0).rgb;
-        i3 = texelFetch(s_texColor, ring - inB, 0).rgb;
         o0 = texelFetch(s_texColor, ring + outA, 0).rgb;
         o1 = texelFetch(s_texColor, ring - outA, 0).rgb;
-        o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
-        o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
-        judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
+        judged = (colour + o0 + o1) * (1.0 / 3.0);
+        if (filtering) {
+            o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
+            o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
+            ivec2 inA = v_taps.xy;
+            ivec2 inB = ivec2(-inA.y, inA.x);
+            i0 = texelFetch(s_texColor, ring + inA, 0).rgb;
+            i1 = texelFetch(s_texColor, ring - inA, 0).rgb;
+            i2 = texelFetch(s_texColor, ring + inB, 0).rgb;
+            i3 = texelFetch(s_texColor, ring - inB, 0).rgb;
+            judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
+        }
     }
     // Skin, for smoothing and tone alike.
     float skin = 0.0;

@@ -136,12 +136,12 @@ SkinLanes skinOutside(SkinLanes across, SkinLanes up, vec4 faces[28])
     return min(mouth, x * x + (y * y - skinLanes(faces[27])));
 }
 
-// The pixel's colour is rgb; its hue is judged half on itself and half on
-// around, the mean colour of its neighbourhood where the caller has one
-// (else rgb again), so that the blocks of compressed chroma leave no
-// blotches and the skin's edge is feathered, while lips stay out by their
-// own redness and the level stays the pixel's own (dark lashes, brows and
-// nostrils stay out sharply). across and up are the faces' U and V there
+// The pixel's colour is rgb; its hue is judged on around, the mean colour
+// of its neighbourhood, so that the blocks of compressed chroma (8 and 16
+// pixels wide) leave no blotches and the skin's edge is feathered, while
+// lips stay out by their own redness (the pixel's own red counts beside
+// the neighbourhood's) and the level stays the pixel's own (dark lashes,
+// brows and nostrils stay out sharply). across and up are the faces' U and V there
 // (skinAcrossAffine, skinUpAffine). A pass that knows no face is on the frame
 // defines SKIN_BROAD and is left the broad rule alone.
 float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
@@ -166,10 +166,10 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     float reddest = dot(step(SkinLanes(nearest), near), min(skinLanes(reds), skinLanes(faces[6])));
     vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
     vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
-    vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0);
-    // A broad ramp on the mean distance of the pixel and its neighbourhood:
-    // full within 0.77 of the span, none beyond 1.41.
-    float hue = (2.0 - 0.5 * dot(d, d)) * 0.714;
+    vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0) * vec4(0.0, 1.0, 1.0, 1.0);
+    // A broad ramp on the neighbourhood's distance, with half the pixel's own
+    // distance in red: full within 0.77 of the span, none beyond 1.41.
+    float hue = (2.0 - dot(d * d, vec4(0.0, 0.5, 0.7, 0.7))) * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     // Within the face's outline: full within 0.84 of the bound, none beyond
     // it, whatever the colour: hair beside the face and over the forehead

@@ -4,6 +4,7 @@
 // tone lifts every face alike and nothing else, soft faces keep their
 // features and hair stays hair. Prints each face's figures.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvik/detector/src/LandmarkIndex.h"
 #include "tests/nuvik/beauty/FacePhotos.h"
 
 namespace beauty_test {
@@ -42,6 +44,80 @@ double meanSkin(const Image& before, const Image& after, const Region& region) {
         }
     }
     return n ? sum / n : 0;
+}
+
+// Beside each cheek, outside the jaw's contour at the height between the eyes
+// and the cheeks, where hair hangs beside a face (a far cheek's included):
+// a disc a third of the eye distance out from the contour, away from the
+// nose's bridge.
+std::array<Region, 2> besideCheeks(const Image& image, const PhotoFace& face) {
+    namespace lm = detector::lm;
+    const auto point = [&](int i) { return std::array<float, 2>{face.set95->points[i][0], face.set95->points[i][1]}; };
+    const auto eyeA = point(lm::EYE_A_CENTRE), eyeB = point(lm::EYE_B_CENTRE), bridge = point(lm::BRIDGE_CENTRE);
+    const float eyes = std::hypot(eyeB[0] - eyeA[0], eyeB[1] - eyeA[1]), radius = 0.15f * eyes;
+    std::array<Region, 2> regions;
+    const int sides[2] = {lm::CONTOUR + 1, lm::CONTOUR_B_END - 1};
+    for (int k = 0; k < 2; ++k) {
+        const auto edge = point(sides[k]);
+        const float dx = edge[0] - bridge[0], dy = edge[1] - bridge[1], length = std::max(std::hypot(dx, dy), 1.0f);
+        const float cx = edge[0] + dx / length * (radius + 0.18f * eyes), cy = edge[1] + dy / length * (radius + 0.18f * eyes);
+        regions[size_t(k)].name = k == 0 ? "beside cheek A" : "beside cheek B";
+        for (int y = std::max(0, int(cy - radius)); y <= std::min(image.height - 1, int(cy + radius)); ++y) {
+            for (int x = std::max(0, int(cx - radius)); x <= std::min(image.width - 1, int(cx + radius)); ++x) {
+                if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius) regions[size_t(k)].pixels.push_back({x, y});
+            }
+        }
+    }
+    return regions;
+}
+
+// Inside the jaw's contour, closed over the forehead by the brows' outer ends.
+Region lowerFace(const Image& image, const PhotoFace& face) {
+    namespace lm = detector::lm;
+    std::vector<std::array<float, 2>> outline;
+    for (int i = lm::CONTOUR; i <= lm::CONTOUR_B_END; ++i) {
+        outline.push_back({face.set95->points[i][0], face.set95->points[i][1]});
+    }
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& p : outline) {
+        x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+    }
+    Region region{"lower face", {}};
+    for (int y = std::max(1, int(y0)); y <= std::min(image.height - 2, int(y1)); ++y) {
+        for (int x = std::max(1, int(x0)); x <= std::min(image.width - 2, int(x1)); ++x) {
+            bool inside = false;
+            for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+                const auto &a = outline[i], &b = outline[j];
+                if ((a[1] > y + 0.5f) != (b[1] > y + 0.5f) &&
+                    x + 0.5f < a[0] + (y + 0.5f - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) {
+                    inside = !inside;
+                }
+            }
+            if (inside) region.pixels.push_back({x, y});
+        }
+    }
+    return region;
+}
+
+// How blocky a change is: the mean step of the green difference across the
+// borders of the 8-pixel blocks that compressed photographs are coded in,
+// against the mean step between neighbours inside them (1 where the change
+// knows nothing of the blocks).
+double blockiness(const Image& before, const Image& after, const Region& region) {
+    const auto change = [&](int x, int y) { return double(after.at(x, y)[1]) - double(before.at(x, y)[1]); };
+    double across = 0, inside = 0;
+    int acrossCount = 0, insideCount = 0;
+    for (const auto& [x, y] : region.pixels) {
+        for (const auto& [dx, dy] : {std::array<int, 2>{1, 0}, std::array<int, 2>{0, 1}}) {
+            const double step = std::fabs(change(x + dx, y + dy) - change(x, y));
+            if (((dx ? x : y) + 1) % 8 == 0) {
+                across += step, ++acrossCount;
+            } else {
+                inside += step, ++insideCount;
+            }
+        }
+    }
+    return acrossCount && inside > 0 ? (across / acrossCount) / (inside / insideCount) : 1.0;
 }
 
 class SuiteOnEveryFaceTest : public ShaderPassTest {
@@ -106,9 +182,8 @@ TEST_F(SuiteOnEveryFaceTest, EachFaceCountsVariantDrawsWhatThePlainShaderDraws) 
 
 // Every face gets skin on both cheeks, a face lit warm from one side and
 // blue from the other or painted included, while its lips, brows, eyes and
-// hair and the background stay out. Both ways the suite judges skin: on the
-// pixel alone (tone alone) and with its neighbourhood's hue (a barely active
-// smoothing, which reads the taps and leaves the pixels).
+// hair and the background stay out. Whether tone acts alone or beside a
+// barely active smoothing (which leaves the pixels), skin is judged alike.
 TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
     const bgfx::TextureHandle white = makeTable([](float, float, float) { return std::array<float, 3>{1, 1, 1}; });
     for (const float smoothing : {0.0f, 1e-4f}) {
@@ -144,24 +219,47 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 }
 
 // Each face's cheeks are lifted alike (by its better lit cheek), and what is
-// not skin (hair, lips, the background) stays.
+// not skin (hair, lips, the background) stays; the lift follows the skin,
+// not the 8-pixel blocks of the photograph's compressed chroma (the step of
+// the change across the blocks' borders at most 1.9 times the step inside
+// them, on the face within its contour). Printed, not held: the lift beside
+// each cheek, outside the contour, where hair hangs on most faces (on
+// turned and rolled faces the disc lands on the cheek itself, so it cannot
+// be held yet).
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
+        if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
+            writeFaceViews(views, "tone-1.0", photo, out);
+            writeFaceViews(views, "tone-0.5", photo, retouch(photo, {0, 0.5f, 0, 0}, table_));
+            Image regions = photo.image;
+            for (const PhotoFace& face : photo.faces) {
+                for (const Region& beside : besideCheeks(photo.image, face)) paint(regions, beside, 0, 255, 0);
+            }
+            writeFaceViews(views, "tone-regions", photo, regions);
+        }
         const auto lift = [&](const Region& region) { return meanGreen(out, region) - meanGreen(photo.image, region); };
         std::vector<double> lifts;
-        double hairLift = 0, lipsLift = 0, backgroundLift = 0;
+        double hairLift = 0, lipsLift = 0, besideLift = 0, backgroundLift = 0, blocks = 0;
         for (const PhotoFace& face : photo.faces) {
             lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
             hairLift = std::max(hairLift, lift(face.hair));
             lipsLift = std::max(lipsLift, lift(face.lips));
+            const auto beside = besideCheeks(photo.image, face);
+            const double faceBlocks = blockiness(photo.image, out, lowerFace(photo.image, face));
+            std::printf("%-16s beside the cheeks %.1f %.1f levels, blockiness %.2f\n", face.name.c_str(),
+                        lift(beside[0]), lift(beside[1]), faceBlocks);
+            besideLift = std::max({besideLift, lift(beside[0]), lift(beside[1])});
+            EXPECT_LE(faceBlocks, 1.9) << face.name;
+            blocks = std::max(blocks, faceBlocks);
         }
         for (const Region& region : photo.background) {
             backgroundLift = std::max(backgroundLift, lift(region));
         }
         const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
-        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f\n",
-                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift);
+        std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f, beside the "
+                    "cheeks %.1f, blockiness at most %.2f\n",
+                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift, besideLift, blocks);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
         for (const double other : {hairLift, lipsLift, backgroundLift}) EXPECT_LE(other, 0.25 * *low) << photo.name;
     }
