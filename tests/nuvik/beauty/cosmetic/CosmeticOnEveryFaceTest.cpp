@@ -35,9 +35,11 @@ const struct {
     uint32_t type;
 } kCosmetics[] = {{"skin", 0}, {"wrinkles", 1}, {"eyes", 2}, {"dark-circles", 4}, {"teeth", 7}};
 
-// The chain's values with one cosmetic value at value and the others off.
+// The chain's values with one cosmetic value at value and the others off,
+// the suite's smoothing and tone off too.
 std::vector<EffectParam> onlyCosmetic(uint32_t type, float value) {
-    std::vector<EffectParam> params = {lumora_test::effect(LUMORA_EFFECT_BASE | 2, 0.0f)};
+    std::vector<EffectParam> params = {lumora_test::effect(LUMORA_EFFECT_BASE | 1, 0.0f),
+                                       lumora_test::effect(LUMORA_EFFECT_BASE | 2, 0.0f)};
     for (const auto& other : kCosmetics) params.push_back(cosmetic(other.type, other.type == type ? value : 0));
     return params;
 }
