@@ -17,7 +17,8 @@ flat out vec2 v_eyeShown;
 // How clearly the opening of an eye (its frame as face_mesh.glsl's
 // openingFrame reads it) shows an open eye, 0..1. Along the opening, from
 // corner to corner, the iris is darker than the white on both of its sides
-// by a good part of the skin's level; a closed eye (lashes, liner, a painted
+// by a good part of the skin's level (the darkest step sought between the
+// corners, where the lashes meet); a closed eye (lashes, liner, a painted
 // or bare lid) or an opening that the landmarks put on the skin beside the
 // eye darkens at most toward one end. Judged on green, in which a pupil
 // that the flash turned red stays dark. level is the skin's luma.
@@ -39,7 +40,8 @@ float eyeShown(vec4 axes, vec4 across, float level)
             brightest = max(brightest, texture(s_texColor, pixel / u_eyeOpening[0].xy).g);
         }
         profile[i] = brightest;
-        if (brightest < darkest) {
+        // The iris lies between the corners, where the lashes meet.
+        if (i >= 3 && i <= 13 && brightest < darkest) {
             darkest = brightest;
             at = i;
         }

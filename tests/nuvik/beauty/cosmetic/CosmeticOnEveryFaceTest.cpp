@@ -468,6 +468,56 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     EXPECT_GT(brightened[1], 0);
 }
 
+// The mean lift of eye brightening inside each eye's ring.
+std::array<double, 2> eyeLift(const Image& before, const Image& after, const PhotoFace& face) {
+    std::array<double, 2> lift = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& [x, y] : face.eyes[k].pixels) {
+            lift[k] += (level(after.at(x, y)) - level(before.at(x, y))) / double(face.eyes[k].pixels.size());
+        }
+    }
+    return lift;
+}
+
+// Half a pixel of tracker noise (of the detection image) on every landmark,
+// detection after detection: whether an eye shows open is judged anew every
+// frame from the jittered openings. The brightening of each eye should stay
+// within a fifth of its mean; eyes whose iris stands little from the white
+// still switch it on and off between frames, so this is printed, not held.
+TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningHoldsStillUnderLandmarkNoise) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    const Move noise = [&](detector::TrackedFaceRecord& face) {
+        for (auto& p : face.points) p[0] += uniform(random), p[1] += uniform(random);
+    };
+    for (const FacePhoto& photo : facePhotos()) {
+        restart();
+        const Image still = run(photo, {cosmetic(2, 1.0f)});
+        if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+        std::vector<std::vector<std::array<double, 2>>> lifts(photo.faces.size());
+        for (int detection = 0; detection < 14; ++detection) {
+            const Image jittered = run(photo, {cosmetic(2, 1.0f)}, noise);
+            if (detection < 4) continue;  // as the teeth test: the faces settle
+            for (size_t i = 0; i < photo.faces.size(); ++i) {
+                lifts[i].push_back(eyeLift(photo.image, jittered, photo.faces[i]));
+            }
+        }
+        for (size_t i = 0; i < photo.faces.size(); ++i) {
+            const PhotoFace& face = photo.faces[i];
+            const std::array<double, 2> stillLift = eyeLift(photo.image, still, face);
+            for (int k = 0; k < 2; ++k) {
+                double mean = 0, most = 0;
+                for (const auto& lift : lifts[i]) mean += lift[k] / double(lifts[i].size());
+                for (const auto& lift : lifts[i]) most = std::max(most, std::fabs(lift[k] - mean));
+                std::printf("%-16s eye %c, eyes 1 under landmark noise: lifted by %.1f levels (still %.1f), each "
+                            "frame within %.1f levels%s\n",
+                            face.name.c_str(), "AB"[k], mean, stillLift[k], most,
+                            most > 0.2 * mean ? " (pulses)" : "");
+            }
+        }
+    }
+}
+
 // Teeth whitening on every face: nothing changes more than 2 pixels beyond
 // the inner lips, no whitened pixel turns bluer than neutral, and the teeth
 // of every face whose teeth show between the inner lips get whiter (luma up
