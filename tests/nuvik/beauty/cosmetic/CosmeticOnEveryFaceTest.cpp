@@ -468,6 +468,15 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     EXPECT_GT(brightened[1], 0);
 }
 
+// Half a pixel of tracker noise (of the detection image) on every landmark,
+// anew at each hand-over, from the given seed.
+std::function<void(detector::TrackedFaceRecord&)> landmarkNoise(unsigned seed) {
+    return [random = std::mt19937(seed),
+            uniform = std::uniform_real_distribution<float>(-0.5f, 0.5f)](detector::TrackedFaceRecord& face) mutable {
+        for (auto& p : face.points) p[0] += uniform(random), p[1] += uniform(random);
+    };
+}
+
 // The mean lift of eye brightening inside each eye's ring.
 std::array<double, 2> eyeLift(const Image& before, const Image& after, const PhotoFace& face) {
     std::array<double, 2> lift = {0, 0};
@@ -485,11 +494,7 @@ std::array<double, 2> eyeLift(const Image& before, const Image& after, const Pho
 // within a fifth of its mean; eyes whose iris stands little from the white
 // still switch it on and off between frames, so this is printed, not held.
 TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningHoldsStillUnderLandmarkNoise) {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    const Move noise = [&](detector::TrackedFaceRecord& face) {
-        for (auto& p : face.points) p[0] += uniform(random), p[1] += uniform(random);
-    };
+    const Move noise = landmarkNoise(5);
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         const Image still = run(photo, {cosmetic(2, 1.0f)});
@@ -568,11 +573,7 @@ TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningKeepsUpWithAMovingFace) {
 // over frames instead of pulsing with the noise, within a fifth of its mean
 // on every face whose teeth show.
 TEST_F(CosmeticOnEveryFaceTest, TeethWhiteningHoldsStillUnderLandmarkNoise) {
-    std::mt19937 random(23);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    const Move noise = [&](detector::TrackedFaceRecord& face) {
-        for (auto& p : face.points) p[0] += uniform(random), p[1] += uniform(random);
-    };
+    const Move noise = landmarkNoise(23);
     for (const FacePhoto& photo : facePhotos()) {
         restart();
         const Image still = run(photo, {cosmetic(7, 1.0f)});
