@@ -1,27 +1,47 @@
 // The first beauty passes on the rendering layer alone: the smoothing suite and
 // the colour lookup table, each beside the plain copy pass of the same size in
 // the same iteration (the floor of any full-frame pass), at 1280x720 and
-// 1920x1080. Each pass is one draw and one frame(), then a one-pixel read-back
-// that waits for the GPU work, so both sides pay for finished pixels.
-// The suite draws with the variant that the renderer picks for its values:
-// all three strengths ("_111"), and tone alone ("_010"), judging skin against
-// one face ("_f1") or four ("_f4"), drawn over the whole frame (the reach of
-// four faces side by side covers it). Targets: the suite at most 2.3x the
-// copy pass at 1280x720 and 2.6x at 1920x1080, the suite with tone alone at
-// most 1.15x, the table at most 1.3x and 1.4x.
+// 1920x1080. Each pass ends its frame(), then a one-pixel read-back waits for
+// the GPU work, so both sides pay for finished pixels.
+//
+// BM_BeautyPass is the worst case: the suite drawn over every pixel with the
+// variant that the renderer picks for its values, all three strengths
+// ("_111") and tone alone ("_010"), judging skin against one face ("_f1") or
+// four ("_f4") (as where faces cover the frame: the reach of four faces side
+// by side covers it), and the table pass.
+// BM_SuiteAsDrawn is what the engine draws: the suite's renderer itself on a
+// grey frame with the bundled photo placed in it once, or four times side by
+// side, with the skin it measures there: the variants for the cells its
+// faces reach, a raw copy (or sharpening alone) elsewhere.
+// Targets: the suite at most 2.3x the copy pass at 1280x720 and 2.6x at
+// 1920x1080, the suite with tone alone at most 1.15x, the table at most 1.3x
+// and 1.4x.
 #include <benchmark/benchmark.h>
 #include <bgfx/bgfx.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <bimg/decode.h>
 #include <bx/allocator.h>
+#include <rapidjson/document.h>
 
+#include "libs/json/src/JsonText.h"
+#include "nuvik/base/src/encrypt/ResourceManager.h"
+#include "nuvik/beauty/src/SkinReference.h"
+#include "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer.h"
+#include "nuvik/detector/src/FaceModelParam.h"
+#include "nuvik/detector/src/FaceShapeBuilder.h"
+#include "nuvik/detector/src/TrackedFaceRecord.h"
+#include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
 
 namespace {
@@ -66,6 +86,8 @@ bool startLayer() {
         init.type = bgfx::RendererType::OpenGL;
         init.resolution.width = 64;
         init.resolution.height = 64;
+        // The suite's renderer loads its programs and table from here.
+        ResourceManager::getInstance().setReadRoot(LUMORA_RESOURCE_DIR);
         return bgfx::init(init) && bgfx::getRendererType() == bgfx::RendererType::OpenGL;
     }();
     return started;
@@ -150,9 +172,13 @@ struct Scene {
     bgfx::IndexBufferHandle indices;
     uint8_t probePixel[4] = {};
 
-    Scene(uint16_t w, uint16_t h) : width(w), height(h), pixels(size_t(w) * h * 4) {
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+    // The frame's pixels, or a pattern without them.
+    Scene(uint16_t w, uint16_t h, std::vector<uint8_t> frame = {}) : width(w), height(h), pixels(std::move(frame)) {
+        if (pixels.empty()) {
+            pixels.resize(size_t(w) * h * 4);
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+            }
         }
         input = bgfx::createTexture2D(w, h, false, 1, bgfx::TextureFormat::BGRA8, 0,
                                       bgfx::copy(pixels.data(), static_cast<uint32_t>(pixels.size())));
@@ -196,7 +222,12 @@ struct Scene {
         bgfx::setState(0x0121200F, 0);
         bgfx::submit(kView, pass.program, 0, BGFX_DISCARD_ALL);
         bgfx::frame(false);
-        bgfx::blit(kProbeView, probe, 0, 0, bgfx::getTexture(output), 0, 0, 1, 1);
+        return waitFor(bgfx::getTexture(output), start);
+    }
+
+    // Waits for the texture's pixels; seconds since start.
+    double waitFor(bgfx::TextureHandle texture, Clock::time_point start) {
+        bgfx::blit(kProbeView, probe, 0, 0, texture, 0, 0, 1, 1);
         bgfx::readTexture(probe, probePixel, 0);
         bgfx::frame(false);
         return std::chrono::duration<double>(Clock::now() - start).count();
@@ -205,6 +236,36 @@ struct Scene {
 };
 
 enum PassKind { kSuite, kLookupTable, kSuiteToneAlone };
+
+// The suite's cases: all three strengths and tone alone, with one face and
+// four, at both sizes.
+void suiteCases(benchmark::internal::Benchmark* cases) {
+    for (const int64_t kind : {kSuite, kSuiteToneAlone}) {
+        for (const auto& size : {std::array<int64_t, 2>{1280, 720}, std::array<int64_t, 2>{1920, 1080}}) {
+            for (const int64_t faces : {1, 4}) cases->Args({kind, size[0], size[1], faces});
+        }
+    }
+}
+
+// Times the pass (run answers its seconds) beside the copy pass in every
+// iteration, after one untimed run of each (first targets and programs);
+// counters: both means and their ratio.
+template <typename Run>
+void timeBesideCopy(benchmark::State& state, Scene& scene, const Pass& copy, Run run) {
+    scene.run(copy);
+    run();
+    double copySeconds = 0, passSeconds = 0;
+    for (auto _ : state) {
+        copySeconds += scene.run(copy);
+        const double pass = run();
+        passSeconds += pass;
+        state.SetIterationTime(pass);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copySeconds / frames * 1e3;
+    state.counters["pass_ms"] = passSeconds / frames * 1e3;
+    state.counters["over_copy"] = passSeconds / copySeconds;
+}
 
 void BM_BeautyPass(benchmark::State& state) {
     if (!startLayer()) {
@@ -230,37 +291,126 @@ void BM_BeautyPass(benchmark::State& state) {
         state.SkipWithError("shaders or table missing from the resource directory");
         return;
     }
-    scene.run(copy);
-    scene.run(measured);
-    double copySeconds = 0, passSeconds = 0;
-    for (auto _ : state) {
-        copySeconds += scene.run(copy);
-        const double pass = scene.run(measured);
-        passSeconds += pass;
-        state.SetIterationTime(pass);
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copySeconds / frames * 1e3;
-    state.counters["pass_ms"] = passSeconds / frames * 1e3;
-    state.counters["over_copy"] = passSeconds / copySeconds;
-    const char* labels[] = {"suite ", "table ", "suite tone alone "};
+    timeBesideCopy(state, scene, copy, [&] { return scene.run(measured); });
+    const char* labels[] = {"worst case, whole frame: suite ", "table ", "worst case, whole frame: suite tone alone "};
     state.SetLabel(std::string(labels[kind]) + std::to_string(state.range(1)) + "x" +
                    std::to_string(state.range(2)) + (kind != kLookupTable ? ", faces " + std::to_string(faceCount) : ""));
 }
 
 BENCHMARK(BM_BeautyPass)
     ->ArgNames({"pass", "w", "h", "faces"})
-    ->Args({kSuite, 1280, 720, 1})
-    ->Args({kSuite, 1280, 720, 4})
-    ->Args({kSuite, 1920, 1080, 1})
-    ->Args({kSuite, 1920, 1080, 4})
+    ->Apply(suiteCases)
     ->Args({kLookupTable, 1280, 720, 0})
     ->Args({kLookupTable, 1920, 1080, 0})
-    ->Args({kSuiteToneAlone, 1280, 720, 1})
-    ->Args({kSuiteToneAlone, 1280, 720, 4})
-    ->Args({kSuiteToneAlone, 1920, 1080, 1})
-    ->Args({kSuiteToneAlone, 1920, 1080, 4})
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A grey B,G,R,A frame with count copies of the bundled photo side by side
+// (overlapping where they do not fit; one copy in the middle), and the skin
+// the suite judges against, measured on it as the engine measures it.
+struct PhotoFrame {
+    std::vector<uint8_t> pixels;
+    std::array<float, nuvik::kSkinUniformFloats> skin{};
+    bool ready = false;
+
+    PhotoFrame(uint16_t w, uint16_t h, int count) : pixels(size_t(w) * h * 4, 128) {
+        const std::vector<uint8_t> png = readResource("samples/astronaut.png");
+        const std::vector<uint8_t> json = readResource("samples/astronaut.faces.json");
+        bx::DefaultAllocator allocator;
+        bimg::ImageContainer* image =
+            bimg::imageParse(&allocator, png.data(), static_cast<uint32_t>(png.size()), bimg::TextureFormat::RGBA8);
+        rapidjson::Document doc;
+        if (image == nullptr || !parseJsonText(doc, reinterpret_cast<const char*>(json.data()), json.size()) ||
+            !doc.IsObject() || !doc.HasMember("faces")) {
+            if (image != nullptr) bimg::imageFree(image);
+            return;
+        }
+        const int side = int(image->m_width);
+        const int step = count > 1 ? std::min(side, (int(w) - side) / (count - 1)) : 0;
+        const int first = count > 1 ? 0 : (int(w) - side) / 2;
+        const rapidjson::Value& face = doc["faces"][0];
+        std::vector<std::shared_ptr<detector::FaceShape>> shapes;
+        std::vector<nuvik::SkinFace> faces;
+        for (int c = 0; c < count; ++c) {
+            const int x0 = first + c * step, y0 = (int(h) - side) / 2;
+            const auto* rgba = static_cast<const uint8_t*>(image->m_data);
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const uint8_t* from = rgba + (size_t(y) * side + x) * 4;
+                    uint8_t* to = &pixels[(size_t(y0 + y) * w + x0 + x) * 4];
+                    to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
+                }
+            }
+            detector::TrackedFaceRecord record{};
+            for (int i = 0; i < detector::host::COUNT; ++i) {
+                record.points[i][0] = face["points"][i][0].GetFloat() + float(x0);
+                record.points[i][1] = face["points"][i][1].GetFloat() + float(y0);
+                record.visibilities[i] = 1.0f;
+            }
+            const rapidjson::Value& box = face["box"];
+            shapes.push_back(detector::buildFaceShape(record, detector::SHAPE_FLAG_95, 3.0f));
+            faces.push_back({shapes.back()->find(detector::SHAPE_95)->points, float(w), float(h),
+                             {box[0].GetFloat() + float(x0), box[1].GetFloat() + float(y0), box[2].GetFloat(),
+                              box[3].GetFloat()}});
+        }
+        bimg::imageFree(image);
+        std::vector<nuvik::SkinPatch> measured;
+        nuvik::measureSkin(pixels.data(), w, h, w * 4u, 2, faces, measured);
+        nuvik::SkinReference reference;
+        reference.update(measured);
+        skin = reference.uniform(w, h);
+        ready = measured.size() == size_t(count);
+    }
+};
+
+void BM_SuiteAsDrawn(benchmark::State& state) {
+    if (!startLayer()) {
+        state.SkipWithError("no OpenGL renderer (EGL unavailable)");
+        return;
+    }
+    const bool tone = state.range(0) == kSuiteToneAlone;
+    const auto w = static_cast<uint16_t>(state.range(1)), h = static_cast<uint16_t>(state.range(2));
+    const int count = static_cast<int>(state.range(3));
+    const PhotoFrame photo(w, h, count);
+    if (!photo.ready) {
+        state.SkipWithError("bundled photo or its faces missing from the resource directory");
+        return;
+    }
+    Scene scene(w, h, photo.pixels);
+    const Pass copy("vs_simple", "fs_simple", {}, nullptr);
+    nuvik::SmoothSuiteRenderer suite(nullptr, "suite_smooth");
+    if (!bgfx::isValid(copy.program) || !suite.init() || !suite.canDraw() || !suite.hasColorTable()) {
+        state.SkipWithError("shaders or table missing from the resource directory");
+        return;
+    }
+    suite.setParam1(tone ? 0.0f : 0.7f);
+    suite.setParam2(0.5f);
+    suite.setParam3(tone ? 0.0f : 0.3f);
+    suite.setSkin(photo.skin);
+    // The engine's uploaded frame, not pooled, and a pooled target.
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    fusion::FrameBuffer* input = pool.acquire(w, h, {bgfx::TextureFormat::BGRA8, 0, 1, 1}, true);
+    input->setExternal(true);
+    input->upload(photo.pixels.data(), static_cast<uint32_t>(photo.pixels.size()), w, h);
+    fusion::FrameBuffer* output = pool.acquire(w, h, bgfx::TextureFormat::BGRA8);
+    suite.setInput(input);
+    suite.setOutput(output);
+    const auto runSuite = [&] {
+        const auto start = Clock::now();
+        suite.render();
+        return scene.waitFor(output->getTexture(0), start);
+    };
+    timeBesideCopy(state, scene, copy, runSuite);
+    suite.setOutput(nullptr);
+    output->release();
+    suite.release();
+    input->destroy();
+    delete input;
+    state.SetLabel(std::string(tone ? "as drawn: suite tone alone " : "as drawn: suite ") + std::to_string(w) + "x" +
+                   std::to_string(h) + ", faces " + std::to_string(count));
+}
+
+BENCHMARK(BM_SuiteAsDrawn)->ArgNames({"pass", "w", "h", "faces"})->Apply(suiteCases)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -83,11 +83,18 @@ Point2f mean3(Point2f a, Point2f b, Point2f c) { return {(a.x + b.x + c.x) / 3.0
 
 using Rgb = std::array<float, 3>;
 
-// Mean colour of the middle luma levels of a disc; false when none of it is on the frame.
+float lumaOf(const uint8_t* p, int redIndex) {
+    return (0.299f * float(p[redIndex]) + 0.587f * float(p[1]) + 0.114f * float(p[2 - redIndex])) / 255.0f;
+}
+
+// Mean colour of the middle luma levels of a disc, and their grain: the
+// median step of luma to the next pixel right plus down, against the
+// colour's level; false when none of the disc is on the frame.
 bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
-                 Point2f centre, float radius, Rgb& colour) {
+                 Point2f centre, float radius, Rgb& colour, float& grain) {
     struct Sample {
         float luma;
+        float step;
         Rgb rgb;
     };
     // On the stack: the measurement runs every frame.
@@ -103,7 +110,12 @@ bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
             }
             const uint8_t* p = pixels + size_t(y) * stride + size_t(x) * 4;
             const Rgb rgb = {p[redIndex] / 255.0f, p[1] / 255.0f, p[2 - redIndex] / 255.0f};
-            samples[count++] = {0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2], rgb};
+            const float luma = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
+            // The frame's last column and row step back instead.
+            const uint8_t* right = x + 1 < float(width) ? p + 4 : p - (width > 1 ? 4 : 0);
+            const uint8_t* down = y + 1 < float(height) ? p + stride : p - (height > 1 ? stride : 0);
+            const float step = std::fabs(lumaOf(right, redIndex) - luma) + std::fabs(lumaOf(down, redIndex) - luma);
+            samples[count++] = {luma, step, rgb};
         }
     }
     if (count == 0) return false;
@@ -112,9 +124,17 @@ bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
     const size_t first = size_t(float(count) * kLowQuantile);
     const size_t last = std::max(first + 1, size_t(float(count) * kHighQuantile));
     colour = {0, 0, 0};
+    float level = 0;
     for (size_t i = first; i < last; ++i) {
         for (int c = 0; c < 3; ++c) colour[c] += samples[i].rgb[c] / float(last - first);
+        level += samples[i].luma / float(last - first);
     }
+    // The median step of those levels: a strand of hair or a fold across the
+    // patch moves it by little.
+    const auto middle = samples.begin() + std::ptrdiff_t(first + (last - first) / 2);
+    std::nth_element(samples.begin() + std::ptrdiff_t(first), middle, samples.begin() + std::ptrdiff_t(last),
+                     [](const Sample& a, const Sample& b) { return a.step < b.step; });
+    grain = middle->step / std::max(level, 1e-3f);
     return true;
 }
 
@@ -263,12 +283,13 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         const float eyes = std::hypot((eyeA.x - eyeB.x) * sx, (eyeA.y - eyeB.y) * sy);
         if (!(eyes >= 4.0f) || !std::isfinite(eyes)) continue;
         Rgb patches[3];
+        float grains[3];
         Point2f places[3];
         int found = 0;
         for (const Point2f& c : centres) {
             places[found] = {c.x * sx, c.y * sy};
             found += patchColour(pixels, width, height, stride, redIndex, places[found], kPatchRadius * eyes,
-                                 patches[found]);
+                                 patches[found], grains[found]);
         }
         if (found == 0) continue;
         // The patches that agree with the one nearest to the others.
@@ -287,8 +308,10 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
             if (difference(patches[i], patches[middle]) <= kOutlier) {
                 skin.places[size_t(skin.count)] = {places[i].x, places[i].y};
                 skin.colours[size_t(skin.count++)] = patches[i];
+                skin.grain += grains[i];
             }
         }
+        skin.grain /= float(skin.count);
         const Point2f nose = pointAt(face.points, lm::NOSE_TIP);
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
@@ -316,6 +339,7 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
             }
         }
         if (kept && kept->count == patch.count) {
+            patch.grain = kept->grain + (patch.grain - kept->grain) * kFollow;
             for (int i = 0; i < patch.count; ++i) {
                 for (int c = 0; c < 3; ++c) {
                     patch.colours[i][c] = kept->colours[i][c] + (patch.colours[i][c] - kept->colours[i][c]) * kFollow;
@@ -410,6 +434,9 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
     if (!any) return {};
     values[16] = low.cb * kHueScale, values[17] = high.cb * kHueScale;
     values[18] = low.cr * kHueScale;
+    float grain = 0;
+    for (const SkinPatch& p : patches_) grain += p.grain / float(patches_.size());
+    values[19] = grain;
     values[20] = 3.333f / low.luma, values[21] = 2.0f / high.luma;
     values[22] = float(width), values[23] = float(height);
     return values;

@@ -57,12 +57,16 @@ OutlineBound outlineBound(const SkinOutline& outline);
 
 // One face's skin: the colours (R, G, B 0..1) of its patches that agree
 // (light from two sides leaves the cheeks apart; a patch on hair, paint or a
-// hand is left out), count of them, and where they hold (centre and radius
-// in pixels of the frame measured), with each colour's own place (x, y in
-// the same pixels), and the face's outline.
+// hand is left out), count of them, their grain (the median step of luma
+// from a pixel to the next one right plus down, against the level, on those
+// patches: about 0.01 on a soft or blurred face, 0.02 to 0.03 on most, 0.05
+// and more on coarse skin or a grainy picture), and where they hold (centre
+// and radius in pixels of the frame measured), with each colour's own place
+// (x, y in the same pixels), and the face's outline.
 struct SkinPatch {
     std::array<std::array<float, 3>, 3> colours;
     int count;
+    float grain;
     float x, y, radius;
     std::array<std::array<float, 2>, 3> places;
     SkinOutline outline;

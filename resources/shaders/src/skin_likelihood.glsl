@@ -57,7 +57,8 @@ float skinBroad(vec3 rgb)
 // places (x, y in pixels of the frame), [2] 1 / (1.92 radius²) and [3] 1.88
 // (-1 past the last face), so that [3] - [2] * distance² falls from 1 at 1.3
 // radii to 0 at 1.9; [4] the span of the faces' skin colours (lowest and
-// highest Cb / luma, lowest Cr / luma, each times 10), [5] 3.333 / their
+// highest Cb / luma, lowest Cr / luma, each times 10, and the faces' mean
+// grain, see SkinPatch, for the smoothing suite), [5] 3.333 / their
 // lowest level, 2 / their highest, and the frame's size; [6] each face's
 // highest Cr / luma times 10 and [7], [8] and [9] its red bound (the same
 // units) as a plane over the frame, through the face's own patches: its

@@ -31,7 +31,7 @@ void main()
     v_skinRed = skinRedAffine(pixel, u_skinColor);
     v_skinAcross = skinAcrossAffine(pixel, u_skinColor);
     v_skinUp = skinUpAffine(pixel, u_skinColor);
-    v_strengths = suiteStrengths(clamp(u_adjustParams.xyz, 0.0, 1.0));
+    v_strengths = suiteStrengths(clamp(u_adjustParams.xyz, 0.0, 1.0), u_skinColor[4].w);
     // Radii are measured in pixels of the reference resolution u_size (its
     // shorter side against the frame's), so the look stays the same whatever
     // the frame size. The inner pinwheel lies within two pixels, the outer

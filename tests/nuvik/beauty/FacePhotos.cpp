@@ -143,6 +143,44 @@ PhotoFace placeFace(const std::string& name, const Image& image, const detector:
         }
         return false;
     });
+    // The cheeks' skin: a disc a little smaller than the cheek's, moved away
+    // from the nose's lower end in steps of a fortieth of the eye distance
+    // (at most half of it) to the first place where it lies within the jaw's
+    // contour, a tenth of the eye distance from the nose's line and 0.06 of
+    // it from the lips' outline.
+    const std::vector<Pt> jaw = ring(s, lm::CONTOUR, lm::CONTOUR_B_END - lm::CONTOUR + 1);
+    const float clear = 0.1f * eyes, lipsClear = 0.06f * eyes, radius = 0.11f * eyes;
+    const auto onSkin = [&](Pt p) {
+        if (!insidePolygon(jaw, p.x, p.y) || insidePolygon(outer, p.x, p.y)) return false;
+        for (size_t i = 1; i < nose.size(); ++i) {
+            if (segmentDistance(p, nose[i - 1], nose[i]) <= clear) return false;
+        }
+        for (size_t i = 0, j = outer.size() - 1; i < outer.size(); j = i++) {
+            if (segmentDistance(p, outer[j], outer[i]) <= lipsClear) return false;
+        }
+        return true;
+    };
+    for (int k = 0; k < 2; ++k) {
+        const Pt from = at(s, noseEnds[k]);
+        Pt centre{0, 0};
+        for (const auto& [x, y] : face.cheeks[k].pixels) centre.x += x + 0.5f, centre.y += y + 0.5f;
+        const float n = float(std::max<size_t>(face.cheeks[k].pixels.size(), 1));
+        centre = {centre.x / n, centre.y / n};
+        const float away = std::max(dist(centre, from), 1e-3f);
+        for (float push = 0; push <= eyes / 2; push += eyes / 40) {
+            const Pt c = {centre.x + (centre.x - from.x) / away * push, centre.y + (centre.y - from.y) / away * push};
+            // The centre and sixteen points of the rim.
+            bool clearOfAll = onSkin(c);
+            for (int i = 0; i < 16 && clearOfAll; ++i) {
+                const float a = float(i) * 0.3927f;
+                clearOfAll = onSkin({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+            }
+            if (clearOfAll) {
+                face.cheekSkin[k] = disc(face.cheeks[k].name, image, c, radius);
+                break;
+            }
+        }
+    }
     // Above the forehead: from the bridge, twice and a half the nose's length up.
     const Pt bridge = at(s, lm::BRIDGE_CENTRE), noseLow = at(s, lm::NOSE_LOWER_CENTRE);
     face.hair = disc("hair", image, lerp(bridge, noseLow, -2.1f), 0.25f * eyes);

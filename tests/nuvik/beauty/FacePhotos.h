@@ -27,6 +27,12 @@ struct PhotoFace {
     std::shared_ptr<detector::FaceShape> shape;
     const detector::FaceShapePoint* set95 = nullptr;
     Region cheeks[2];
+    // Each cheek's skin clear of the nose's wing and the lips (the cheek's
+    // disc moved off them, inside the jaw's contour): where a turned face's
+    // far cheek or a rolled face puts the disc on the nose's side, its
+    // texture is the nose's, not the cheek's. Empty where no such place is
+    // found (a far cheek hidden behind the nose).
+    Region cheekSkin[2];
     Region lips;       // between the outer and the inner lip edges
     Region mouth;      // inside the inner lip edges
     Region brows[2];

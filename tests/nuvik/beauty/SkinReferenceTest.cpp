@@ -1,5 +1,5 @@
-// The skin reference: each face's skin colour measured on its patches, a
-// patch on something else left out, and the colours followed over frames.
+// The skin reference: each face's skin colour and grain measured on its
+// patches, a patch on something else left out, and both followed over frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,11 +122,36 @@ TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
     EXPECT_TRUE(skin.empty());
 }
 
+// A face's grain is its skin's own: the same photograph with noise of ten
+// levels from pixel to pixel shows more than twice as much, a flat one none.
+TEST(SkinReferenceTest, GrainGrowsWithNoiseAndIsNoneOnFlatSkin) {
+    const FacePhoto& photo = facePhotos().front();
+    const auto grainOf = [&](const Image& image) {
+        std::vector<nuvik::SkinPatch> skin;
+        nuvik::measureSkin(image.bgra.data(), image.width, image.height, image.width * 4u, 2, photo.skinFaces(), skin);
+        return skin.size() == 1 ? skin[0].grain : -1.0f;
+    };
+    const float own = grainOf(photo.image);
+    Image noisy = photo.image;
+    for (int y = 0; y < noisy.height; ++y) {
+        for (int x = 0; x < noisy.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                noisy.at(x, y)[c] = uint8_t(std::clamp(noisy.at(x, y)[c] + ((x + y) % 2 ? 10 : -10), 0, 255));
+            }
+        }
+    }
+    std::printf("grain: own %.4f, with noise %.4f\n", own, grainOf(noisy));
+    EXPECT_GT(own, 0.01f);
+    EXPECT_GT(grainOf(noisy), 2 * own);
+    EXPECT_EQ(grainOf(solidImage(photo.image.width, photo.image.height, 200, 150, 120)), 0.0f);
+}
+
 TEST(SkinReferenceTest, ColoursAreFollowedOverFramesAndKeptAWhileWithoutFaces) {
     nuvik::SkinReference reference;
-    const nuvik::SkinPatch first{{{{0.8f, 0.6f, 0.5f}}}, 1, 100, 100, 50, {}, {}};
+    const nuvik::SkinPatch first{{{{0.8f, 0.6f, 0.5f}}}, 1, 0.03f, 100, 100, 50, {}, {}};
     nuvik::SkinPatch next = first;
     next.colours[0] = {0.6f, 0.6f, 0.5f};
+    next.grain = 0.05f;
     next.x = 102;
     reference.update({first});
     reference.update({next});
@@ -134,7 +159,10 @@ TEST(SkinReferenceTest, ColoursAreFollowedOverFramesAndKeptAWhileWithoutFaces) {
     // Part of the way: tracker noise and flicker do not jump the colour.
     EXPECT_GT(reference.patches()[0].colours[0][0], 0.7f);
     EXPECT_LT(reference.patches()[0].colours[0][0], 0.8f);
+    EXPECT_GT(reference.patches()[0].grain, 0.03f);  // and so the grain
+    EXPECT_LT(reference.patches()[0].grain, 0.05f);
     const auto uniform = reference.uniform(640, 480);
+    EXPECT_EQ(uniform[19], reference.patches()[0].grain);  // the faces' mean grain
     EXPECT_EQ(uniform[0], 102.0f);
     EXPECT_EQ(uniform[12], 1.88f);  // the one face is near
     EXPECT_EQ(uniform[13], -1.0f);  // no second face

@@ -25,8 +25,14 @@ constexpr uint32_t kReferenceSize = 480;
 // Pixels added around the faces' reach: rounding never cuts a changed pixel off.
 constexpr float kReachMargin = 2.0f;
 // Rows of the skin uniform (SkinReference::uniform) read here: the faces'
-// places, the fade of their nearness (0 past the last face) and its full.
+// places, the fade of their nearness (0 past the last face) and its full;
+// the x, y and constant terms of each outline's U and V, and its forehead's
+// factor.
 constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
+constexpr size_t kAcrossX = 40, kAcrossY = 44, kAcross1 = 48, kUpX = 52, kUpY = 56, kUp1 = 60, kTop = 100;
+// The outline's nearness is 3.333 - U² - max(V, V * top)²: none beyond the
+// ellipse of this radius in U and V.
+constexpr float kOutlineRoot = 1.8257419f;
 // Variant bits: the combination of active strengths and the following table
 // (kTable, kSmooth, kTone, kSharpen), then the face lanes judged (kLaneShift).
 constexpr int kTable = 8, kSmooth = 4, kTone = 2, kSharpen = 1, kLaneShift = 4;
@@ -51,10 +57,40 @@ size_t sortedEdges(uint16_t* edges, size_t n) {
     std::sort(edges, edges + n);
     return size_t(std::unique(edges, edges + n) - edges);
 }
+// The box of the points added.
+struct Bounds {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void add(float x, float y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+};
+// Grows bounds by the half ellipse U² + (scale V)² < kOutlineRoot² on the
+// side of V that side's sign gives (U and V affine in the pixel: x, y and
+// constant terms); false where the map cannot be inverted. The half's box
+// holds its ends on V = 0 and those of the ellipse's extremes in x and y that
+// lie on its side.
+bool addHalfEllipse(const float u[3], const float v[3], float scale, float side, Bounds& bounds) {
+    const float vx = v[0] * scale, vy = v[1] * scale, v1 = v[2] * scale;
+    const float det = u[0] * vy - u[1] * vx;
+    if (!std::isfinite(det) || !(std::fabs(det) > 1e-12f)) return false;
+    // The pixel of (U, scale V) = q: the inverse map.
+    const float ix[2] = {vy / det, -u[1] / det}, iy[2] = {-vx / det, u[0] / det};
+    const float cx = -(ix[0] * u[2] + ix[1] * v1), cy = -(iy[0] * u[2] + iy[1] * v1);
+    const auto addAt = [&](float qu, float qv) { bounds.add(cx + ix[0] * qu + ix[1] * qv, cy + iy[0] * qu + iy[1] * qv); };
+    addAt(kOutlineRoot, 0.0f);
+    addAt(-kOutlineRoot, 0.0f);
+    for (const float* row : {ix, iy}) {
+        const float length = std::hypot(row[0], row[1]);
+        for (const float sign : {1.0f, -1.0f}) {
+            const float qu = sign * kOutlineRoot * row[0] / length, qv = sign * kOutlineRoot * row[1] / length;
+            if (qv * side >= 0.0f) addAt(qu, qv);
+        }
+    }
+    return std::isfinite(bounds.x0) && std::isfinite(bounds.y0) && std::isfinite(bounds.x1) && std::isfinite(bounds.y1);
+}
 // A draw's faces: every lane of the uniform as it stands.
 constexpr unsigned kAllLanes = ~0u;
-// Edges of the cells the faces' reaches cut the frame into, on one axis.
-constexpr size_t kEdges = 2 + 2 * kMaxSkinFaces;
+// Edges of the cells the faces' reaches and skin boxes cut the frame into,
+// on one axis.
+constexpr size_t kEdges = 2 + 4 * kMaxSkinFaces;
 // The variant's fragment shader: one digit per strength (smoothing, tone,
 // sharpening), "_lut" when the table follows, and where skin is judged "_f"
 // and the number of face lanes (0: no face known, the broad rule).
@@ -126,13 +162,14 @@ void SmoothSuiteRenderer::planDraws(bool tabling) {
         return;
     }
     // Beyond the faces' reach skin is exactly 0, and within one face's reach
-    // no other face is near. So the frame is cut by the edges of the faces'
-    // reaches into cells: a cell that no face reaches is copied raw, or drawn
-    // with the variant of sharpening and the table alone; a cell that faces
-    // reach by the variant of as many lanes as it has faces, those faces
-    // moved to the first lanes (laneSkin): the lanes left out would change
-    // nothing there. Neighbouring cells of a row with the same faces are one
-    // draw.
+    // no other face is near; skin is 0 too beyond a face's outline, so
+    // within a reach only the box of the outline (faceSkin_) can change.
+    // So the frame is cut by the edges of the faces' reaches and skin boxes
+    // into cells: a cell in no face's skin box is copied raw, or drawn with
+    // the variant of sharpening and the table alone; a cell in one is drawn
+    // by the variant of as many lanes as faces reach it, those faces moved
+    // to the first lanes (laneSkin): the lanes left out would change nothing
+    // there. Neighbouring cells of a row alike are one draw.
     const fusion::FrameBuffer& input = *inputs_.front();
     copyFirst_ = (strengths & (kTable | kSharpen)) == 0 &&
                  !output_->isDifferent(input.width(), input.height(), input.options().format);
@@ -141,28 +178,33 @@ void SmoothSuiteRenderer::planDraws(bool tabling) {
     xs[nx++] = 0, xs[nx++] = input.width(), ys[ny++] = 0, ys[ny++] = input.height();
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         if (!(known >> k & 1)) continue;
-        const Region& r = faceReach_[k];
-        xs[nx++] = r.x, xs[nx++] = uint16_t(r.x + r.width), ys[ny++] = r.y, ys[ny++] = uint16_t(r.y + r.height);
+        for (const Region& r : {faceReach_[k], faceSkin_[k]}) {
+            xs[nx++] = r.x, xs[nx++] = uint16_t(r.x + r.width), ys[ny++] = r.y, ys[ny++] = uint16_t(r.y + r.height);
+        }
     }
     nx = sortedEdges(xs, nx), ny = sortedEdges(ys, ny);
-    const auto within = [](uint16_t at, uint16_t start, uint16_t size) { return at >= start && at < start + size; };
+    const auto within = [](uint16_t x, uint16_t y, const Region& r) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
     for (size_t j = 0; j + 1 < ny; ++j) {
+        // The faces that reach the cell from (column, row j), and whether one's skin box holds it.
+        const auto cellAt = [&](size_t column, bool& skin) {
+            unsigned faces = 0;
+            skin = false;
+            for (size_t k = 0; k < kMaxSkinFaces; ++k) {
+                if (!(known >> k & 1)) continue;
+                if (within(xs[column], ys[j], faceReach_[k])) faces |= 1u << k;
+                skin = skin || within(xs[column], ys[j], faceSkin_[k]);
+            }
+            return faces;
+        };
         for (size_t i = 0; i + 1 < nx;) {
-            const auto facesAt = [&](size_t column) {
-                unsigned faces = 0;
-                for (size_t k = 0; k < kMaxSkinFaces; ++k) {
-                    const Region& r = faceReach_[k];
-                    if ((known >> k & 1) && within(xs[column], r.x, r.width) && within(ys[j], r.y, r.height)) {
-                        faces |= 1u << k;
-                    }
-                }
-                return faces;
-            };
-            const unsigned faces = facesAt(i);
+            bool skin = false, next = false;
+            const unsigned faces = cellAt(i, skin);
             size_t end = i + 1;
-            while (end + 1 < nx && facesAt(end) == faces) ++end;
+            while (end + 1 < nx && cellAt(end, next) == faces && next == skin) ++end;
             const Region cell{xs[i], ys[j], uint16_t(xs[end] - xs[i]), uint16_t(ys[j + 1] - ys[j])};
-            if (faces != 0) {
+            if (skin) {
                 add(strengths | laneIndexOf(laneCount(faces)) << kLaneShift, cell, true, faces);
             } else if (!copyFirst_) {
                 add(strengths & (kTable | kSharpen), cell, true, 0);
@@ -181,16 +223,40 @@ bool SmoothSuiteRenderer::findFaceReaches() {
     const auto clampTo = [](float value, uint16_t size) {
         return static_cast<uint16_t>(std::clamp(value, 0.0f, float(size)));
     };
-    // Skin needs a nearness above 0, full - fade * distance^2, so no pixel
-    // farther than sqrt(full / fade) from a face's place is near it.
+    const auto box = [&](float x, float y, float reachX, float reachY) {
+        const uint16_t x0 = clampTo(std::floor(x - reachX), width), x1 = clampTo(std::ceil(x + reachX), width);
+        const uint16_t y0 = clampTo(std::floor(y - reachY), height), y1 = clampTo(std::ceil(y + reachY), height);
+        return Region{x0, y0, uint16_t(x1 - std::min(x0, x1)), uint16_t(y1 - std::min(y0, y1))};
+    };
     for (size_t k = 0; k < kMaxSkinFaces; ++k) {
         faceReach_[k] = {};
+        faceSkin_[k] = {};
         if (!(skin_[kFade + k] > 0.0f) || !(skin_[kFull + k] > 0.0f)) continue;
+        // Skin needs a nearness above 0, full - fade * distance^2, so no
+        // pixel farther than sqrt(full / fade) from a face's place is near it.
         const float reach = std::sqrt(skin_[kFull + k] / skin_[kFade + k]) + kReachMargin;
-        const float x = skin_[kPlaceX + k], y = skin_[kPlaceY + k];
-        const uint16_t x0 = clampTo(std::floor(x - reach), width), x1 = clampTo(std::ceil(x + reach), width);
-        const uint16_t y0 = clampTo(std::floor(y - reach), height), y1 = clampTo(std::ceil(y + reach), height);
-        faceReach_[k] = {x0, y0, uint16_t(x1 - std::min(x0, x1)), uint16_t(y1 - std::min(y0, y1))};
+        faceReach_[k] = box(skin_[kPlaceX + k], skin_[kPlaceY + k], reach, reach);
+        // And the outline's nearness above 0: U² + max(V, V * top)² below
+        // kOutlineRoot², that is below the eyes (V < 0) the half ellipse of
+        // U and min(top, 1) V, above them that of U and max(top, 1) V. An
+        // outline that bounds nothing leaves the reach.
+        const float top = skin_[kTop + k];
+        const float u[3] = {skin_[kAcrossX + k], skin_[kAcrossY + k], skin_[kAcross1 + k]};
+        const float v[3] = {skin_[kUpX + k], skin_[kUpY + k], skin_[kUp1 + k]};
+        const Region& near = faceReach_[k];
+        Region outline = near;
+        Bounds bounds;
+        if (top > 0.0f && addHalfEllipse(u, v, std::min(top, 1.0f), -1.0f, bounds) &&
+            addHalfEllipse(u, v, std::max(top, 1.0f), 1.0f, bounds)) {
+            const float cx = (bounds.x0 + bounds.x1) * 0.5f, cy = (bounds.y0 + bounds.y1) * 0.5f;
+            outline = box(cx, cy, (bounds.x1 - bounds.x0) * 0.5f + kReachMargin,
+                          (bounds.y1 - bounds.y0) * 0.5f + kReachMargin);
+        }
+        // Within both.
+        const uint16_t x0 = std::max(near.x, outline.x), y0 = std::max(near.y, outline.y);
+        const uint16_t x1 = std::min(near.x + near.width, outline.x + outline.width);
+        const uint16_t y1 = std::min(near.y + near.height, outline.y + outline.height);
+        faceSkin_[k] = x1 > x0 && y1 > y0 ? Region{x0, y0, uint16_t(x1 - x0), uint16_t(y1 - y0)} : Region{};
     }
     return true;
 }

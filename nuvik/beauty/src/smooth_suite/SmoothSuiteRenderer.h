@@ -21,8 +21,9 @@
 // cheaper.
 //
 // Smoothing and tone change only skin, and skin only within reach of the
-// faces (u_skinColor): once faces are known the full variant draws only over
-// the faces' reach. The rest of the frame is copied whole by a raw blit
+// faces (u_skinColor) and within their outlines: once faces are known the
+// full variant draws only over the box of each face's outline inside its
+// reach. The rest of the frame is copied whole by a raw blit
 // before it, or, with sharpening or a following table (or a target the
 // input cannot be copied to raw), drawn around the reach by the variant of
 // sharpening and the table alone. One call at a time (see EntryGuard.h).
@@ -103,7 +104,8 @@ private:
     // The variant's program, or the plain one where it did not load.
     bgfx::ProgramHandle programOf(int variant) const;
     // Whether the faces' reaches can be found (a frame to draw); if so
-    // faceReach_ holds each face's (empty past the last).
+    // faceReach_ holds each face's and faceSkin_ the part of it within the
+    // face's outline (empty past the last).
     bool findFaceReaches();
     // The skin uniform with the faces of those lanes (bits) in the first
     // lanes and the rest never near.
@@ -123,6 +125,7 @@ private:
         uint16_t x, y, width, height;
     };
     Region faceReach_[kMaxSkinFaces] = {};
+    Region faceSkin_[kMaxSkinFaces] = {};
     std::array<float, kSkinUniformFloats> laneSkin_{};
     // One per combination: bits 0-3 the strengths and the following table
     // (see the source), bits 4-5 the face lanes judged.
@@ -139,8 +142,8 @@ private:
         // (laneSkin), or ~0u for the uniform as it stands.
         unsigned faces;
     };
-    // At most (2 + 2 faces) - 1 cells a side.
-    static constexpr size_t kMaxDraws = (1 + 2 * kMaxSkinFaces) * (1 + 2 * kMaxSkinFaces);
+    // At most (2 + 4 faces) - 1 cells a side.
+    static constexpr size_t kMaxDraws = (1 + 4 * kMaxSkinFaces) * (1 + 4 * kMaxSkinFaces);
     Draw draws_[kMaxDraws] = {};
     size_t drawCount_ = 0;
     bool copyFirst_ = false;

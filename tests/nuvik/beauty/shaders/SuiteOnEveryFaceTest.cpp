@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,25 +168,41 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
 }
 
 // Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
-// and the hair beside the face keep theirs on every face, and the nose on
-// most. Held on every face: the eyes keep 95 % of their gradient, the lips'
-// outline 90 % at 0.5 (80 % at 1.0), the hair 95 % of its fine texture, no
-// cheek gains texture. Aimed at and printed where not yet held: the cheek's
-// texture at most 85 % (most faces 75 %) at 0.5, the nose at least 90 % at
-// 0.5 and 85 % at 1.0 on every face; the faces that miss them are listed.
+// and the hair beside the face keep theirs, and so does the nose. Held on
+// every face: the eyes keep 95 % of their gradient, the lips' outline 90 %
+// at 0.5 and 85 % at 1.0, the hair 95 % of its fine texture, no cheek gains
+// texture (a hundredth more on its skin shows none); over the faces the median cheek keeps at most 75 % of its texture
+// at 0.5 (85 % at 1.0) and the median nose 90 % (85 %). Held on every face
+// but those listed, which do not reach it yet (printed with their figures,
+// so that a face that comes to reach it shows): the cheek's skin keeps at
+// most 85 % of its texture at 0.5, the nose at least 90 % of its gradient at
+// 0.5 and 85 % at 1.0.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
+    // A cheek's skin whose texture grows by less than this shows no gain.
+    constexpr double kNoGain = 1.01;
     const struct {
         float smoothing;
         const char* views;
-        double lips;         // held on every face
-        double textureMost;  // held on most faces
-        double noseMost;
-        double texture;      // aimed at on every face, printed
+        double lips;  // on every face
+        double textureMedian;
+        double noseMedian;
+        double texture;  // on every face but those not yet reaching it
         double nose;
-    } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.85, 0.9, 0.85, 0.9}, {1.0f, "smooth-1.0", 0.8, 0.85, 0.85, 1.0, 0.85}};
+        std::set<std::string> textureNotYet, noseNotYet;
+    } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9,
+                  // A painted face and cheeks beside a smile's fold or a
+                  // highlight: the taps reach the fold, the paint or the
+                  // highlight's edge.
+                  {"astronaut face 0", "sample1 face 0", "sample1 face 2", "sample3 face 2", "sample4 face 1",
+                   "sample4 face 2"},
+                  // Soft faces whose nose stands out of the skin no more
+                  // than the cheek's own blotches do: one beside sharper
+                  // faces, whose grain the picture's is, and one blurred.
+                  {"sample4 face 3", "sample6 face 2"}},
+                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}, {"sample4 face 3", "sample6 face 2"}}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
-        std::string missed;
+        std::string notYet;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {c.smoothing, 0, 0, 0}, table_);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
@@ -194,29 +211,55 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
             for (const PhotoFace& face : photo.faces) {
                 SCOPED_TRACE(face.name + " at " + c.views);
                 const auto kept = [&](const Region& r) { return gradient(out, r) / gradient(photo.image, r); };
+                // On the cheeks' skin (a far cheek hidden behind the nose
+                // is left out).
                 double texture = 0;
-                for (const Region& cheek : face.cheeks) {
-                    texture += 0.5 * fineTexture(out, cheek) / fineTexture(photo.image, cheek);
+                int cheeks = 0;
+                for (const Region& cheek : face.cheekSkin) {
+                    if (cheek.pixels.empty()) continue;
+                    texture += fineTexture(out, cheek) / fineTexture(photo.image, cheek);
+                    ++cheeks;
                 }
+                ASSERT_GT(cheeks, 0);
+                texture /= cheeks;
                 textures.push_back(texture);
                 noses.push_back(kept(face.nose));
                 const double hair = fineTexture(out, face.hair) / fineTexture(photo.image, face.hair);
-                std::printf("%-16s smoothing %.1f: cheek texture %.2f nose %.2f lips %.2f eyes %.2f %.2f hair %.2f\n",
+                std::printf("%-16s smoothing %.1f: cheek texture %.3f nose %.3f lips %.2f eyes %.2f %.2f hair %.2f\n",
                             face.name.c_str(), c.smoothing, texture, noses.back(), kept(face.lipsOutline),
                             kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hair);
                 EXPECT_GE(kept(face.lipsOutline), c.lips);
                 EXPECT_GE(kept(face.eyeBoxes[0]), 0.95);
                 EXPECT_GE(kept(face.eyeBoxes[1]), 0.95);
                 EXPECT_GE(hair, 0.95);
-                EXPECT_LT(texture, 1.0);
-                if (texture > c.texture || noses.back() < c.nose) missed += " " + face.name;
+                // No cheek gains texture: the cheeks' discs lose some, the
+                // skin clear of the nose and lips gains none that shows.
+                double disc = 0;
+                for (const Region& cheek : face.cheeks) {
+                    disc += 0.5 * fineTexture(out, cheek) / fineTexture(photo.image, cheek);
+                }
+                EXPECT_LT(disc, 1.0);
+                EXPECT_LE(texture, kNoGain);
+                const bool textureReached = texture <= c.texture, noseReached = noses.back() >= c.nose;
+                if (c.textureNotYet.count(face.name)) {
+                    if (!textureReached) notYet += " " + face.name + " (texture)";
+                } else {
+                    EXPECT_TRUE(textureReached) << "cheek texture " << texture;
+                }
+                if (c.noseNotYet.count(face.name)) {
+                    if (!noseReached) notYet += " " + face.name + " (nose)";
+                } else {
+                    EXPECT_TRUE(noseReached) << "nose " << noses.back();
+                }
             }
         }
-        std::printf("smoothing %.1f: median cheek texture %.2f, nose %.2f; texture above %.2f or nose below %.2f on:%s\n",
-                    c.smoothing, median(textures), median(noses), c.texture, c.nose, missed.empty() ? " none" : missed.c_str());
+        std::printf("smoothing %.1f: median cheek texture %.3f, nose %.3f; not yet texture at most %.2f or nose at least "
+                    "%.2f on:%s\n",
+                    c.smoothing, median(textures), median(noses), c.texture, c.nose,
+                    notYet.empty() ? " none" : notYet.c_str());
         if (groupPhotosPresent()) {
-            EXPECT_LE(median(textures), c.textureMost);
-            EXPECT_GE(median(noses), c.noseMost);
+            EXPECT_LE(median(textures), c.textureMedian);
+            EXPECT_GE(median(noses), c.noseMedian);
         }
     }
 }
