@@ -18,7 +18,8 @@
 //                     around the patches u_skinAt names on the blurred copy
 //                     (see skin_likelihood.glsl)
 //   v_eyeShown  per eye (A, B) how clearly its opening shows an open eye,
-//               read by the vertex stage on the frame: a closed eye, or an
+//               as the engine followed it (u_eyeOpening[0].zw) or the
+//               vertex stage read it on the frame: a closed eye, or an
 //               opening the landmarks put on the skin, is not brightened
 //   u_skinOutline[2]  the face's outer bound (see skinWithinOutline): no
 //                     hair beside the face or over its forehead is smoothed

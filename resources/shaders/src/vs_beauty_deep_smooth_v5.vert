@@ -1,7 +1,9 @@
 // Deep smoothing: the face mesh, as the shared face-mesh stage describes,
 // with the face's skin references and whether each eye's opening shows an
 // eye (the same for every pixel of the face: read here once per vertex, not
-// per pixel; see fs_beauty_deep_smooth_v5).
+// per pixel; see fs_beauty_deep_smooth_v5). The engine judges the eyes on
+// the host's frame and follows them over frames, steady under tracker
+// noise; a face it did not judge has its eyes judged here.
 #include "face_mesh_vertex.glsl"
 
 uniform sampler2D s_texColor;
@@ -60,8 +62,10 @@ void main()
     v_texcoord1 = a_texcoord1;
     v_fade = meshFade();
     skinReferences(s_texColor2, u_skinAt, 1.5 / vec2(textureSize(s_texColor2, 0)), v_skinReferences);
-    v_eyeShown = vec2(0.0);
-    if (u_eyeParam.x > 0.0) {
+    // Judged on the host's frame and followed over frames where the engine
+    // could (u_eyeOpening[0].zw, 0..1), here from this frame otherwise (-1).
+    v_eyeShown = u_eyeOpening[0].z >= 0.0 ? u_eyeOpening[0].zw : vec2(0.0);
+    if (u_eyeParam.x > 0.0 && u_eyeOpening[0].z < 0.0) {
         // The skin's level: the brightest of the patches that count.
         float level = 0.04;
         for (int i = 0; i < 3; ++i) {

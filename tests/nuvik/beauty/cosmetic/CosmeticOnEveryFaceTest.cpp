@@ -365,10 +365,31 @@ const struct {
     {"sample4 face 2", 1, "closed: lashes of a downcast eye"},
     {"sample6 face 3", 0, "the opening lies on the skin beside the nose, below the eye"},
 };
-// Open eyes that brightening does not reach: the dim, blurred eyes of a
-// face turned 25 degrees, whose iris stands too little from the white;
+// An open eye that brightening does not reach: the dim, blurred near eye of
+// a face turned 25 degrees, whose iris stands too little from the white;
 // printed, not held.
-const char* const kOpenEyesMissed[] = {"sample4 face 3"};
+const struct {
+    const char* face;
+    int eye;
+} kOpenEyesMissed[] = {{"sample4 face 3", 0}};
+
+// Whether eye k of a face is among the closed eyes, or the open ones missed.
+template <typename List>
+bool listed(const List& list, const std::string& face, int k) {
+    return std::any_of(std::begin(list), std::end(list), [&](const auto& c) { return c.face == face && c.eye == k; });
+}
+// An open eye's brightening, in levels of luma inside its ring, at least.
+constexpr double kEyeLift = 3.0;
+
+// A face's eye A closed by its landmarks: the lids meet on the corners' line.
+void closeEyeA(detector::TrackedFaceRecord& record) {
+    namespace host = detector::host;
+    const auto* corner = record.points + host::EYE_A_RING;
+    for (const int lid : {1, 2, 3, 5, 6, 7}) {
+        const float t = (record.points[host::EYE_A_RING + lid][0] - corner[0][0]) / (corner[4][0] - corner[0][0]);
+        record.points[host::EYE_A_RING + lid][1] = corner[0][1] + t * (corner[4][1] - corner[0][1]);
+    }
+}
 
 // Eye brightening changes only the eye openings and dark circles only the
 // band under each lower lid, on every face, turned faces included: pixels of
@@ -426,16 +447,14 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
                         "under the lids, %d inside the eyes\n",
                         face.name.c_str(), brightened[0], brightened[1], open[0], open[1], lift[0], lift[1], outside,
                         beyondBand, inOpenings);
-            const bool missed = std::find(std::begin(kOpenEyesMissed), std::end(kOpenEyesMissed), face.name) !=
-                                std::end(kOpenEyesMissed);
             for (int k = 0; k < 2; ++k) {
                 const auto closedEye = std::find_if(std::begin(kClosedEyes), std::end(kClosedEyes), [&](const auto& c) {
                     return c.face == face.name && c.eye == k;
                 });
                 if (closedEye != std::end(kClosedEyes)) {
                     EXPECT_EQ(brightened[k], 0) << face.name << ", eye " << k << ": " << closedEye->why;
-                } else if (!missed) {
-                    EXPECT_GT(brightened[k], 0) << face.name << ", open eye " << k;
+                } else if (!listed(kOpenEyesMissed, face.name, k)) {
+                    EXPECT_GE(lift[k], kEyeLift) << face.name << ", open eye " << k;
                 }
             }
             EXPECT_LE(outside, 5) << face.name;
@@ -447,13 +466,7 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
     // the corners' line): that eye stays exactly as it was, the other one
     // still brightens.
     FacePhoto closed = facePhotos().front();
-    detector::TrackedFaceRecord& record = closed.faces.front().record;
-    namespace host = detector::host;
-    const auto* corner = record.points + host::EYE_A_RING;
-    for (const int lid : {1, 2, 3, 5, 6, 7}) {
-        const float t = (record.points[host::EYE_A_RING + lid][0] - corner[0][0]) / (corner[4][0] - corner[0][0]);
-        record.points[host::EYE_A_RING + lid][1] = corner[0][1] + t * (corner[4][1] - corner[0][1]);
-    }
+    closeEyeA(closed.faces.front().record);
     restart();
     const Image eyes = run(closed, {cosmetic(2, 1.0f), cosmetic(4, 0.0f)});
     int brightened[2] = {};
@@ -489,10 +502,10 @@ std::array<double, 2> eyeLift(const Image& before, const Image& after, const Pho
 }
 
 // Half a pixel of tracker noise (of the detection image) on every landmark,
-// detection after detection: whether an eye shows open is judged anew every
-// frame from the jittered openings. The brightening of each eye should stay
-// within a fifth of its mean; eyes whose iris stands little from the white
-// still switch it on and off between frames, so this is printed, not held.
+// detection after detection: whether an eye shows open is followed over
+// frames, not judged anew from each jittered opening, so the brightening of
+// every open eye stays within a fifth of its mean, and closed eyes stay
+// below a level.
 TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningHoldsStillUnderLandmarkNoise) {
     const Move noise = landmarkNoise(5);
     for (const FacePhoto& photo : facePhotos()) {
@@ -515,11 +528,44 @@ TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningHoldsStillUnderLandmarkNoise) {
                 for (const auto& lift : lifts[i]) mean += lift[k] / double(lifts[i].size());
                 for (const auto& lift : lifts[i]) most = std::max(most, std::fabs(lift[k] - mean));
                 std::printf("%-16s eye %c, eyes 1 under landmark noise: lifted by %.1f levels (still %.1f), each "
-                            "frame within %.1f levels%s\n",
-                            face.name.c_str(), "AB"[k], mean, stillLift[k], most,
-                            most > 0.2 * mean ? " (pulses)" : "");
+                            "frame within %.1f levels\n",
+                            face.name.c_str(), "AB"[k], mean, stillLift[k], most);
+                if (listed(kClosedEyes, face.name, k)) {
+                    EXPECT_LT(std::fabs(mean) + most, 1.0) << face.name << ", closed eye " << k;
+                } else if (!listed(kOpenEyesMissed, face.name, k)) {
+                    EXPECT_GE(mean, kEyeLift) << face.name << ", open eye " << k;
+                    EXPECT_LE(most, 0.2 * mean) << face.name << ", open eye " << k;
+                }
             }
         }
+    }
+}
+
+// The bundled face seen with eye A closed (its lids on the corners' line),
+// then lost for a few frames and found again with both eyes open: it starts
+// afresh, both eyes brightened at once as on a new engine, not eased in from
+// what the engine held of the closed eye.
+TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningStartsAfreshOnAFaceFoundAgain) {
+    const FacePhoto& photo = facePhotos().front();
+    restart();
+    const Image fresh = run(photo, {cosmetic(2, 1.0f)});
+    if (!handle_) GTEST_SKIP() << "no OpenGL renderer";
+    FacePhoto closed = photo;
+    closeEyeA(closed.faces.front().record);
+    restart();
+    run(closed, {cosmetic(2, 1.0f)});
+    Image lost{photo.image.width, photo.image.height, std::vector<uint8_t>(photo.image.bgra.size())};
+    lumora_engine_set_tracked_faces(nullptr, 0);
+    lumora_test::runSettled(handle_, info_, photo.image.bgra.data(), lost.bgra.data(), {cosmetic(2, 1.0f)}, 2);
+    records_.clear();
+    const Image found = run(photo, {cosmetic(2, 1.0f)});
+    const std::array<double, 2> want = eyeLift(photo.image, fresh, photo.faces.front());
+    const std::array<double, 2> got = eyeLift(photo.image, found, photo.faces.front());
+    std::printf("%s found again: eyes lifted by %.1f and %.1f levels (on a new engine %.1f and %.1f)\n",
+                photo.name.c_str(), got[0], got[1], want[0], want[1]);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GE(want[k], kEyeLift) << k;
+        EXPECT_NEAR(got[k], want[k], 0.5) << k;
     }
 }
 
