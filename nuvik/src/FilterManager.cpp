@@ -389,6 +389,7 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
                                       cosmetic->wrinkleSmoothGraph().needRender()));
     if (!judged || !suite || !recognizer_) {
         skin_.reset();
+        eyes_.reset();
         return;
     }
     std::vector<SkinFace>& faces = skinFaces_;
@@ -399,11 +400,17 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
         const std::shared_ptr<FaceDetectorFeature> latest = face->getLatestFeature();
         const FaceRect box = latest ? latest->getFaceRect() : FaceRect{};
         faces.push_back({face->getLandmarks(detector::SHAPE_95), detectWidth, detectHeight,
-                         {box.x, box.y, box.width, box.height}});
+                         {box.x, box.y, box.width, box.height}, face->getId()});
     }
     nuvik::measureSkin(pixels, width, height, width * 4, redIndex, faces, skinPatches_);
     skin_.update(skinPatches_);
     suite->renderer().setSkin(skin_.uniform(width, height));
+    // Whether the eyes show open, against this frame's skin: eye brightening
+    // follows it instead of judging each frame anew.
+    if (cosmetic) {
+        eyes_.update(pixels, width, height, width * 4, faces, skinPatches_);
+        cosmetic->deepSmoothGraph().deepSmoothRenderer().setEyesShown(eyes_.eyes());
+    }
 }
 
 bool FilterManager::hasFeature(uint32_t mask) const { return config_ && (config_->featureMask & mask) != 0; }

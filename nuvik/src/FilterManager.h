@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nuvik/beauty/src/SkinReference.h"
+#include "nuvik/beauty/src/cosmetic/EyeOpening.h"
 
 namespace fusion {
 class FrameBuffer;
@@ -101,6 +102,7 @@ private:
     // Measures the tracked faces' skin on a frame of four-byte pixels (red at
     // byte redIndex) for the smoothing suite, while an effect that judges
     // skin is on (the suite, deep smoothing, wrinkles); forgets it otherwise.
+    // Beside the skin, whether the faces' eyes show open, for eye brightening.
     void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, int redIndex);
 
     std::shared_ptr<CameraImageRecognizer> recognizer_;
@@ -110,6 +112,7 @@ private:
     std::shared_ptr<fusion::FusionEngine> fusionEngine_;
     std::vector<uint8_t> readBuffer_;  // the "readTexture" node's pixels
     SkinReference skin_;
+    EyeOpenings eyes_;  // the faces' eyes, judged beside their skin
     std::vector<SkinFace> skinFaces_;     // measureSkin's list, kept across frames
     std::vector<SkinPatch> skinPatches_;  // and what it measured
     fusion::FrameBuffer* inputFrameBuffer_ = nullptr;  // external: never counted or pooled

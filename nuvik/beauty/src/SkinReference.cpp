@@ -316,6 +316,7 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
         skin.outline = skinOutline(face.points, sx, sy);
+        skin.id = face.id;
         out.push_back(skin);
     }
 }

@@ -62,7 +62,7 @@ OutlineBound outlineBound(const SkinOutline& outline);
 // patches: about 0.01 on a soft or blurred face, 0.02 to 0.03 on most, 0.05
 // and more on coarse skin or a grainy picture), and where they hold (centre
 // and radius in pixels of the frame measured), with each colour's own place
-// (x, y in the same pixels), and the face's outline.
+// (x, y in the same pixels), the face's outline and its id (SkinFace's).
 struct SkinPatch {
     std::array<std::array<float, 3>, 3> colours;
     int count;
@@ -70,6 +70,7 @@ struct SkinPatch {
     float x, y, radius;
     std::array<std::array<float, 2>, 3> places;
     SkinOutline outline;
+    int32_t id = 0;
 };
 
 // Faces the smoothing suite finds skin near; it judges skin on all of them
@@ -79,12 +80,13 @@ constexpr size_t kSkinUniformFloats = 28 * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of
-// a detection image of (detectWidth, detectHeight).
+// a detection image of (detectWidth, detectHeight), and the tracker's id.
 struct SkinFace {
     const detector::PointPair* points;
     float detectWidth;
     float detectHeight;
     std::array<float, 4> box;
+    int32_t id = 0;
 };
 
 // Centres of the measured patches, in the landmarks' pixels: the mid cheeks

@@ -6,7 +6,9 @@
 //                eye openings and the bands under them come from the
 //                landmarks, which hold on turned faces where the mesh crowds
 //   s_texColor4  eyebrow mask (template coordinates): red the features kept
-//                sharp (brows, eyes, nostrils, lips), green the face's skin
+//                sharp (brows, eyes, nostrils, lips; above the lips only
+//                where the pixel is not the face's skin colour), green the
+//                face's skin
 //   u_skinParam.x  skin smoothing 0..1 (0: untouched)
 //   u_eyeParam.x   eye brightening 0..0.15 (0: untouched)
 //   u_eyeParam.y   under-eye lightening 0..1 (0: untouched)
@@ -15,6 +17,10 @@
 //   v_skinReferences  the face's own skin colours, read by the vertex stage
 //                     around the patches u_skinAt names on the blurred copy
 //                     (see skin_likelihood.glsl)
+//   v_eyeShown  per eye (A, B) how clearly its opening shows an open eye,
+//               as the engine followed it (u_eyeOpening[0].zw) or the
+//               vertex stage read it on the frame: a closed eye, or an
+//               opening the landmarks put on the skin, is not brightened
 //   u_skinOutline[2]  the face's outer bound (see skinWithinOutline): no
 //                     hair beside the face or over its forehead is smoothed
 //   u_eyeOpening[5]   the face's eye openings from its landmarks (see
@@ -36,6 +42,7 @@
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 flat in vec4 v_skinReferences[3];
+flat in vec2 v_eyeShown;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -59,6 +66,9 @@ const float kGrain = 0.2;
 // are taken away most (see softlyKept).
 const float kSurfaceKept = 0.035;
 const float kGrainKept = 0.1;
+// Where the template's lips begin, down the template image (its nose ends
+// at 0.508, its lips begin at 0.521).
+const float kLipsStart = 0.515;
 // The most that eye brightening or the under-eye lift changes a channel.
 const float kMostEyeChange = 0.045;
 
@@ -96,14 +106,15 @@ vec3 screenLift(vec3 c, float amount)
 void main()
 {
     vec4 features = templateMask(s_texColor4, v_texcoord1);
-    float region = maskLevel(features.g) * (1.0 - maskLevel(features.r)) * skinWithinOutline(v_texcoord0, u_skinOutline);
+    float region = maskLevel(features.g) * skinWithinOutline(v_texcoord0, u_skinOutline);
 #ifdef DEEP_SKIN_ONLY
     if (region <= 0.0) {
 #else
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
     vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
-    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]), eyeOpening(eyeB, u_eyeOpening[4]));
+    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]) * v_eyeShown.x,
+                        eyeOpening(eyeB, u_eyeOpening[4]) * v_eyeShown.y);
     float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
 #endif
@@ -116,8 +127,15 @@ void main()
     vec3 reduced = texture(s_texColor1, v_texcoord0).rgb;
     vec3 surface = texture(s_texColor2, v_texcoord0).rgb;
 
-    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinOfReferences(surface, v_skinReferences,
-                                                                           skinForehead(v_texcoord0, u_skinOutline));
+    float skinColour = skinOfReferences(surface, v_skinReferences, skinForehead(v_texcoord0, u_skinOutline));
+    // The mask's kept brows, eyes and nostrils follow the landmarks, which on
+    // a turned face can lie on the cheek beside them: there they keep only
+    // what is not the face's own skin colour (brows, eyes and nostrils never
+    // are). The lips, below the template's nose, stay kept as painted: pale
+    // lips come near the skin's colour.
+    float aboveLips = 1.0 - smoothstep(kLipsStart - 0.015, kLipsStart, v_texcoord1.y);
+    float kept = maskLevel(features.r) * (1.0 - skinColour * aboveLips);
+    float skin = clamp(u_skinParam.x, 0.0, 1.0) * region * skinColour * (1.0 - kept);
     // colour + kMaxSmooth * (surface - reduced - (1 - kGrain) * grain), each
     // difference kept softly where it is large.
     vec3 change = softlyKept(surface - reduced, kSurfaceKept) - (1.0 - kGrain) * softlyKept(colour - reduced, kGrainKept);

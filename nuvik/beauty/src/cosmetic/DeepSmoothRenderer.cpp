@@ -1,11 +1,13 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
+#include "nuvik/beauty/src/cosmetic/FollowedOutline.h"
 #include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
@@ -30,7 +32,9 @@ constexpr float kFoldMargin = 1e-4f;
 // frame is affine, so the corners bound every pixel; an eye without
 // landmarks (all zero) counts as reached.
 bool mayReachEye(const float eye[8], const float corners[3][2]) {
-    constexpr float kMargin = 0.01f;
+    // The eye values land in the followed opening, which may stand a few
+    // pixels from the tracker's.
+    const float kMargin = 0.01f + FollowedOutline::kMostLag * std::hypot(eye[2], eye[3]);
     float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
     for (int k = 0; k < 3; ++k) {
         const float dx = corners[k][0] - eye[0], dy = corners[k][1] - eye[1];

@@ -23,16 +23,6 @@ namespace {
 // The template image both documents describe.
 constexpr float kTemplateWidth = 800.0f;
 constexpr float kTemplateHeight = 1067.0f;
-// Share of the way the inner lips move toward where the tracker puts them
-// while they move less than a few pixels of the landmarks: the ramp from a
-// tenth to a fifth of the mouth's width is a pixel or two on a small face,
-// and the opening a few, where half a pixel of tracker noise would swing the
-// whitening by half. A larger move is followed more, and at once from
-// kStill on: their middle from a pixel on (the face moving), each point
-// around it from kShapeStill (the mouth opening or closing).
-constexpr float kLipsFollow = 0.15f;
-constexpr float kStill = 1.0f;
-constexpr float kShapeStill = 2.0f;
 // Below this half gap between the inner lips (in the landmarks' pixels) the
 // teeth shader sees no teeth: its ramp starts at a quarter pixel, and the
 // margin keeps its rounding on the safe side.
@@ -135,32 +125,10 @@ bool FaceFeatureRenderer::followLips(const FaceAnalyzingManager& face, InnerLips
     if (p == nullptr) {
         return false;
     }
-    float middle[2] = {0.0f, 0.0f};
     for (int i = 0; i < 8; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            lips.points[i][c] = p[kInnerLips[i]][c];
-            middle[c] += lips.points[i][c] / 8.0f;
-        }
+        for (int c = 0; c < 2; ++c) lips.points[i][c] = p[kInnerLips[i]][c];
     }
-    if (!std::isfinite(middle[0]) || !std::isfinite(middle[1])) {
-        return false;
-    }
-    const auto follow = [](float& kept, float now, float still) {
-        const float move = now - kept;
-        kept += move * std::clamp(std::fabs(move) / still, kLipsFollow, 1.0f);
-    };
-    const auto [kept, fresh] = followed_.try_emplace(face.getId());
-    FollowedLips& lipsKept = kept->second;
-    for (int c = 0; c < 2; ++c) {
-        fresh ? void(lipsKept.middle[c] = middle[c]) : follow(lipsKept.middle[c], middle[c], kStill);
-        for (int i = 0; i < 8; ++i) {
-            float& around = lipsKept.around.points[i][c];
-            const float now = lips.points[i][c] - middle[c];
-            fresh ? void(around = now) : follow(around, now, kShapeStill);
-            lips.points[i][c] = lipsKept.middle[c] + around;
-        }
-    }
-    return true;
+    return followed_[face.getId()].follow(lips.points);
 }
 
 bool FaceFeatureRenderer::mayShowTeeth(const FaceAnalyzingManager& face, float opening) const {
@@ -171,7 +139,7 @@ bool FaceFeatureRenderer::mayShowTeeth(const FaceAnalyzingManager& face, float o
     float frame[8] = {};
     // The lips around their middle: the same half gap.
     if (lips == followed_.end() ||
-        !openingFrame(lips->second.around.points, kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
+        !openingFrame(lips->second.around(), kCornerA, kCornerB, kLowerMid, kUpperMid, frame)) {
         return false;
     }
     // The half gap in the landmarks' pixels, as the shader works it out.

@@ -18,6 +18,7 @@
 #include <bgfx/bgfx.h>
 
 #include "nuvik/beauty/src/cosmetic/FaceOffMeshRenderer.h"
+#include "nuvik/beauty/src/cosmetic/FollowedOutline.h"
 
 namespace nuvik {
 
@@ -79,14 +80,8 @@ private:
 
     std::string lipsLutPath_;
     float strength_ = 0.0f;
-    // A face's inner lips followed over frames: their middle, and each
-    // point around it.
-    struct FollowedLips {
-        detector::PointPair middle;
-        InnerLips around;
-    };
-    // By face id.
-    std::unordered_map<int32_t, FollowedLips> followed_;
+    // The faces' inner lips followed over frames, by face id.
+    std::unordered_map<int32_t, FollowedOutline> followed_;
     // Every tracked face; faces_ holds those drawn this frame, with their
     // followed inner lips and opening factors.
     FaceList tracked_;

@@ -126,15 +126,27 @@ void FaceOffMeshRenderer::setSkinSamples(uint64_t pass) {
 
 void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
     namespace lm = detector::lm;
-    float* values = eyeOpenings_;
     std::fill(std::begin(eyeOpenings_), std::end(eyeOpenings_), 0.0f);
     float width = 0, height = 0;
     faces_[pass]->getImageSize(width, height);
     const detector::PointPair* p = faces_[pass]->getLandmarks(detector::SHAPE_165);
-    values[0] = width, values[1] = height;
+    eyeOpenings_[0] = width, eyeOpenings_[1] = height;
     for (int k = 0; p && k < 2; ++k) {
         const int ring = k == 0 ? lm::EYE_A : lm::EYE_B;
         openingFrame(p, ring + lm::EYE_OUTER, ring + lm::EYE_INNER, ring + lm::EYE_LOWER_MID, ring + lm::EYE_UPPER_MID,
+                     eyeOpenings_ + 4 + k * 8);
+    }
+    // A judged face's rings as followed, so that its brightening holds still
+    // with its judgement.
+    float values[20];
+    std::copy(std::begin(eyeOpenings_), std::end(eyeOpenings_), values);
+    const int32_t id = faces_[pass]->getId();
+    const auto shown = std::find_if(eyesShown_.begin(), eyesShown_.end(), [id](const EyesShown& e) { return e.id == id; });
+    const bool judged = shown != eyesShown_.end();
+    values[2] = judged ? shown->weight[0] : -1.0f;
+    values[3] = judged ? shown->weight[1] : -1.0f;
+    for (int k = 0; judged && k < 2; ++k) {
+        openingFrame(shown->rings[k], lm::EYE_OUTER, lm::EYE_INNER, lm::EYE_LOWER_MID, lm::EYE_UPPER_MID,
                      values + 4 + k * 8);
     }
     setFloatArray("u_eyeOpening", values, 20);

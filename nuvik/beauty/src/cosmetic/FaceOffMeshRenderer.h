@@ -19,6 +19,7 @@
 
 #include <bgfx/bgfx.h>
 
+#include "nuvik/beauty/src/cosmetic/EyeOpening.h"
 #include "nuvik/beauty/src/cosmetic/FaceOffVertices.h"
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
@@ -65,6 +66,20 @@ public:
     // Faces beyond the most that bounds holds share its last region. The
     // number of regions; 0 when no pass will draw.
     size_t meshBounds(uint16_t width, uint16_t height, Region* bounds, size_t most);
+    // Whether each face's eyes show open as judged on the host's frame
+    // (EyeOpenings), by face id: their weights go to "u_eyeOpening"[0].zw.
+    // A face not judged there gets -1, and the shader judges its eyes on
+    // the frame it draws on.
+    void setEyesShown(const std::vector<EyesShown>& eyes) { eyesShown_.assign(eyes.begin(), eyes.end()); }
+
+    // The frame of a feature's opening (an eye's lids, the inner lips) from
+    // its corners and the middles of its lower and upper edges, in the
+    // landmarks' pixels, as the shaders' openingFrame reads it: the middle of
+    // the corners and the axis per half width, the normal toward the lower
+    // edge per half width with the middle and half height of the opening
+    // (in half widths). False, frame untouched, for degenerate landmarks.
+    static bool openingFrame(const detector::PointPair* points, int cornerA, int cornerB, int lowerMid, int upperMid,
+                             float frame[8]);
 
 protected:
     // One pass per face while active, everything loaded and some triangle
@@ -88,25 +103,20 @@ protected:
     // over the forehead and beside the face is never its skin, whatever its
     // colour.
     void setSkinSamples(uint64_t pass);
-    // The face's eye openings, "u_eyeOpening": the detection image's size,
-    // then for each eye the middle of its corners with its axis per half
-    // width, and its normal toward the lower lid per half width with the
-    // middle and half height of the lid opening (in half widths). An eye
-    // without landmarks is all zero: no opening. Kept in eyeOpenings_.
+    // The face's eye openings, "u_eyeOpening": the detection image's size
+    // and the eyes' weights (setEyesShown), then for each eye the middle of
+    // its corners with its axis per half width, and its normal toward the
+    // lower lid per half width with the middle and half height of the lid
+    // opening (in half widths); of a judged face's eyes as followed. An eye
+    // without landmarks is all zero: no opening.
     void setEyeOpenings(uint64_t pass);
-    // The frame of a feature's opening (an eye's lids, the inner lips) from
-    // its corners and the middles of its lower and upper edges, in the
-    // landmarks' pixels, as the shaders' openingFrame reads it: the middle of
-    // the corners and the axis per half width, the normal toward the lower
-    // edge per half width with the middle and half height of the opening
-    // (in half widths). False, frame untouched, for degenerate landmarks.
-    static bool openingFrame(const detector::PointPair* points, int cornerA, int cornerB, int lowerMid, int upperMid,
-                             float frame[8]);
 
     FaceList faces_;
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
-    // "u_eyeOpening" as the last setEyeOpenings set it.
+    // The tracker's eye openings as the last setEyeOpenings found them, laid
+    // out as "u_eyeOpening"; the uniform's may stand up to
+    // FollowedOutline::kMostLag pixels from them.
     float eyeOpenings_[20] = {};
 
 private:
@@ -114,6 +124,7 @@ private:
     void destroyMasks();
 
     std::vector<Mask> masks_;
+    std::vector<EyesShown> eyesShown_;
 };
 
 }  // namespace nuvik
