@@ -31,9 +31,7 @@
 
 #include <bimg/decode.h>
 #include <bx/allocator.h>
-#include <rapidjson/document.h>
 
-#include "libs/json/src/JsonText.h"
 #include "nuvik/base/src/encrypt/ResourceManager.h"
 #include "nuvik/beauty/src/SkinReference.h"
 #include "nuvik/beauty/src/smooth_suite/SmoothSuiteRenderer.h"
@@ -43,6 +41,7 @@
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
+#include "support/BundledPhoto.h"
 
 namespace {
 
@@ -314,46 +313,28 @@ struct PhotoFrame {
     bool ready = false;
 
     PhotoFrame(uint16_t w, uint16_t h, int count) : pixels(size_t(w) * h * 4, 128) {
-        const std::vector<uint8_t> png = readResource("samples/astronaut.png");
-        const std::vector<uint8_t> json = readResource("samples/astronaut.faces.json");
-        bx::DefaultAllocator allocator;
-        bimg::ImageContainer* image =
-            bimg::imageParse(&allocator, png.data(), static_cast<uint32_t>(png.size()), bimg::TextureFormat::RGBA8);
-        rapidjson::Document doc;
-        if (image == nullptr || !parseJsonText(doc, reinterpret_cast<const char*>(json.data()), json.size()) ||
-            !doc.IsObject() || !doc.HasMember("faces")) {
-            if (image != nullptr) bimg::imageFree(image);
+        BundledPhoto photo;
+        if (!photo.load(LUMORA_RESOURCE_DIR)) {
             return;
         }
-        const int side = int(image->m_width);
+        const int side = photo.side;
         const int step = count > 1 ? std::min(side, (int(w) - side) / (count - 1)) : 0;
         const int first = count > 1 ? 0 : (int(w) - side) / 2;
-        const rapidjson::Value& face = doc["faces"][0];
         std::vector<std::shared_ptr<detector::FaceShape>> shapes;
         std::vector<nuvik::SkinFace> faces;
         for (int c = 0; c < count; ++c) {
             const int x0 = first + c * step, y0 = (int(h) - side) / 2;
-            const auto* rgba = static_cast<const uint8_t*>(image->m_data);
-            for (int y = 0; y < side; ++y) {
-                for (int x = 0; x < side; ++x) {
-                    const uint8_t* from = rgba + (size_t(y) * side + x) * 4;
-                    uint8_t* to = &pixels[(size_t(y0 + y) * w + x0 + x) * 4];
-                    to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
-                }
-            }
+            photo.paste(pixels, w, h, x0, y0);
             detector::TrackedFaceRecord record{};
             for (int i = 0; i < detector::host::COUNT; ++i) {
-                record.points[i][0] = face["points"][i][0].GetFloat() + float(x0);
-                record.points[i][1] = face["points"][i][1].GetFloat() + float(y0);
+                record.points[i][0] = photo.points[i][0] + float(x0);
+                record.points[i][1] = photo.points[i][1] + float(y0);
                 record.visibilities[i] = 1.0f;
             }
-            const rapidjson::Value& box = face["box"];
             shapes.push_back(detector::buildFaceShape(record, detector::SHAPE_FLAG_95, 3.0f));
             faces.push_back({shapes.back()->find(detector::SHAPE_95)->points, float(w), float(h),
-                             {box[0].GetFloat() + float(x0), box[1].GetFloat() + float(y0), box[2].GetFloat(),
-                              box[3].GetFloat()}});
+                             {photo.box[0] + float(x0), photo.box[1] + float(y0), photo.box[2], photo.box[3]}});
         }
-        bimg::imageFree(image);
         std::vector<nuvik::SkinPatch> measured;
         nuvik::measureSkin(pixels.data(), w, h, w * 4u, 2, faces, measured);
         nuvik::SkinReference reference;

@@ -28,21 +28,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <bimg/decode.h>
-#include <bx/allocator.h>
-#include <rapidjson/document.h>
 
-#include "libs/json/src/JsonText.h"
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/EffectTable.h"
 #include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "support/AllocationCounter.h"
+#include "support/BundledPhoto.h"
 #include "support/QuietHostLog.h"
 #include "tests/libs/bgfx/GlObjectCounter.h"
 
@@ -141,11 +136,6 @@ Params switchTo(const Params& from, const Params& to) {
     return p;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A grey frame with count copies of the photo side by side (overlapping when
 // they do not fit) and the host records of their faces in the detection
 // image (the frame reduced four times, or less so that 180 rows remain).
@@ -155,43 +145,24 @@ struct Scene {
     int count = 0;
 
     Scene(uint32_t w, uint32_t h, int copies) : pixels(size_t(w) * h * 4, 128) {
-        const std::string dir = LUMORA_RESOURCE_DIR;
-        const std::vector<uint8_t> png = readFile(dir + "/samples/astronaut.png");
-        bx::DefaultAllocator allocator;
-        bimg::ImageContainer* image =
-            bimg::imageParse(&allocator, png.data(), uint32_t(png.size()), bimg::TextureFormat::RGBA8);
-        const std::vector<uint8_t> json = readFile(dir + "/samples/astronaut.faces.json");
-        rapidjson::Document doc;
-        if (image == nullptr || !parseJsonText(doc, reinterpret_cast<const char*>(json.data()), json.size()) ||
-            !doc.IsObject() || !doc.HasMember("faces")) {
-            if (image != nullptr) bimg::imageFree(image);
+        BundledPhoto photo;
+        if (!photo.load(LUMORA_RESOURCE_DIR)) {
             return;
         }
-        const int side = int(image->m_width);
+        const int side = photo.side;
         const float shorter = float(std::min(w, h));
         const float scale = shorter / 4.0f >= 180.0f ? 4.0f : shorter / 180.0f;
         const int step = copies > 1 ? std::min(side, int(w - side) / (copies - 1)) : 0;
-        const rapidjson::Value& points = doc["faces"][0]["points"];
         faces.assign(size_t(copies) * LUMORA_TRACKED_FACE_STRIDE, 0);
         for (int c = 0; c < copies; ++c) {
             const int x0 = c * step, y0 = int(h - side) / 2;
-            const auto* rgba = static_cast<const uint8_t*>(image->m_data);
-            for (int y = 0; y < side && y0 + y < int(h); ++y) {
-                for (int x = 0; x < side; ++x) {
-                    const uint8_t* from = rgba + (size_t(y) * side + x) * 4;
-                    uint8_t* to = &pixels[(size_t(y0 + y) * w + x0 + x) * 4];
-                    to[0] = from[2];
-                    to[1] = from[1];
-                    to[2] = from[0];
-                    to[3] = from[3];
-                }
-            }
+            photo.paste(pixels, w, h, x0, y0);
             uint8_t* record = faces.data() + size_t(c) * LUMORA_TRACKED_FACE_STRIDE;
             float xy[LUMORA_TRACKED_FACE_POINTS][2];
             float seen[LUMORA_TRACKED_FACE_POINTS];
             for (uint32_t i = 0; i < LUMORA_TRACKED_FACE_POINTS; ++i) {
-                xy[i][0] = (points[i][0].GetFloat() + float(x0)) / scale;
-                xy[i][1] = (points[i][1].GetFloat() + float(y0)) / scale;
+                xy[i][0] = (photo.points[i][0] + float(x0)) / scale;
+                xy[i][1] = (photo.points[i][1] + float(y0)) / scale;
                 seen[i] = 1.0f;
             }
             const int32_t box[4] = {int32_t(x0 / scale), int32_t(y0 / scale), int32_t(side / scale),
@@ -203,7 +174,6 @@ struct Scene {
             std::memcpy(record + LUMORA_TRACKED_FACE_ID_OFFSET, &id, sizeof id);
         }
         count = copies;
-        bimg::imageFree(image);
     }
 };
 
