@@ -93,7 +93,7 @@ private:
     };
     struct BufferGL {
         GLuint id = 0;
-        uint32_t size = 0;
+        uint32_t capacity = 0; // bytes the GL buffer holds, at least its contents'
         GLenum usage = GL_STATIC_DRAW;
         VertexLayout layout; // vertex buffers
         bool index32 = false; // index buffers
@@ -101,7 +101,7 @@ private:
     // A destroyed buffer, kept for the next creation of its size and usage.
     struct ParkedBuffer {
         GLuint id;
-        uint32_t size;
+        uint32_t capacity;
         GLenum usage;
     };
     struct TextureGL {

@@ -1,8 +1,9 @@
 // RendererGL: vertex and index buffers. Meshes that move are created again
-// every frame with new contents (the old buffer destroyed, a new one of the
-// same size made); so that such a frame creates no GL object, a destroyed
-// buffer is parked and the next creation of the same size and usage stores
-// its data into the parked one in place.
+// every frame with new contents (the old buffer destroyed, a new one made,
+// often of the same size, sometimes a little smaller or larger as a pass
+// draws more or fewer triangles); so that such a frame creates no GL object,
+// a destroyed buffer is parked and the next creation of the same usage
+// stores its data in place into the smallest parked one with room for it.
 #include "renderer_gl.h"
 
 #include <algorithm>
@@ -19,18 +20,23 @@ constexpr size_t kMaxParkedBuffers = 64;
 
 void RendererGL::storeBuffer(GLenum target, BufferGL& buffer, const Memory* mem, GLenum usage)
 {
-    const auto parked = std::find_if(mParkedBuffers.begin(), mParkedBuffers.end(), [&](const ParkedBuffer& p) {
-        return p.size == mem->size && p.usage == usage;
-    });
-    buffer.size = mem->size;
+    auto parked = mParkedBuffers.end();
+    for (auto p = mParkedBuffers.begin(); p != mParkedBuffers.end(); ++p) {
+        const bool fits = p->usage == usage && p->capacity >= mem->size;
+        if (fits && (parked == mParkedBuffers.end() || p->capacity < parked->capacity)) {
+            parked = p;
+        }
+    }
     buffer.usage = usage;
     if (parked != mParkedBuffers.end()) {
         buffer.id = parked->id;
+        buffer.capacity = parked->capacity;
         mParkedBuffers.erase(parked);
         glBindBuffer(target, buffer.id);
         glBufferSubData(target, 0, mem->size, mem->data);
         return;
     }
+    buffer.capacity = mem->size;
     glGenBuffers(1, &buffer.id);
     glBindBuffer(target, buffer.id);
     glBufferData(target, mem->size, mem->data, usage);
@@ -42,7 +48,7 @@ void RendererGL::parkBuffer(BufferGL& buffer)
         glDeleteBuffers(1, &mParkedBuffers.front().id);
         mParkedBuffers.erase(mParkedBuffers.begin());
     }
-    mParkedBuffers.push_back(ParkedBuffer{buffer.id, buffer.size, buffer.usage});
+    mParkedBuffers.push_back(ParkedBuffer{buffer.id, buffer.capacity, buffer.usage});
     buffer = BufferGL{};
 }
 

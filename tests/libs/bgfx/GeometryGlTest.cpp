@@ -163,10 +163,11 @@ TEST_F(GeometryGlTest, MeshLayoutsCopyTheInputExactly)
 }
 
 // A face mesh moves every frame: its buffers are destroyed and created again
-// with the same size and new vertices (here the grid's image coordinates
-// mirrored on every other frame), while passes without a mesh end frames in
-// between. Every frame shows its own vertices; after the first two frames no
-// GL object is created.
+// with new vertices (here the grid's image coordinates mirrored on every
+// other frame) and, as a pass draws fewer of its triangles, a shorter index
+// list (here one degenerate triangle fewer each frame), while passes without
+// a mesh end frames in between. Every frame shows its own vertices; after the
+// first two frames no GL object is created.
 TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjects)
 {
     const LayoutCase grid = {"grid", 2, 1, 0, 16, false};
@@ -186,6 +187,7 @@ TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjec
     const bgfx::FrameBufferHandle target = bgfx::createFrameBuffer(width, height, bgfx::TextureFormat::BGRA8, 10);
     const bgfx::VertexLayout layout = layoutFor(grid);
     const std::vector<uint16_t> indices = gridIndices(cols, rows);
+    std::vector<uint16_t> frameIndices;
     std::vector<float> vertices;
     bgfx::VertexBufferHandle vertexBuffer = BGFX_INVALID_HANDLE;
     bgfx::IndexBufferHandle indexBuffer = BGFX_INVALID_HANDLE;
@@ -207,7 +209,10 @@ TEST_F(GeometryGlTest, MeshRebuiltEveryFrameDrawsItsNewVerticesWithoutNewGlObjec
             }
             vertexBuffer = bgfx::createVertexBuffer(
                 bgfx::makeRef(vertices.data(), uint32_t(vertices.size() * sizeof(float))), layout);
-            indexBuffer = bgfx::createIndexBuffer(bgfx::makeRef(indices.data(), uint32_t(indices.size() * 2)));
+            frameIndices = indices;
+            frameIndices.insert(frameIndices.end(), size_t(3 * (8 - frame)), indices.front());
+            indexBuffer =
+                bgfx::createIndexBuffer(bgfx::makeRef(frameIndices.data(), uint32_t(frameIndices.size() * 2)));
             bgfx::touch(1);
             bgfx::setVertexBuffer(0, vertexBuffer);
             bgfx::setIndexBuffer(indexBuffer);
