@@ -1,13 +1,11 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "nuvik/base/src/log/Logger.h"
 #include "nuvik/base/src/resutils.h"
 #include "nuvik/beauty/src/EffectActivity.h"
 #include "nuvik/beauty/src/EffectTable.h"
-#include "nuvik/beauty/src/cosmetic/FollowedOutline.h"
 #include "nuvik/fusion_engine/src/Handles.h"
 #include "nuvik/src/FaceAnalyzingManager.h"
 
@@ -32,9 +30,7 @@ constexpr float kFoldMargin = 1e-4f;
 // frame is affine, so the corners bound every pixel; an eye without
 // landmarks (all zero) counts as reached.
 bool mayReachEye(const float eye[8], const float corners[3][2]) {
-    // The eye values land in the followed opening, which may stand a few
-    // pixels from the tracker's.
-    const float kMargin = 0.01f + FollowedOutline::kMostLag * std::hypot(eye[2], eye[3]);
+    constexpr float kMargin = 0.01f;
     float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
     for (int k = 0; k < 3; ++k) {
         const float dx = corners[k][0] - eye[0], dy = corners[k][1] - eye[1];
@@ -128,7 +124,9 @@ void DeepSmoothRenderer::splitTriangles() {
             if (nearFold || !split) {
                 continue;
             }
-            if (eyes && (mayReachEye(eyeOpenings_ + 4, corners) || mayReachEye(eyeOpenings_ + 12, corners))) {
+            // The eye values land in the openings as drawn: a judged face's
+            // as followed.
+            if (eyes && (mayReachEye(drawnOpenings_, corners) || mayReachEye(drawnOpenings_ + 8, corners))) {
                 std::copy(drawn + i, drawn + i + 3, passIndices_ + front);
                 front += 3;
             } else {

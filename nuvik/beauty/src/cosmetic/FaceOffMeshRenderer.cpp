@@ -149,6 +149,7 @@ void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
         openingFrame(shown->rings[k], lm::EYE_OUTER, lm::EYE_INNER, lm::EYE_LOWER_MID, lm::EYE_UPPER_MID,
                      values + 4 + k * 8);
     }
+    std::copy(values + 4, values + 20, drawnOpenings_);
     setFloatArray("u_eyeOpening", values, 20);
 }
 

@@ -115,9 +115,10 @@ protected:
     bool loadFailed_ = false;
     FaceOffVertices mesh_;
     // The tracker's eye openings as the last setEyeOpenings found them, laid
-    // out as "u_eyeOpening"; the uniform's may stand up to
-    // FollowedOutline::kMostLag pixels from them.
+    // out as "u_eyeOpening", and the openings the uniform holds (a judged
+    // face's as followed, else the tracker's again) as its rows 1 to 4.
     float eyeOpenings_[20] = {};
+    float drawnOpenings_[16] = {};
 
 private:
     // Destroys the masks that loaded and forgets them.

@@ -15,7 +15,6 @@ namespace {
 constexpr float kFollow = 0.15f;
 constexpr float kStill = 1.0f;
 constexpr float kShapeStill = 2.0f;
-static_assert(kStill + kShapeStill <= FollowedOutline::kMostLag);
 
 void followPart(float& kept, float now, float still) {
     const float move = now - kept;

@@ -12,10 +12,6 @@ namespace nuvik {
 class FollowedOutline {
 public:
     static constexpr int kPoints = 8;
-    // How far, in the landmarks' pixels, the kept outline may stand from the
-    // tracker's on either axis: its middle lags by less than a pixel, each
-    // point around it by less than two more.
-    static constexpr float kMostLag = 3.0f;
     // Moves the kept outline toward points (in the landmarks' pixels) and
     // writes it back into them; the first call keeps points as they are.
     // False, nothing changed, for points that are not finite.
