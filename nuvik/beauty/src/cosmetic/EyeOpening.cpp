@@ -71,7 +71,16 @@ float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32
     }
     const float before = *std::max_element(profile.begin(), profile.begin() + at + 1);
     const float after = *std::max_element(profile.begin() + at, profile.end());
-    return (std::min(before, after) - darkest) / std::max(level, 0.04f);
+    // An iris turned toward a corner leaves white on one side only: there
+    // the white stands above the iris on one side and above the shadowed
+    // corner on the other. The brightest such step, between the corners.
+    float white = 0.0f;
+    for (int i = 3; i <= kSteps - 4; ++i) {
+        const float toA = *std::min_element(profile.begin(), profile.begin() + i + 1);
+        const float toB = *std::min_element(profile.begin() + i, profile.end());
+        white = std::max(white, profile[size_t(i)] - std::max(toA, toB));
+    }
+    return std::max(std::min(before, after) - darkest, white) / std::max(level, 0.04f);
 }
 
 void EyeOpenings::update(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,

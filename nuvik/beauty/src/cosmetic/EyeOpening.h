@@ -15,15 +15,16 @@
 namespace nuvik {
 
 // How far, along an eye's opening from corner to corner, the iris is darker
-// than the white on both of its sides, against the skin's level (luma
+// than the white on both of its sides, or the white (of an iris turned
+// toward a corner) brighter than the iris on one side and the corner's
+// shadow on the other, whichever is more, against the skin's level (luma
 // 0..1), on a frame of four-byte pixels (green at byte 1, rows stride bytes
 // apart), the eye's ring in pixels of a detection image scaled by (sx, sy)
-// to the frame: 0.2 and more on an open eye, under 0.14 on a closed eye
+// to the frame: 0.15 and more on an open eye, under 0.13 on a closed eye
 // (lashes, liner, a painted or bare lid) or an opening that the landmarks
-// put on the skin beside the eye, which darken at most toward one end. The
-// darkest step is sought between the corners, where the lashes meet; green
-// keeps a pupil that the flash turned red dark. -1 for a ring without an
-// opening.
+// put on the skin beside the eye, which darken at most toward one end. Both
+// steps are sought between the corners, where the lashes meet; green keeps
+// a pupil that the flash turned red dark. -1 for a ring without an opening.
 float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
                   const detector::PointPair ring[FollowedOutline::kPoints], float sx, float sy, float level);
 

@@ -18,6 +18,7 @@
 
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/FilterUtils.h"
+#include "nuvik/beauty/src/cosmetic/EyeOpening.h"
 #include "tests/nuvik/beauty/FacePhotos.h"
 #include "tests/support/HostFaces.h"
 #include "tests/support/EngineFixture.h"
@@ -365,21 +366,38 @@ const struct {
     {"sample4 face 2", 1, "closed: lashes of a downcast eye"},
     {"sample6 face 3", 0, "the opening lies on the skin beside the nose, below the eye"},
 };
-// An open eye that brightening does not reach: the dim, blurred near eye of
-// a face turned 25 degrees, whose iris stands too little from the white;
-// printed, not held.
-const struct {
-    const char* face;
-    int eye;
-} kOpenEyesMissed[] = {{"sample4 face 3", 0}};
-
-// Whether eye k of a face is among the closed eyes, or the open ones missed.
-template <typename List>
-bool listed(const List& list, const std::string& face, int k) {
-    return std::any_of(std::begin(list), std::end(list), [&](const auto& c) { return c.face == face && c.eye == k; });
+// Whether eye k of a face is among the closed eyes.
+bool closedEye(const std::string& face, int k) {
+    return std::any_of(std::begin(kClosedEyes), std::end(kClosedEyes),
+                       [&](const auto& c) { return c.face == face && c.eye == k; });
 }
 // An open eye's brightening, in levels of luma inside its ring, at least.
 constexpr double kEyeLift = 3.0;
+
+// Each eye judged open or closed as the engine judges it on a face found,
+// against its face's skin: every closed eye of the photographs (and every
+// opening on skin or paint) closed, every other eye open.
+TEST(EyeOpeningsOnEveryFace, EveryEyeIsJudgedAsItShows) {
+    for (const FacePhoto& photo : facePhotos()) {
+        std::vector<nuvik::SkinFace> faces = photo.skinFaces();
+        for (size_t i = 0; i < faces.size(); ++i) faces[i].id = int32_t(i);
+        std::vector<nuvik::SkinPatch> skin;
+        nuvik::measureSkin(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, 2,
+                           faces, skin);
+        nuvik::EyeOpenings openings;
+        openings.update(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, faces,
+                        skin);
+        ASSERT_EQ(openings.eyes().size(), photo.faces.size()) << photo.name;
+        for (const nuvik::EyesShown& eyes : openings.eyes()) {
+            const std::string& name = photo.faces[size_t(eyes.id)].name;
+            std::printf("%-16s eyes judged on the frame: contrast %.3f and %.3f\n", name.c_str(), eyes.contrast[0],
+                        eyes.contrast[1]);
+            for (size_t k = 0; k < 2; ++k) {
+                EXPECT_EQ(eyes.open[k], !closedEye(name, int(k))) << name << ", eye " << k;
+            }
+        }
+    }
+}
 
 // A face's eye A closed by its landmarks: the lids meet on the corners' line.
 void closeEyeA(detector::TrackedFaceRecord& record) {
@@ -453,7 +471,7 @@ TEST_F(CosmeticOnEveryFaceTest, EyesAndDarkCirclesStayWhereTheyBelong) {
                 });
                 if (closedEye != std::end(kClosedEyes)) {
                     EXPECT_EQ(brightened[k], 0) << face.name << ", eye " << k << ": " << closedEye->why;
-                } else if (!listed(kOpenEyesMissed, face.name, k)) {
+                } else {
                     EXPECT_GE(lift[k], kEyeLift) << face.name << ", open eye " << k;
                 }
             }
@@ -530,9 +548,9 @@ TEST_F(CosmeticOnEveryFaceTest, EyeBrighteningHoldsStillUnderLandmarkNoise) {
                 std::printf("%-16s eye %c, eyes 1 under landmark noise: lifted by %.1f levels (still %.1f), each "
                             "frame within %.1f levels\n",
                             face.name.c_str(), "AB"[k], mean, stillLift[k], most);
-                if (listed(kClosedEyes, face.name, k)) {
+                if (closedEye(face.name, k)) {
                     EXPECT_LT(std::fabs(mean) + most, 1.0) << face.name << ", closed eye " << k;
-                } else if (!listed(kOpenEyesMissed, face.name, k)) {
+                } else {
                     EXPECT_GE(mean, kEyeLift) << face.name << ", open eye " << k;
                     EXPECT_LE(most, 0.2 * mean) << face.name << ", open eye " << k;
                 }
