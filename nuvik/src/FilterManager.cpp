@@ -408,7 +408,7 @@ void FilterManager::measureSkin(const uint8_t* pixels, uint32_t width, uint32_t 
     // Whether the eyes show open, against this frame's skin: eye brightening
     // follows it instead of judging each frame anew.
     if (cosmetic) {
-        eyes_.update(pixels, width, height, width * 4, faces, skinPatches_);
+        eyes_.update(pixels, width, height, width * 4, redIndex, faces, skinPatches_);
         cosmetic->deepSmoothGraph().deepSmoothRenderer().setEyesShown(eyes_.eyes());
     }
 }

@@ -17,16 +17,15 @@
 //   v_skinReferences  the face's own skin colours, read by the vertex stage
 //                     around the patches u_skinAt names on the blurred copy
 //                     (see skin_likelihood.glsl)
-//   v_eyeShown  per eye (A, B) how clearly its opening shows an open eye,
-//               as the engine followed it (u_eyeOpening[0].zw) or the
-//               vertex stage read it on the frame: a closed eye, or an
-//               opening the landmarks put on the skin, is not brightened
 //   u_skinOutline[2]  the face's outer bound (see skinWithinOutline): no
 //                     hair beside the face or over its forehead is smoothed
 //   u_eyeOpening[5]   the face's eye openings from its landmarks (see
 //                     DeepSmoothRenderer): eye brightening lands only inside
 //                     them, dark circles only under the lower lids, whatever
-//                     the mesh does on a turned face; closed eyes get nothing
+//                     the mesh does on a turned face; [0].zw per eye (A, B)
+//                     how far it shows open, as the engine judged it on the
+//                     host's frame and followed it (0..1): a closed eye, or
+//                     an opening the landmarks put on the skin, gets nothing
 // The skin moves toward the blurred surface, which removes blemishes and
 // pores, while the finest grain of the frame (finer than the reduced copy)
 // stays, so skin never looks painted. Features are kept by how far the
@@ -42,7 +41,6 @@
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 flat in vec4 v_skinReferences[3];
-flat in vec2 v_eyeShown;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
@@ -113,8 +111,8 @@ void main()
     vec2 at = v_texcoord0 * u_eyeOpening[0].xy;
     vec2 eyeA = openingFrame(at, u_eyeOpening[1], u_eyeOpening[2]);
     vec2 eyeB = openingFrame(at, u_eyeOpening[3], u_eyeOpening[4]);
-    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]) * v_eyeShown.x,
-                        eyeOpening(eyeB, u_eyeOpening[4]) * v_eyeShown.y);
+    vec2 shown = clamp(u_eyeOpening[0].zw, 0.0, 1.0);
+    float opening = max(eyeOpening(eyeA, u_eyeOpening[2]) * shown.x, eyeOpening(eyeB, u_eyeOpening[4]) * shown.y);
     float band = max(underEye(eyeA, u_eyeOpening[2]), underEye(eyeB, u_eyeOpening[4]));
     if (region <= 0.0 && opening <= 0.0 && band <= 0.0) {
 #endif

@@ -25,6 +25,14 @@ constexpr float kCloses = 0.1f;
 constexpr float kOpenFound = 0.14f;
 constexpr float kEase = 0.25f;
 
+// Around an eye, for its level without a measured skin patch: rings of
+// samples from 1.4 to 2.2 half widths out (lid, cheek, temple, the nose's
+// side and part of the brow); the level is the one this share of them is
+// darker than, most of the skin's and none of a highlight's.
+constexpr int kAroundAngles = 24;
+constexpr int kAroundRings = 3;
+constexpr float kAroundShare = 0.9f;
+
 // Green at (x, y) in pixels of the frame, between its pixels' centres.
 float greenAt(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, float x, float y) {
     x = std::clamp(x - 0.5f, 0.0f, float(width - 1));
@@ -38,6 +46,45 @@ float greenAt(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t s
     return (top + (bottom - top) * fy) / 255.0f;
 }
 
+// The frame's pixel (x, y) at (along, across) half widths in an opening's
+// frame (FaceOffMeshRenderer::openingFrame), its landmarks' pixels scaled by
+// (sx, sy).
+std::array<float, 2> pixelOf(const float frame[8], float along, float across, float sx, float sy) {
+    // The axis and the normal per half width, times the half width squared:
+    // one half width along each.
+    const float half2 = 1.0f / (frame[2] * frame[2] + frame[3] * frame[3]);
+    return {(frame[0] + (along * frame[2] + across * frame[4]) * half2) * sx,
+            (frame[1] + (along * frame[3] + across * frame[5]) * half2) * sy};
+}
+
+// The level of an eye's surroundings (luma 0..1): most of them is skin,
+// the brow and lashes are the darker share. The ring in pixels of a
+// detection image scaled by (sx, sy) to the frame; 0 without an opening.
+float levelAround(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
+                  const detector::PointPair ring[FollowedOutline::kPoints], float sx, float sy) {
+    float frame[8];
+    if (!FaceOffMeshRenderer::openingFrame(ring, lm::EYE_OUTER, lm::EYE_INNER, lm::EYE_LOWER_MID, lm::EYE_UPPER_MID,
+                                           frame)) {
+        return 0.0f;
+    }
+    std::array<float, kAroundAngles * kAroundRings> levels{};
+    size_t count = 0;
+    for (int r = 0; r < kAroundRings; ++r) {
+        const float radius = 1.4f + 0.4f * float(r);
+        for (int a = 0; a < kAroundAngles; ++a) {
+            const float angle = 6.2831853f * (float(a) + 0.5f * float(r)) / float(kAroundAngles);
+            const auto [x, y] = pixelOf(frame, radius * std::cos(angle), radius * std::sin(angle), sx, sy);
+            if (!(x >= 0.0f && y >= 0.0f && x < float(width) && y < float(height))) continue;
+            const uint8_t* p = pixels + size_t(y) * stride + size_t(x) * 4;
+            levels[count++] = (0.299f * p[redIndex] + 0.587f * p[1] + 0.114f * p[2 - redIndex]) / 255.0f;
+        }
+    }
+    if (count == 0) return 0.0f;
+    const auto at = levels.begin() + std::ptrdiff_t(float(count - 1) * kAroundShare);
+    std::nth_element(levels.begin(), at, levels.begin() + std::ptrdiff_t(count));
+    return *at;
+}
+
 }  // namespace
 
 float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
@@ -48,9 +95,6 @@ float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32
         frame[7] <= 0.0f) {
         return -1.0f;
     }
-    // The axis and the normal per half width, times the half width squared:
-    // one half width along each.
-    const float half2 = 1.0f / (frame[2] * frame[2] + frame[3] * frame[3]);
     // The brightest of the rows across the opening, per step along it.
     std::array<float, kSteps> profile{};
     float darkest = 2.0f;
@@ -59,9 +103,8 @@ float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32
         const float along = float(i - kSteps / 2) * 0.1f;
         for (int r = 0; r < kRows; ++r) {
             const float across = frame[6] + float(r - kRows / 2) * 0.5f * frame[7];
-            const float x = frame[0] + (along * frame[2] + across * frame[4]) * half2;
-            const float y = frame[1] + (along * frame[3] + across * frame[5]) * half2;
-            profile[size_t(i)] = std::max(profile[size_t(i)], greenAt(pixels, width, height, stride, x * sx, y * sy));
+            const auto [x, y] = pixelOf(frame, along, across, sx, sy);
+            profile[size_t(i)] = std::max(profile[size_t(i)], greenAt(pixels, width, height, stride, x, y));
         }
         // The iris lies between the corners, where the lashes meet.
         if (i >= 3 && i <= kSteps - 4 && profile[size_t(i)] < darkest) {
@@ -83,15 +126,15 @@ float eyeContrast(const uint8_t* pixels, uint32_t width, uint32_t height, uint32
     return std::max(std::min(before, after) - darkest, white) / std::max(level, 0.04f);
 }
 
-void EyeOpenings::update(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
+void EyeOpenings::update(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
                          const std::vector<SkinFace>& faces, const std::vector<SkinPatch>& skin) {
     next_.clear();
     for (const SkinFace& face : faces) {
-        const auto patch = std::find_if(skin.begin(), skin.end(), [&](const SkinPatch& p) { return p.id == face.id; });
-        if (patch == skin.end() || !face.points || width == 0 || height == 0) continue;
+        if (!face.points || width == 0 || height == 0 || !(face.detectWidth > 0) || !(face.detectHeight > 0)) continue;
         // The skin's level: the brightest of the patches that agree.
+        const auto patch = std::find_if(skin.begin(), skin.end(), [&](const SkinPatch& p) { return p.id == face.id; });
         float level = 0.0f;
-        for (int i = 0; i < patch->count; ++i) {
+        for (int i = 0; patch != skin.end() && i < patch->count; ++i) {
             const auto& c = patch->colours[size_t(i)];
             level = std::max(level, 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]);
         }
@@ -108,7 +151,10 @@ void EyeOpenings::update(const uint8_t* pixels, uint32_t width, uint32_t height,
                 ring[i][0] = face.points[first + i][0], ring[i][1] = face.points[first + i][1];
             }
             eyes.followed[k].follow(ring);
-            const float measured = eyeContrast(pixels, width, height, stride, ring, sx, sy, level);
+            // Without a measured patch, the eye's own surroundings.
+            const float against =
+                patch != skin.end() ? level : levelAround(pixels, width, height, stride, redIndex, ring, sx, sy);
+            const float measured = eyeContrast(pixels, width, height, stride, ring, sx, sy, against);
             if (found) {
                 eyes.contrast[k] = measured;
                 eyes.open[k] = measured >= kOpenFound;

@@ -47,10 +47,11 @@ struct EyesShown {
 // is forgotten; found again, it starts from what it shows.
 class EyeOpenings {
 public:
-    // Measures the faces' eyes on a frame as eyeContrast reads it, each
-    // against its skin as measureSkin found it (faces without skin are not
-    // judged).
-    void update(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
+    // Measures the faces' eyes on a frame as eyeContrast reads it (red at
+    // byte redIndex), each against its skin as measureSkin found it, or
+    // where it found none against the level of the eye's surroundings. A
+    // face without landmarks is not judged.
+    void update(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
                 const std::vector<SkinFace>& faces, const std::vector<SkinPatch>& skin);
     void reset() { eyes_.clear(); }
     const std::vector<EyesShown>& eyes() const { return eyes_; }

@@ -143,8 +143,8 @@ void FaceOffMeshRenderer::setEyeOpenings(uint64_t pass) {
     const int32_t id = faces_[pass]->getId();
     const auto shown = std::find_if(eyesShown_.begin(), eyesShown_.end(), [id](const EyesShown& e) { return e.id == id; });
     const bool judged = shown != eyesShown_.end();
-    values[2] = judged ? shown->weight[0] : -1.0f;
-    values[3] = judged ? shown->weight[1] : -1.0f;
+    values[2] = judged ? shown->weight[0] : 1.0f;
+    values[3] = judged ? shown->weight[1] : 1.0f;
     for (int k = 0; judged && k < 2; ++k) {
         openingFrame(shown->rings[k], lm::EYE_OUTER, lm::EYE_INNER, lm::EYE_LOWER_MID, lm::EYE_UPPER_MID,
                      values + 4 + k * 8);

@@ -68,8 +68,8 @@ public:
     size_t meshBounds(uint16_t width, uint16_t height, Region* bounds, size_t most);
     // Whether each face's eyes show open as judged on the host's frame
     // (EyeOpenings), by face id: their weights go to "u_eyeOpening"[0].zw.
-    // A face not judged there gets -1, and the shader judges its eyes on
-    // the frame it draws on.
+    // The engine judges every face it draws; a face not judged (a pass
+    // driven without the engine) has both eyes open, steadily.
     void setEyesShown(const std::vector<EyesShown>& eyes) { eyesShown_.assign(eyes.begin(), eyes.end()); }
 
     // The frame of a feature's opening (an eye's lids, the inner lips) from

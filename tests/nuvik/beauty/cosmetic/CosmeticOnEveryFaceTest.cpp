@@ -375,8 +375,9 @@ bool closedEye(const std::string& face, int k) {
 constexpr double kEyeLift = 3.0;
 
 // Each eye judged open or closed as the engine judges it on a face found,
-// against its face's skin: every closed eye of the photographs (and every
-// opening on skin or paint) closed, every other eye open.
+// against its face's skin, and against the eye's surroundings where no skin
+// was measured: every closed eye of the photographs (and every opening on
+// skin or paint) closed, every other eye open.
 TEST(EyeOpeningsOnEveryFace, EveryEyeIsJudgedAsItShows) {
     for (const FacePhoto& photo : facePhotos()) {
         std::vector<nuvik::SkinFace> faces = photo.skinFaces();
@@ -384,16 +385,45 @@ TEST(EyeOpeningsOnEveryFace, EveryEyeIsJudgedAsItShows) {
         std::vector<nuvik::SkinPatch> skin;
         nuvik::measureSkin(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, 2,
                            faces, skin);
-        nuvik::EyeOpenings openings;
-        openings.update(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, faces,
-                        skin);
+        // The photographs are B,G,R,A.
+        nuvik::EyeOpenings openings, withoutSkin;
+        openings.update(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, 2,
+                        faces, skin);
+        withoutSkin.update(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u, 2,
+                           faces, {});
         ASSERT_EQ(openings.eyes().size(), photo.faces.size()) << photo.name;
-        for (const nuvik::EyesShown& eyes : openings.eyes()) {
+        ASSERT_EQ(withoutSkin.eyes().size(), photo.faces.size()) << photo.name;
+        for (size_t i = 0; i < photo.faces.size(); ++i) {
+            const nuvik::EyesShown &eyes = openings.eyes()[i], &around = withoutSkin.eyes()[i];
             const std::string& name = photo.faces[size_t(eyes.id)].name;
-            std::printf("%-16s eyes judged on the frame: contrast %.3f and %.3f\n", name.c_str(), eyes.contrast[0],
-                        eyes.contrast[1]);
+            std::printf("%-16s eyes judged on the frame: contrast %.3f and %.3f (against their surroundings %.3f and "
+                        "%.3f)\n",
+                        name.c_str(), eyes.contrast[0], eyes.contrast[1], around.contrast[0], around.contrast[1]);
             for (size_t k = 0; k < 2; ++k) {
                 EXPECT_EQ(eyes.open[k], !closedEye(name, int(k))) << name << ", eye " << k;
+                EXPECT_EQ(around.open[k], !closedEye(name, int(k))) << name << ", eye " << k << " without skin";
+            }
+        }
+        // Judged without skin under half a pixel of tracker noise (of the
+        // detection image), frame after frame: every eye keeps its weight.
+        const float noise = 0.5f * float(photo.image.width) / detectionSize(photo.image.width, photo.image.height)[0];
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> uniform(-noise, noise);
+        std::vector<std::array<detector::PointPair, detector::lm::SHARED_COUNT>> jittered(faces.size());
+        for (int frame = 0; frame < 14; ++frame) {
+            for (size_t i = 0; i < faces.size(); ++i) {
+                for (size_t j = 0; j < jittered[i].size(); ++j) {
+                    for (int c = 0; c < 2; ++c) jittered[i][j][c] = photo.faces[i].set95->points[j][c] + uniform(random);
+                }
+                faces[i].points = jittered[i].data();
+            }
+            withoutSkin.update(photo.image.bgra.data(), photo.image.width, photo.image.height, photo.image.width * 4u,
+                               2, faces, {});
+            for (size_t i = 0; i < photo.faces.size(); ++i) {
+                for (size_t k = 0; k < 2; ++k) {
+                    EXPECT_EQ(withoutSkin.eyes()[i].weight[k], closedEye(photo.faces[i].name, int(k)) ? 0.0f : 1.0f)
+                        << photo.faces[i].name << ", eye " << k << " without skin under noise, frame " << frame;
+                }
             }
         }
     }

@@ -190,6 +190,11 @@ TEST_F(CosmeticGraphGlTest, EachPassSetsItsUniformsPerFace) {
     EXPECT_EQ(vec4(smooth, "u_skinParam"), (Vec4{0.5f, 0, 0, 0}));
     EXPECT_EQ(vec4(smooth, "u_eyeParam"), (Vec4{static_cast<float>(0.4f * 0.15), 0, 0, 0}));
     EXPECT_EQ(graph.deepSmoothGraph().deepSmoothRenderer().getPassCount(), 2u);
+    // Faces the engine did not judge (the graph driven alone) have both eyes open.
+    const auto* openings = beauty_test::parameterOf<fusion::ArrayParameter>(smooth, "u_eyeOpening");
+    ASSERT_NE(openings, nullptr);
+    EXPECT_EQ(openings->values()[2], 1.0f);
+    EXPECT_EQ(openings->values()[3], 1.0f);
 
     const WrinkleRenderer& wrinkle = graph.wrinkleSmoothGraph().wrinkleRenderer();
     EXPECT_FALSE(wrinkle.loadFailed());
