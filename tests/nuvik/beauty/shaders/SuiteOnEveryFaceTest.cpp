@@ -202,9 +202,8 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                     line += figure;
                     return skin;
                 };
-                const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
-                EXPECT_GE(std::max(one, other), 0.6);
-                EXPECT_GE(std::min(one, other), 0.55);
+                EXPECT_GE(report(face.cheeks[0]), 0.6);
+                EXPECT_GE(report(face.cheeks[1]), 0.6);
                 for (const Region* region : {&face.lips, &face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1],
                                              &face.hair}) {
                     EXPECT_LE(report(*region), 0.2) << region->name;
