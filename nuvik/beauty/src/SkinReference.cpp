@@ -46,8 +46,13 @@ constexpr float kNearEnd = 1.9f;
 // The shader's scale of the colour differences.
 constexpr float kHueScale = 10.0f;
 // Share of the spread of a face's patches' redness that its red bound lies
-// above the plane through them.
-constexpr float kRedMargin = 0.2f;
+// above the plane through them, and how far above the reddest patch it may
+// reach (units of the shader's scaled colour differences): a cheek's own
+// pixels are redder than its patch's colour, whose middle levels leave out
+// the redder shading, and a smile or a blush warms the cheek's apple beyond
+// the patch; the lips stay out by their place.
+constexpr float kRedMargin = 0.35f;
+constexpr float kRedAboveReddest = 0.3f;
 // The face's outline: its sides this many times half the extent across it
 // of its contour and of its eyes' outer corners each grown by kCheekReach
 // eye distances; its forehead's top this many nose lengths (bridge to the
@@ -423,11 +428,11 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         if (k < kMaxSkinFaces) {
             const RedPlane plane = redPlane(p, reds);
             // A little above the plane (a cheek's own redness varies around
-            // its mean), and never above the reddest patch, so the plane's
-            // rise from a pale forehead to warm cheeks does not carry on
-            // into the lips.
+            // its mean), and never more than kRedAboveReddest above the
+            // reddest patch, so the plane's rise from a pale forehead to warm
+            // cheeks does not carry on into the lips.
             const auto [least, most] = std::minmax_element(reds, reds + p.count);
-            values[24 + k] = *most;
+            values[24 + k] = *most + kRedAboveReddest;
             values[28 + k] = plane.atCentre + kRedMargin * (*most - *least);
             values[32 + k] = plane.perX, values[36 + k] = plane.perY;
         }

@@ -62,8 +62,9 @@ float skinBroad(vec3 rgb)
 // lowest level, 2 / their highest, and the frame's size; [6] each face's
 // highest Cr / luma times 10 and [7], [8] and [9] its red bound (the same
 // units) as a plane over the frame, through the face's own patches: its
-// value at the face's place and its change per pixel in x and in y; the
-// bound is the plane's, never above [6]. A pixel counts only near a face, so skin-coloured
+// value at the face's place and its change per pixel in x and in y, each a
+// margin above the patches (SkinReference); the bound is the plane's, never
+// above [6]. A pixel counts only near a face, so skin-coloured
 // walls and wood stay as they are; where no face is known ([2].x is 0) the
 // broad rule decides.
 // [10] to [27] each face's outline (SkinOutline): [10], [11], [12] the x,

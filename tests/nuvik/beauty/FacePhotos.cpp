@@ -184,6 +184,25 @@ PhotoFace placeFace(const std::string& name, const Image& image, const detector:
     // Above the forehead: from the bridge, twice and a half the nose's length up.
     const Pt bridge = at(s, lm::BRIDGE_CENTRE), noseLow = at(s, lm::NOSE_LOWER_CENTRE);
     face.hair = disc("hair", image, lerp(bridge, noseLow, -2.1f), 0.25f * eyes);
+    // Beside the face: in the face's own frame (across along the eyes, up
+    // toward the brows), each side's edge is its contour's extent or, where
+    // the tracker puts a turned face's far contour behind the cheek, its
+    // eye's outer corner with the cheek beyond it; the disc lies a quarter of
+    // the eye distance past that edge, a third of it below the eyes.
+    const Pt eyeA = at(s, lm::EYE_A_CENTRE), eyeB = at(s, lm::EYE_B_CENTRE), chin = at(s, lm::CHIN);
+    const Pt middle = lerp(eyeA, eyeB, 0.5f), right = {(eyeB.x - eyeA.x) / eyes, (eyeB.y - eyeA.y) / eyes};
+    Pt up = {right.y, -right.x};
+    if ((middle.x - chin.x) * up.x + (middle.y - chin.y) * up.y < 0) up = {-up.x, -up.y};
+    const auto across = [&](Pt p) { return (p.x - middle.x) * right.x + (p.y - middle.y) * right.y; };
+    const float besideRadius = 0.15f * eyes;
+    for (int k = 0; k < 2; ++k) {
+        const float side = k == 0 ? -1.0f : 1.0f;
+        float edge = side * across(at(s, k == 0 ? lm::EYE_A_OUTER : lm::EYE_B_OUTER)) + 0.35f * eyes;
+        for (const Pt& p : jaw) edge = std::max(edge, side * across(p));
+        const float u = side * (edge + 0.25f * eyes + besideRadius), v = -0.33f * eyes;
+        face.besideFace[k] = disc(k == 0 ? "beside face A" : "beside face B", image,
+                                  {middle.x + right.x * u + up.x * v, middle.y + right.y * u + up.y * v}, besideRadius);
+    }
     return face;
 }
 

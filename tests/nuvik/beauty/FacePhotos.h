@@ -41,6 +41,10 @@ struct PhotoFace {
     Region nose;       // the lower nose and its sides
     Region lipsOutline;  // a band along the outer lip edge
     Region hair;       // above the forehead, beside the face's top
+    // Beside each side of the face, a little below the eyes, clear of the
+    // jaw's contour and of the cheek a turned face shows past it: hair
+    // strands hanging there, or the background.
+    Region besideFace[2];
 };
 
 struct FacePhoto {

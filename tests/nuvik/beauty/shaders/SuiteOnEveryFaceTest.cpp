@@ -46,31 +46,6 @@ double meanSkin(const Image& before, const Image& after, const Region& region) {
     return n ? sum / n : 0;
 }
 
-// Beside each cheek, outside the jaw's contour at the height between the eyes
-// and the cheeks, where hair hangs beside a face (a far cheek's included):
-// a disc a third of the eye distance out from the contour, away from the
-// nose's bridge.
-std::array<Region, 2> besideCheeks(const Image& image, const PhotoFace& face) {
-    namespace lm = detector::lm;
-    const auto point = [&](int i) { return std::array<float, 2>{face.set95->points[i][0], face.set95->points[i][1]}; };
-    const auto eyeA = point(lm::EYE_A_CENTRE), eyeB = point(lm::EYE_B_CENTRE), bridge = point(lm::BRIDGE_CENTRE);
-    const float eyes = std::hypot(eyeB[0] - eyeA[0], eyeB[1] - eyeA[1]), radius = 0.15f * eyes;
-    std::array<Region, 2> regions;
-    const int sides[2] = {lm::CONTOUR + 1, lm::CONTOUR_B_END - 1};
-    for (int k = 0; k < 2; ++k) {
-        const auto edge = point(sides[k]);
-        const float dx = edge[0] - bridge[0], dy = edge[1] - bridge[1], length = std::max(std::hypot(dx, dy), 1.0f);
-        const float cx = edge[0] + dx / length * (radius + 0.18f * eyes), cy = edge[1] + dy / length * (radius + 0.18f * eyes);
-        regions[size_t(k)].name = k == 0 ? "beside cheek A" : "beside cheek B";
-        for (int y = std::max(0, int(cy - radius)); y <= std::min(image.height - 1, int(cy + radius)); ++y) {
-            for (int x = std::max(0, int(cx - radius)); x <= std::min(image.width - 1, int(cx + radius)); ++x) {
-                if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius) regions[size_t(k)].pixels.push_back({x, y});
-            }
-        }
-    }
-    return regions;
-}
-
 // Inside the jaw's contour, closed over the forehead by the brows' outer ends.
 Region lowerFace(const Image& image, const PhotoFace& face) {
     namespace lm = detector::lm;
@@ -202,9 +177,8 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
                     line += figure;
                     return skin;
                 };
-                const double one = report(face.cheeks[0]), other = report(face.cheeks[1]);
-                EXPECT_GE(std::max(one, other), 0.6);
-                EXPECT_GE(std::min(one, other), 0.55);
+                EXPECT_GE(report(face.cheeks[0]), 0.6);
+                EXPECT_GE(report(face.cheeks[1]), 0.6);
                 for (const Region* region : {&face.lips, &face.brows[0], &face.brows[1], &face.eyes[0], &face.eyes[1],
                                              &face.hair}) {
                     EXPECT_LE(report(*region), 0.2) << region->name;
@@ -222,10 +196,8 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // not skin (hair, lips, the background) stays; the lift follows the skin,
 // not the 8-pixel blocks of the photograph's compressed chroma (the step of
 // the change across the blocks' borders at most 1.9 times the step inside
-// them, on the face within its contour). Printed, not held: the lift beside
-// each cheek, outside the contour, where hair hangs on most faces (on
-// turned and rolled faces the disc lands on the cheek itself, so it cannot
-// be held yet).
+// them, on the face within its contour), and so does what lies beside the
+// face, where hair hangs on most faces.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
@@ -234,7 +206,7 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
             writeFaceViews(views, "tone-0.5", photo, retouch(photo, {0, 0.5f, 0, 0}, table_));
             Image regions = photo.image;
             for (const PhotoFace& face : photo.faces) {
-                for (const Region& beside : besideCheeks(photo.image, face)) paint(regions, beside, 0, 255, 0);
+                for (const Region& beside : face.besideFace) paint(regions, beside, 0, 255, 0);
             }
             writeFaceViews(views, "tone-regions", photo, regions);
         }
@@ -245,9 +217,9 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
             lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
             hairLift = std::max(hairLift, lift(face.hair));
             lipsLift = std::max(lipsLift, lift(face.lips));
-            const auto beside = besideCheeks(photo.image, face);
+            const auto& beside = face.besideFace;
             const double faceBlocks = blockiness(photo.image, out, lowerFace(photo.image, face));
-            std::printf("%-16s beside the cheeks %.1f %.1f levels, blockiness %.2f\n", face.name.c_str(),
+            std::printf("%-16s beside the face %.1f %.1f levels, blockiness %.2f\n", face.name.c_str(),
                         lift(beside[0]), lift(beside[1]), faceBlocks);
             besideLift = std::max({besideLift, lift(beside[0]), lift(beside[1])});
             EXPECT_LE(faceBlocks, 1.9) << face.name;
@@ -258,10 +230,12 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
         }
         const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
         std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f, beside the "
-                    "cheeks %.1f, blockiness at most %.2f\n",
+                    "face %.1f, blockiness at most %.2f\n",
                     photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift, besideLift, blocks);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
-        for (const double other : {hairLift, lipsLift, backgroundLift}) EXPECT_LE(other, 0.25 * *low) << photo.name;
+        for (const double other : {hairLift, lipsLift, backgroundLift, besideLift}) {
+            EXPECT_LE(other, 0.25 * *low) << photo.name;
+        }
     }
 }
 
