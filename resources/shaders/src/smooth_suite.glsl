@@ -14,8 +14,8 @@
 // smile's fold or near a painted spot).
 const float kEdgeLow = 0.06;
 const float kEdgeHigh = 0.11;
-const float kFacesEdgeLow = 0.10;
-const float kFacesEdgeHigh = 0.16;
+const float kFacesEdgeLow = 0.13;
+const float kFacesEdgeHigh = 0.21;
 const float kEdgeWiden = 0.07;
 // Smoothing fades in as the taps alike (their weights, of 8.5) rise from
 // kAlikeFrom over kAlikeSpan; where the gates trust the landmarks, from
