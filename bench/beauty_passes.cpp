@@ -132,6 +132,19 @@ std::vector<float> faces(size_t count) {
     return values;
 }
 
+// The noses of faces(count): each 25 pixels either side of its face's
+// place and 20 above and below a point 40 under its eyes; none past the
+// last face.
+std::vector<float> noses(size_t count) {
+    constexpr float kRootRamp = 1.5811f;  // of the ramp 2.5
+    std::vector<float> values;
+    const auto row = [&](float value) { values.insert(values.end(), 4, value); };
+    row(100.0f / 25.0f * kRootRamp), row(0.0f), row(160.0f / 20.0f * kRootRamp), row(-40.0f / 20.0f * kRootRamp);
+    row(2.5f);
+    for (size_t k = count; k < 4; ++k) values[16 + k] = 0.0f;
+    return values;
+}
+
 // One full-frame program with its uniforms and optional table on stage 1.
 struct Pass {
     bgfx::ProgramHandle program;
@@ -282,7 +295,8 @@ void BM_BeautyPass(benchmark::State& state) {
                               ? Pass("vs_simple_smooth_suite", suite.c_str(),
                                      {{"u_adjustParams", {tone ? 0.0f : 0.7f, 0.5f, tone ? 0.0f : 0.3f, 0}},
                                       {"u_size", {480, 480, 0, 0}},
-                                      {"u_skinColor", faces(faceCount)}},
+                                      {"u_skinColor", faces(faceCount)},
+                                      {"u_skinNose", noses(faceCount)}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");

@@ -65,6 +65,12 @@ constexpr float kCheekReach = 0.35f;
 constexpr float kTopReach = 1.65f;
 constexpr float kChinReach = 1.25f;
 constexpr float kFeatureReach = 1.15f;
+// The nose's ellipse this many times the half extent of its wings, lower
+// edge and tip: the wings' creases beside it lie within.
+constexpr float kNoseReach = 1.3f;
+// The hold on the nose, kNoseRamp (1 - r²) for r the place against its
+// ellipse: full within 0.77 of it, none beyond it.
+constexpr float kNoseRamp = 2.5f;
 // Skin returns past a feature's ellipse over at least this many eye
 // distances, so that tracker noise of a pixel moves its weight by little.
 constexpr float kFeather = 0.1f;
@@ -242,6 +248,7 @@ SkinOutline skinOutline(const detector::PointPair* p, float sx, float sy) {
     // At least the reach up, so that the shader finds V's larger side by a maximum.
     o.down = std::max(kChinReach * std::max((o.x - chin.x) * o.upX + (o.y - chin.y) * o.upY, 0.5f * eyes), o.face.rv);
     o.mouth = around({{lm::MOUTH_CORNER_A, lm::UPPER_LIP_INNER + 2}}, kFeatureReach);
+    o.nose = around({{lm::NOSE_SIDE_A, lm::NOSE_SIDE_B}, {lm::NOSE_TIP, lm::NOSE_TIP}}, kNoseReach);
     for (int side = 0; side < 2; ++side) {
         const int brow = side == 0 ? lm::BROW_A : lm::BROW_B, eye = side == 0 ? lm::EYE_A : lm::EYE_B;
         o.eyes[size_t(side)] =
@@ -385,17 +392,24 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         row(15) = bound.top;
         const float across = std::max(o.face.ru, 1.0f), down = std::max(o.down, 1.0f);
         // The mouth's ellipse from U and V, times the root of its ramp: X = U
-        // * scale + offset, the same for Y.
-        const auto ellipseScales = [&](float ru, float rv, float& su, float& sv, size_t rampRow) {
+        // * scale + offset, the same for Y. A feature's ramp follows its size.
+        const auto ellipseScales = [&](float ru, float rv, float& su, float& sv, size_t rampRow, float ramp = 0) {
             ru = std::max(ru, 1.0f), rv = std::max(rv, 1.0f);
-            const float ramp = featureRamp(std::min(ru, rv), o.feather);
+            if (!(ramp > 0)) ramp = featureRamp(std::min(ru, rv), o.feather);
             row(rampRow) = ramp;
             su = std::sqrt(ramp) / ru, sv = std::sqrt(ramp) / rv;
         };
+        // An ellipse's terms (rows first to first + 3, ramp at rampRow).
+        const auto ellipseRows = [&](const SkinEllipse& e, size_t first, size_t rampRow, float ramp = 0) {
+            float su = 0, sv = 0;
+            ellipseScales(e.ru, e.rv, su, sv, rampRow, ramp);
+            row(first) = across / kRootInside * su, row(first + 1) = (o.face.u - e.u) * su;
+            row(first + 2) = down / kRootInside * sv, row(first + 3) = (o.face.v - e.v) * sv;
+        };
+        ellipseRows(o.mouth, 6, 16);
+        // The nose's in the rows past the skin's judgement.
+        ellipseRows(o.nose, kSkinColorRows - kOutlineRow, kSkinColorRows + 4 - kOutlineRow, kNoseRamp);
         float su = 0, sv = 0;
-        ellipseScales(o.mouth.ru, o.mouth.rv, su, sv, 16);
-        row(6) = across / kRootInside * su, row(7) = (o.face.u - o.mouth.u) * su;
-        row(8) = down / kRootInside * sv, row(9) = (o.face.v - o.mouth.v) * sv;
         // The eyes' as one pair mirrored about their middle (c), each d from
         // it, with the larger radii of the two: X = |U * scale + offset| - d.
         const SkinEllipse &a = o.eyes[0], &b = o.eyes[1];

@@ -29,11 +29,13 @@ struct SkinEllipse {
 // sides (its contour's extent along u) and its forehead's top (rv up from
 // the eyes; hair or background beyond), and below the eyes within the
 // ellipse of the same sides down to a little past the chin (down); mouth and
-// eyes (each eye with its brow) lie outside the skin.
+// eyes (each eye with its brow) lie outside the skin. nose: the lower nose
+// with its wings and tip, where smoothing holds back (a soft face's nostrils
+// and wings stand out of its skin no more than its blotches do).
 struct SkinOutline {
     float x, y;
     float rightX, rightY, upX, upY;
-    SkinEllipse face, mouth;
+    SkinEllipse face, mouth, nose;
     float down;
     std::array<SkinEllipse, 2> eyes;
     float feather;  // how far past a feature's ellipse skin returns, pixels
@@ -76,7 +78,11 @@ struct SkinPatch {
 // Faces the smoothing suite finds skin near; it judges skin on all of them
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
-constexpr size_t kSkinUniformFloats = 28 * 4;
+// The uniform's rows: those of the skin's judgement ("u_skinColor"), then
+// those of each face's nose (the smoothing suite's "u_skinNose").
+constexpr size_t kSkinColorRows = 28;
+constexpr size_t kSkinNoseRows = 5;
+constexpr size_t kSkinUniformFloats = (kSkinColorRows + kSkinNoseRows) * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of
@@ -115,7 +121,8 @@ public:
     // The shader's "u_skinColor" for a frame of width x height pixels (the
     // frame measured): the places and reach of up to kMaxSkinFaces faces and
     // the span of their skin colours (see skin_likelihood.glsl for the
-    // layout); all zero without faces.
+    // layout), then the rows of their noses (see smooth_suite.glsl); all
+    // zero without faces.
     std::array<float, kSkinUniformFloats> uniform(uint32_t width, uint32_t height) const;
 
 private:

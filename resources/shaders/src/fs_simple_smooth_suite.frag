@@ -4,9 +4,11 @@
 // exactly as it is. Smoothing and toning act on skin, judged once per pixel
 // against the faces' skin colour near the faces (u_skinColor, see
 // skin_likelihood.glsl; the vertex stage passes on v_skinNear, v_skinRed,
-// v_skinAcross and v_skinUp). The taps' offsets come from the vertex stage
-// (v_taps, from u_size there), and so does what the strengths make of the
-// fades (v_strengths, see smooth_suite.glsl). Alpha passes through.
+// v_skinAcross and v_skinUp), and smoothing holds back on each face's nose
+// (u_skinNose, see suiteNoseHold). The taps' offsets come from the vertex
+// stage (v_taps, from u_size there), and so does what the strengths and the
+// faces' landmarks make of the fades and gates (v_strengths, v_gates, see
+// smooth_suite.glsl). Alpha passes through.
 // The chain's colour table may follow in this same pass (the table pass
 // folded in): the result, rounded to 8 bits (half to even) as a target of
 // its own would hold it, through the table on s_texColor2, blended by u_lutParams.x
@@ -17,11 +19,13 @@ in vec4 v_skinAcross;
 in vec4 v_skinUp;
 flat in ivec4 v_taps;
 flat in vec4 v_strengths;
+flat in vec4 v_gates;
 out vec4 o_color;
 uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
 uniform vec4 u_skinColor[28];
+uniform vec4 u_skinNose[5];
 uniform sampler2D s_texColor2;
 uniform vec4 u_lutParams;
 
@@ -41,6 +45,10 @@ const float kChroma = 3.0;
 const float kRange = 0.145;
 const float kRangeLevel = 0.6;
 const float kMaxRelative = 2.5;
+// Share of smoothing a face's nose holds back where its hold is full: its
+// wings, nostrils and lower edge stand out of a soft face's skin no more than
+// the skin's own blotches do, so only their place keeps them.
+const float kNoseHold = 0.95;
 
 void main()
 {
@@ -147,17 +155,24 @@ void main()
                      + o0 * wo.x + o1 * wo.y + o2 * wo.z + o3 * wo.w) / max(weight, 1e-4);
 
         // Smoothing acts where the neighbourhood is even (its differences
-        // spread little and enough taps are alike) and the colour is skin;
-        // everything else stays as it is. Low strengths already act clearly,
-        // higher ones keep a little texture.
+        // spread little and enough taps are alike) and the colour is skin,
+        // off the faces' noses; everything else stays as it is. Low strengths
+        // already act clearly, higher ones keep a little texture.
         // Linear ramps: cheaper than smoothstep on a software rasterizer.
-        float spread = sqrt(dot(ei + eo, vec4(0.125))) * kRange;  // relative, as the differences
-        float even = clamp((kEdgeLow - spread) * v_strengths.y + 1.0, 0.0, 1.0)
-                     * clamp((weight - 1.0) * (1.0 / 3.0), 0.0, 1.0);
-        // Features stand out of the smoothed colour by more than the grain.
+        float spread2 = dot(ei + eo, vec4(0.125)) * (kRange * kRange);  // relative, as the differences
+        float even = clamp((v_gates.x - sqrt(spread2)) * v_strengths.y + 1.0, 0.0, 1.0)
+                     * clamp((weight - v_gates.y) * v_gates.z, 0.0, 1.0);
+        // Features stand out of the smoothed colour by more than the grain,
+        // and, as far as the gates trust the landmarks, by more than the
+        // neighbourhood's spread.
         float detail = abs(yc - dot(mean, kLumaWeights)) * relative;
-        float share = min(v_strengths.z / max(detail * detail, 1e-8), 1.0);
-        amount = v_strengths.x * skin * even * share;
+        float share = min(max(v_strengths.z, v_gates.w * spread2) / max(detail * detail, 1e-8), 1.0);
+#ifdef SKIN_BROAD
+        float hold = 0.0;
+#else
+        float hold = suiteNoseHold(skinLanes(v_skinAcross), skinLanes(v_skinUp), u_skinNose);
+#endif
+        amount = v_strengths.x * skin * even * share * (1.0 - kNoseHold * hold);
         result = mix(colour, mean, amount);
     }
     if (sharpening) {

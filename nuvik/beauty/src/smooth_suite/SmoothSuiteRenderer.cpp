@@ -30,6 +30,8 @@ constexpr float kReachMargin = 2.0f;
 // factor.
 constexpr size_t kPlaceX = 0, kPlaceY = 4, kFade = 8, kFull = 12;
 constexpr size_t kAcrossX = 40, kAcrossY = 44, kAcross1 = 48, kUpX = 52, kUpY = 56, kUp1 = 60, kTop = 100;
+// The ramp of each face's nose: 0 holds nothing back.
+constexpr size_t kNoseRamp = (kSkinColorRows + 4) * 4;
 // The outline's nearness is 3.333 - U² - max(V, V * top)²: none beyond the
 // ellipse of this radius in U and V.
 constexpr float kOutlineRoot = 1.8257419f;
@@ -284,8 +286,9 @@ void SmoothSuiteRenderer::submitDraw() {
     // Draws in one view run in the order submitted, each over its own region.
     for (size_t i = 0; i < drawCount_; ++i) {
         const Draw& draw = draws_[i];
-        setFloatArray("u_skinColor", draw.faces == kAllLanes ? skin_.data() : laneSkin(draw.faces),
-                      static_cast<uint16_t>(skin_.size()));
+        const float* skin = draw.faces == kAllLanes ? skin_.data() : laneSkin(draw.faces);
+        setFloatArray("u_skinColor", skin, static_cast<uint16_t>(kSkinColorRows * 4));
+        setFloatArray("u_skinNose", skin + kSkinColorRows * 4, static_cast<uint16_t>(kSkinNoseRows * 4));
         bindInputs();
         applyParameters();
         bgfx::setState(state_, 0);
@@ -314,7 +317,8 @@ bool SmoothSuiteRenderer::bindFollowingTable() {
 
 const float* SmoothSuiteRenderer::laneSkin(unsigned faces) {
     // Rows 4 and 5 hold what all faces share; every other row one value per
-    // lane. A lane past the faces is never near: fade 0, full -1.
+    // lane. A lane past the faces is never near (fade 0, full -1) and holds
+    // back on no nose.
     constexpr size_t kLanes = kMaxSkinFaces, kSharedRows[] = {4, 5};
     laneSkin_ = skin_;
     size_t lane = 0;
@@ -328,6 +332,7 @@ const float* SmoothSuiteRenderer::laneSkin(unsigned faces) {
     for (; lane < kLanes; ++lane) {
         laneSkin_[kFade + lane] = 0.0f;
         laneSkin_[kFull + lane] = -1.0f;
+        laneSkin_[kNoseRamp + lane] = 0.0f;
     }
     return laneSkin_.data();
 }

@@ -25,6 +25,12 @@ std::vector<float> skinUniform(const FacePhoto& photo) {
     return {values.begin(), values.end()};
 }
 
+// The suite's two arrays of the skin uniform: the skin's judgement and the noses.
+std::vector<ArrayUniform> skinArrays(const std::vector<float>& skin) {
+    const auto split = skin.begin() + nuvik::kSkinColorRows * 4;
+    return {{"u_skinColor", {skin.begin(), split}}, {"u_skinNose", {split, skin.end()}}};
+}
+
 double meanGreen(const Image& image, const Region& region) {
     double sum = 0;
     for (const auto& [x, y] : region.pixels) sum += image.at(x, y)[1];
@@ -110,7 +116,7 @@ protected:
                   const std::vector<float>& skin) {
         return runPass("vs_simple_smooth_suite", "fs_simple_smooth_suite", photo.image,
                        {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}}, {{"s_texColor1", 1, table}},
-                       {{"u_skinColor", skin}});
+                       skinArrays(skin));
     }
 
     bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
@@ -147,7 +153,7 @@ TEST_F(SuiteOnEveryFaceTest, EachFaceCountsVariantDrawsWhatThePlainShaderDraws) 
                                                     digits[2] == '1' ? 0.7f : 0.0f, 0.0f};
             const Image drawn = runPass("vs_simple_smooth_suite", variant.c_str(), photo.image,
                                         {{"u_adjustParams", strengths}, {"u_size", {480, 480, 0, 0}}},
-                                        {{"s_texColor1", 1, table_}}, {{"u_skinColor", skin}});
+                                        {{"s_texColor1", 1, table_}}, skinArrays(skin));
             const Difference difference = differenceOf(drawn.bgra, retouch(photo, strengths, table_, skin).bgra);
             EXPECT_LE(difference.largest, 1);
             EXPECT_LE(difference.bytes, drawn.bgra.size() / 10000);
@@ -242,13 +248,13 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
 // Smoothing takes the cheeks' fine texture while the eyes, the lips' outline
 // and the hair beside the face keep theirs, and so does the nose. Held on
 // every face: the eyes keep 95 % of their gradient, the lips' outline 90 %
-// at 0.5 and 85 % at 1.0, the hair 95 % of its fine texture, no cheek gains
-// texture (a hundredth more on its skin shows none); over the faces the median cheek keeps at most 75 % of its texture
-// at 0.5 (85 % at 1.0) and the median nose 90 % (85 %). Held on every face
-// but those listed, which do not reach it yet (printed with their figures,
-// so that a face that comes to reach it shows): the cheek's skin keeps at
-// most 85 % of its texture at 0.5, the nose at least 90 % of its gradient at
-// 0.5 and 85 % at 1.0.
+// at 0.5 and 85 % at 1.0, the nose 90 % and 85 %, the hair 95 % of its fine
+// texture, no cheek gains texture (a hundredth more on its skin shows none);
+// over the faces the median cheek keeps at most 75 % of its texture at 0.5
+// (85 % at 1.0) and the median nose 90 % (85 %). Held on every face but
+// those listed, which do not reach it yet (printed with their figures, so
+// that a face that comes to reach it shows): the cheek's skin keeps at most
+// 85 % of its texture at 0.5.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     // A cheek's skin whose texture grows by less than this shows no gain.
     constexpr double kNoGain = 1.01;
@@ -259,19 +265,15 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         double textureMedian;
         double noseMedian;
         double texture;  // on every face but those not yet reaching it
-        double nose;
-        std::set<std::string> textureNotYet, noseNotYet;
+        double nose;     // on every face
+        std::set<std::string> textureNotYet;
     } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9,
-                  // A painted face and cheeks beside a smile's fold or a
-                  // highlight: the taps reach the fold, the paint or the
-                  // highlight's edge.
-                  {"astronaut face 0", "sample1 face 0", "sample1 face 2", "sample3 face 2", "sample4 face 1",
-                   "sample4 face 2"},
-                  // Soft faces whose nose stands out of the skin no more
-                  // than the cheek's own blotches do: one beside sharper
-                  // faces, whose grain the picture's is, and one blurred.
-                  {"sample4 face 3", "sample6 face 2"}},
-                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}, {"sample4 face 3", "sample6 face 2"}}};
+                  // A grainy picture, whose gates stay strict (deeper, its
+                  // smoothing at 1 would take more texture than deep skin
+                  // does), and a painted face whose cheek's disc takes in a
+                  // painted spot's soft edge.
+                  {"astronaut face 0", "sample1 face 0"}},
+                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
         std::string notYet;
@@ -301,6 +303,7 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                             face.name.c_str(), c.smoothing, texture, noses.back(), kept(face.lipsOutline),
                             kept(face.eyeBoxes[0]), kept(face.eyeBoxes[1]), hair);
                 EXPECT_GE(kept(face.lipsOutline), c.lips);
+                EXPECT_GE(noses.back(), c.nose);
                 EXPECT_GE(kept(face.eyeBoxes[0]), 0.95);
                 EXPECT_GE(kept(face.eyeBoxes[1]), 0.95);
                 EXPECT_GE(hair, 0.95);
@@ -312,23 +315,15 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 }
                 EXPECT_LT(disc, 1.0);
                 EXPECT_LE(texture, kNoGain);
-                const bool textureReached = texture <= c.texture, noseReached = noses.back() >= c.nose;
-                if (c.textureNotYet.count(face.name)) {
-                    if (!textureReached) notYet += " " + face.name + " (texture)";
-                } else {
-                    EXPECT_TRUE(textureReached) << "cheek texture " << texture;
-                }
-                if (c.noseNotYet.count(face.name)) {
-                    if (!noseReached) notYet += " " + face.name + " (nose)";
-                } else {
-                    EXPECT_TRUE(noseReached) << "nose " << noses.back();
+                if (!c.textureNotYet.count(face.name)) {
+                    EXPECT_LE(texture, c.texture);
+                } else if (texture > c.texture) {
+                    notYet += " " + face.name;
                 }
             }
         }
-        std::printf("smoothing %.1f: median cheek texture %.3f, nose %.3f; not yet texture at most %.2f or nose at least "
-                    "%.2f on:%s\n",
-                    c.smoothing, median(textures), median(noses), c.texture, c.nose,
-                    notYet.empty() ? " none" : notYet.c_str());
+        std::printf("smoothing %.1f: median cheek texture %.3f, nose %.3f; not yet texture at most %.2f on:%s\n",
+                    c.smoothing, median(textures), median(noses), c.texture, notYet.empty() ? " none" : notYet.c_str());
         if (groupPhotosPresent()) {
             EXPECT_LE(median(textures), c.textureMedian);
             EXPECT_GE(median(noses), c.noseMedian);
