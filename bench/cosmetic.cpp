@@ -249,7 +249,7 @@ BENCHMARK(BM_CosmeticMember)
     ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}, {-1}})
     ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}, {-1}})
     // Each value alone: where the member's time goes.
-    ->ArgsProduct({{1}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
+    ->ArgsProduct({{1, 4}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CosmeticAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);
