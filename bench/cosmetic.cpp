@@ -1,6 +1,7 @@
 // The cosmetic member of the chain at 1280x720 and 1920x1080 with all five
 // values on, for one face and for four (and at 1280x720 with each value alone
-// on one face, value naming its type; -1 is all five), beside the plain copy pass of the
+// on one face and on four, value naming its type; -1 is all five: what each
+// value costs and what it adds per face), beside the plain copy pass of the
 // same size in the same iteration (the floor of any full-frame pass). The
 // member's input is either the engine's uploaded frame or a pooled result of
 // an earlier member (as with the suite or the table before it), refilled
@@ -248,7 +249,7 @@ BENCHMARK(BM_CosmeticMember)
     ->ArgNames({"faces", "w", "h", "pooled", "value"})
     ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}, {-1}})
     ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}, {-1}})
-    // Each value alone: where the member's time goes.
+    // Each value alone, on one face and on four: where the member's time goes.
     ->ArgsProduct({{1, 4}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
