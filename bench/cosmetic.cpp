@@ -1,6 +1,7 @@
 // The cosmetic member of the chain at 1280x720 and 1920x1080 with all five
 // values on, for one face and for four (and at 1280x720 with each value alone
-// on one face, value naming its type; -1 is all five), beside the plain copy pass of the
+// on one face and on four, value naming its type; -1 is all five: what each
+// value costs and what it adds per face), beside the plain copy pass of the
 // same size in the same iteration (the floor of any full-frame pass). The
 // member's input is either the engine's uploaded frame or a pooled result of
 // an earlier member (as with the suite or the table before it), refilled
@@ -27,6 +28,7 @@
 #include "lumora/sdk/src/GpuContextScope.h"
 #include "lumora_engine.h"
 #include "nuvik/beauty/src/cosmetic/CosmeticRenderGraph.h"
+#include "nuvik/beauty/src/cosmetic/PassNode.h"
 #include "nuvik/detector/src/FaceModelParam.h"
 #include "nuvik/detector/src/FaceShapeBuilder.h"
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
@@ -87,20 +89,40 @@ void startCosmetic(nuvik::CosmeticRenderGraph& cosmetic, int64_t count, int64_t 
     cosmetic.setFaces(faces);
 }
 
+// An engine for a w x h frame whose passes the benchmark drives itself: the
+// engine releases the GL context when a call returns, so the benchmark holds
+// it for as long as this lives.
+class DrivenEngine {
+public:
+    DrivenEngine(uint32_t w, uint32_t h) {
+        const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
+        if (lumora_engine_create_handle(&handle_, &info, LUMORA_RESOURCE_DIR) == LUMORA_OK) {
+            gpu_ = std::make_unique<lumora::GpuContextScope>();
+        }
+    }
+    ~DrivenEngine() {
+        gpu_.reset();
+        lumora_engine_destroy_handle(handle_);
+    }
+    bool ok() const { return gpu_ != nullptr; }
+    nuvik::FilterManager& manager() const {
+        return *static_cast<lumora::EngineHandle*>(handle_)->holder().engine()->core().filterManager();
+    }
+
+private:
+    void* handle_ = nullptr;
+    std::unique_ptr<lumora::GpuContextScope> gpu_;
+};
+
 void BM_CosmeticMember(benchmark::State& state) {
     const uint32_t w = uint32_t(state.range(1)), h = uint32_t(state.range(2));
     const bool pooledInput = state.range(3) != 0;
-    const ImageInfo info{w, w, h, h, LUMORA_FORMAT_BGRA, LUMORA_FORMAT_BGRA};
-    void* handle = nullptr;
-    if (lumora_engine_create_handle(&handle, &info, LUMORA_RESOURCE_DIR) != LUMORA_OK) {
+    const DrivenEngine engine(w, h);
+    if (!engine.ok()) {
         state.SkipWithError("engine creation failed");
         return;
     }
-    // The engine releases the GL context when a call returns; the member is
-    // driven here directly, so the benchmark takes the context itself.
-    auto gpu = std::make_unique<lumora::GpuContextScope>();
-    nuvik::FilterManager& manager =
-        *static_cast<lumora::EngineHandle*>(handle)->holder().engine()->core().filterManager();
+    nuvik::FilterManager& manager = engine.manager();
     nuvik::CosmeticRenderGraph& cosmetic = *manager.chain()->cosmetic();
     startCosmetic(cosmetic, state.range(0), state.range(4));
 
@@ -178,8 +200,6 @@ void BM_CosmeticMember(benchmark::State& state) {
     cosmetic.release();
     input->destroy();
     delete input;
-    gpu.reset();
-    lumora_engine_destroy_handle(handle);
 
     const double frames = static_cast<double>(state.iterations());
     state.counters["copy_ms"] = copyTime / frames * 1e3;
@@ -193,6 +213,60 @@ void BM_CosmeticMember(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["copy_allocs_per_frame"] = static_cast<double>(copyAllocations) / frames;
     state.counters["framebuffers_created_per_frame"] = static_cast<double>(created) / frames;
+}
+
+// What a pass costs that draws almost nothing: one pixel of a w x h target
+// (a copy of the input there), beside the copy pass of the whole target, each
+// waited for by a one-pixel read-back. On the software rasterizer every
+// switch of target ends a batch that all its threads work through before the
+// caller goes on, so a pass costs this much before any pixel (the cosmetic
+// member's six passes pay it six times, whatever they draw); almost_empty_passes
+// is that floor in copy passes, at any size.
+void BM_AlmostEmptyPass(benchmark::State& state) {
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const DrivenEngine engine(w, h);
+    if (!engine.ok()) {
+        state.SkipWithError("engine creation failed");
+        return;
+    }
+    fusion::FrameBufferPool& pool = fusion::FrameBufferPool::getInstance();
+    fusion::FrameBuffer* input = pool.acquire(uint16_t(w), uint16_t(h), bgfx::TextureFormat::BGRA8);
+    fusion::FrameBuffer* target = pool.acquire(uint16_t(w), uint16_t(h), bgfx::TextureFormat::BGRA8);
+    fusion::FusionEngine* fusionEngine = engine.manager().fusionEngine();
+    fusion::SimpleRenderer copy(fusionEngine, "benchCopy", "vs_simple", "fs_simple", 0);
+    fusion::SimpleRenderer pixel(fusionEngine, "benchPixel", "vs_simple", "fs_simple", 0);
+    copy.init();
+    pixel.init();
+    const fusion::FrameBufferFetchRenderer::Region one{0, 0, 1, 1};
+    nuvik::RegionQuad quad;
+    quad.apply(pixel, &one, 1, w, h, w, h, 0);
+    Probe probe;
+    // As the cosmetic passes leave it: no clear of the target before a pass.
+    bgfx::setViewClear(0, BGFX_CLEAR_NONE, 0, 1.0f, 0);
+    const auto timed = [&](fusion::SimpleRenderer& pass) {
+        const auto t0 = Clock::now();
+        pass.setInput(input);
+        pass.setOutput(target);
+        pass.render();
+        probe.wait(*target);
+        return seconds(t0, Clock::now());
+    };
+    timed(pixel);
+    timed(copy);
+    double pixelTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        const double t = timed(pixel);
+        pixelTime += t;
+        copyTime += timed(copy);
+        state.SetIterationTime(t);
+    }
+    copy.release();
+    pixel.release();
+    target->release();
+    input->release();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copyTime / frames * 1e3;
+    state.counters["almost_empty_passes"] = pixelTime / copyTime;
 }
 
 void BM_CosmeticAllocations(benchmark::State& state) {
@@ -248,8 +322,15 @@ BENCHMARK(BM_CosmeticMember)
     ->ArgNames({"faces", "w", "h", "pooled", "value"})
     ->ArgsProduct({{1, 4}, {1280}, {720}, {0, 1}, {-1}})
     ->ArgsProduct({{1, 4}, {1920}, {1080}, {0, 1}, {-1}})
-    // Each value alone: where the member's time goes.
-    ->ArgsProduct({{1}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
+    // Each value alone, on one face and on four: where the member's time goes.
+    ->ArgsProduct({{1, 4}, {1280}, {720}, {1}, {0, 1, 2, 4, 7}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlmostEmptyPass)
+    ->ArgNames({"w", "h"})
+    ->Args({640, 360})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CosmeticAllocations)->Arg(1)->Arg(4)->ArgName("faces")->Unit(benchmark::kMicrosecond);

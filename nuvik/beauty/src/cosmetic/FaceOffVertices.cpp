@@ -41,6 +41,7 @@ FaceOffVertices::FaceOffVertices(bool withSecondTemplate) : stride_(withSecondTe
 
 void FaceOffVertices::reset() {
     std::fill(std::begin(vertices_), std::end(vertices_), 0.0f);
+    clipBoundsKnown_ = false;
     copyFaceOffTriangles(indices_);
     drawnIndices_ = kFaceOffIndices;
     std::fill(std::begin(litBounds_), std::end(litBounds_), 1e30f);
@@ -75,6 +76,7 @@ void FaceOffVertices::keepTrianglesOver(Template slot, const MaskCoverage& cover
         }
     }
     drawnIndices_ = static_cast<int>(kept - indices_);
+    clipBoundsKnown_ = false;
     boundsSlot_ = slot;
     coverage.litBounds(litBounds_);
 }
@@ -83,6 +85,7 @@ void FaceOffVertices::setTemplate(Template slot, const detector::PointPair* docu
                                   float height) {
     detector::PointPair mesh[kFaceOffMeshPoints] = {};
     buildFaceOffMesh(documentPoints, mesh, kFaceOffSpread);
+    clipBoundsKnown_ = false;
     for (int j = 0; j < kFaceOffMeshPoints; ++j) {
         vertices_[j * stride_ + slot] = mesh[j][0] / width;
         vertices_[j * stride_ + slot + 1] = mesh[j][1] / height;
@@ -100,20 +103,30 @@ bool FaceOffVertices::updateFromFace(const FaceAnalyzingManager& face) {
     if (usable) {
         boundFaceOffMesh(points, set95, face.getLatestFeature()->getFaceRect(), mesh);
     }
+    // The bounds hold while no position moves (the same face again).
+    bool moved = false;
+    const auto store = [&moved](float& slot, float value) {
+        moved = moved || slot != value;
+        slot = value;
+    };
     for (int j = 0; j < kFaceOffMeshPoints; ++j) {
         float* v = &vertices_[j * stride_];
         if (!usable) {
-            v[0] = v[1] = 0.0f;
+            store(v[0], 0.0f);
+            store(v[1], 0.0f);
             continue;
         }
         const float x = mesh[j][0], y = mesh[j][1];
-        v[0] = static_cast<float>((double(x) + x) / w - 1.0);
-        v[1] = static_cast<float>(-((double(y) + y) / h - 1.0));
+        store(v[0], static_cast<float>((double(x) + x) / w - 1.0));
+        store(v[1], static_cast<float>(-((double(y) + y) / h - 1.0)));
         v[2] = x / w;
         v[3] = y / h;
         if (stride_ > kVisibility) {
             v[kVisibility] = visibilities[j];
         }
+    }
+    if (moved) {
+        clipBoundsKnown_ = false;
     }
     return usable;
 }
@@ -171,7 +184,7 @@ void FaceOffVertices::lendTo(fusion::SimpleRenderer& pass, const uint16_t* indic
                      indices, static_cast<uint32_t>(count * sizeof indices[0]), 0, 0);
 }
 
-fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {
+void FaceOffVertices::findClipBounds() const {
     double left = 1.0, right = -1.0, top = -1.0, bottom = 1.0;
     const auto extend = [&](double x, double y) {
         left = std::min(left, x);
@@ -201,6 +214,18 @@ fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t w
                    p[0][1] + s * (p[1][1] - p[0][1]) + t * (p[2][1] - p[0][1]));
         }
     }
+    clipBounds_[0] = left;
+    clipBounds_[1] = right;
+    clipBounds_[2] = bottom;
+    clipBounds_[3] = top;
+    clipBoundsKnown_ = true;
+}
+
+fusion::FrameBufferFetchRenderer::Region FaceOffVertices::pixelBounds(uint16_t width, uint16_t height) const {
+    if (!clipBoundsKnown_) {
+        findClipBounds();
+    }
+    const double left = clipBounds_[0], right = clipBounds_[1], bottom = clipBounds_[2], top = clipBounds_[3];
     // Clip space to pixels, rows from the top; the margin absorbs rounding.
     const auto pixel = [](double clip, uint16_t size, double margin) {
         const double at = (clip + 1.0) * 0.5 * size + margin;

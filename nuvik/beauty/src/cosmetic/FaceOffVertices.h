@@ -87,6 +87,12 @@ private:
     // The template that bounds the drawing, and its lit bounds (u0, v0, u1, v1).
     Template boundsSlot_ = TEMPLATE_1;
     float litBounds_[4] = {-1e30f, -1e30f, 1e30f, 1e30f};
+    // pixelBounds's box in clip space (left, right, bottom, top), kept until
+    // the mesh changes: every pass asks for it several times per face (the
+    // graphs' reduced copies, the region copy, the scissor of each draw).
+    void findClipBounds() const;
+    mutable double clipBounds_[4] = {};
+    mutable bool clipBoundsKnown_ = false;
 };
 
 // The template image of the deep-smoothing and wrinkle masks, in pixels.
