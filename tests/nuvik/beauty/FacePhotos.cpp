@@ -107,7 +107,7 @@ std::vector<Pt> innerLips(const detector::FaceShapePoint& set) {
 // Luma and the two colour differences (BT.601, 0..255).
 std::array<double, 3> ycc(const Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
-    const double l = 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+    const double l = luma(image, x, y);
     return {l, 0.564 * (p[0] - l), 0.713 * (p[2] - l)};
 }
 
