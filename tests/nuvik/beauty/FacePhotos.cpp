@@ -104,6 +104,87 @@ std::vector<Pt> innerLips(const detector::FaceShapePoint& set) {
     return o;
 }
 
+// Luma and the two colour differences (BT.601, 0..255).
+std::array<double, 3> ycc(const Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    const double l = luma(image, x, y);
+    return {l, 0.564 * (p[0] - l), 0.713 * (p[2] - l)};
+}
+
+double medianOf(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Splits skin into what lies within the texture measure's reach of paint and
+// the rest. The skin's own colour is the region's median; paint is where the
+// colour lies further from it than kPaint of the skin's luma (a smile's fold
+// or a nose's shadow beside the cheek lies within half of it), with its soft,
+// compressed edge:
+// the pixels around it that stay further than kPaintEdge of the luma, looked
+// for within kEdgeReach of the region, since paint just beside it reaches
+// into its 5x5 measure too.
+void leaveOutPaint(const Image& image, Region& skin, Region& paint) {
+    constexpr double kPaint = 0.58, kPaintEdge = 0.12;
+    constexpr int kReach = 2;  // the 5x5 box's radius
+    constexpr int kEdgeReach = 6;
+    paint = {skin.name + " paint", {}};
+    if (skin.pixels.empty()) return;
+    std::array<double, 3> own{};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> channel;
+        for (const auto& [x, y] : skin.pixels) channel.push_back(ycc(image, x, y)[size_t(c)]);
+        own[size_t(c)] = medianOf(channel);
+    }
+    int x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
+    for (const auto& [x, y] : skin.pixels) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    x0 = std::max(0, x0 - kEdgeReach), y0 = std::max(0, y0 - kEdgeReach);
+    x1 = std::min(image.width - 1, x1 + kEdgeReach), y1 = std::min(image.height - 1, y1 + kEdgeReach);
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    // Distance of each pixel around the region from the skin's own colour,
+    // in shares of its luma; grown from the paint's core through its edge.
+    std::vector<double> far(size_t(w) * size_t(h));
+    std::vector<std::array<int, 2>> grow;
+    std::vector<char> painted(far.size(), 0);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const auto v = ycc(image, x, y);
+            const size_t i = size_t(y - y0) * size_t(w) + size_t(x - x0);
+            far[i] = std::hypot(v[0] - own[0], v[1] - own[1], v[2] - own[2]) / std::max(own[0], 1.0);
+            if (far[i] > kPaint) painted[i] = 1, grow.push_back({x, y});
+        }
+    }
+    while (!grow.empty()) {
+        const auto [x, y] = grow.back();
+        grow.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < x0 || nx > x1 || ny < y0 || ny > y1) continue;
+                const size_t i = size_t(ny - y0) * size_t(w) + size_t(nx - x0);
+                if (!painted[i] && far[i] > kPaintEdge) painted[i] = 1, grow.push_back({nx, ny});
+            }
+        }
+    }
+    const auto nearPaint = [&](int x, int y) {
+        for (int dy = -kReach; dy <= kReach; ++dy) {
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= x0 && nx <= x1 && ny >= y0 && ny <= y1 &&
+                    painted[size_t(ny - y0) * size_t(w) + size_t(nx - x0)]) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<std::array<int, 2>> kept;
+    for (const auto& p : skin.pixels) (nearPaint(p[0], p[1]) ? paint.pixels : kept).push_back(p);
+    skin.pixels = std::move(kept);
+}
+
 PhotoFace placeFace(const std::string& name, const Image& image, const detector::TrackedFaceRecord& record) {
     PhotoFace face;
     face.name = name;
@@ -177,6 +258,7 @@ PhotoFace placeFace(const std::string& name, const Image& image, const detector:
             }
             if (clearOfAll) {
                 face.cheekSkin[k] = disc(face.cheeks[k].name, image, c, radius);
+                leaveOutPaint(image, face.cheekSkin[k], face.cheekPaint[k]);
                 break;
             }
         }

@@ -32,7 +32,12 @@ struct PhotoFace {
     // far cheek or a rolled face puts the disc on the nose's side, its
     // texture is the nose's, not the cheek's. Empty where no such place is
     // found (a far cheek hidden behind the nose).
+    // Paint on it (make-up dots and marks, a stone worn on the cheek) is left
+    // out: pixels far from the cheek's own skin colour with their soft edge,
+    // widened by the 5x5 reach of fineTexture; cheekPaint holds what was left
+    // out.
     Region cheekSkin[2];
+    Region cheekPaint[2];
     Region lips;       // between the outer and the inner lip edges
     Region mouth;      // inside the inner lip edges
     Region brows[2];

@@ -254,10 +254,13 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
 // (85 % at 1.0) and the median nose 90 % (85 %). Held on every face but
 // those listed, which do not reach it yet (printed with their figures, so
 // that a face that comes to reach it shows): the cheek's skin keeps at most
-// 85 % of its texture at 0.5.
+// 85 % of its texture at 0.5. Paint beside the cheek's skin keeps at least
+// 80 % of its own texture.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     // A cheek's skin whose texture grows by less than this shows no gain.
     constexpr double kNoGain = 1.01;
+    // Paint beside the cheek's skin keeps its edges.
+    constexpr double kPaintKept = 0.8;
     const struct {
         float smoothing;
         const char* views;
@@ -270,9 +273,8 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9,
                   // A grainy picture, whose gates stay strict (deeper, its
                   // smoothing at 1 would take more texture than deep skin
-                  // does), and a painted face whose cheek's disc takes in a
-                  // painted spot's soft edge.
-                  {"astronaut face 0", "sample1 face 0"}},
+                  // does).
+                  {"astronaut face 0"}},
                  {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
@@ -296,6 +298,25 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                 }
                 ASSERT_GT(cheeks, 0);
                 texture /= cheeks;
+                // Paint left out of the cheeks' skin (make-up, a stone worn
+                // on the cheek): how much of the discs' texture it held, and
+                // how much of its own it keeps (its edges stay).
+                double paintSum = 0, skinSum = 0, paintKept = 0;
+                size_t painted = 0;
+                for (int k = 0; k < 2; ++k) {
+                    const Region& paint = face.cheekPaint[k];
+                    const double n = double(paint.pixels.size());
+                    paintSum += fineTexture(photo.image, paint) * n;
+                    paintKept += fineTexture(out, paint) * n;
+                    skinSum += fineTexture(photo.image, face.cheekSkin[k]) * double(face.cheekSkin[k].pixels.size());
+                    painted += paint.pixels.size();
+                }
+                if (painted) {
+                    std::printf("%-16s paint left out of the cheeks' skin: %zu px, %.0f %% of the discs' texture, "
+                                "keeps %.3f of its own\n",
+                                face.name.c_str(), painted, 100 * paintSum / (paintSum + skinSum), paintKept / paintSum);
+                    EXPECT_GE(paintKept / paintSum, kPaintKept);
+                }
                 textures.push_back(texture);
                 noses.push_back(kept(face.nose));
                 const double hair = fineTexture(out, face.hair) / fineTexture(photo.image, face.hair);
