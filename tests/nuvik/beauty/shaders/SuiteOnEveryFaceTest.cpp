@@ -268,11 +268,9 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         double nose;     // on every face
         std::set<std::string> textureNotYet;
     } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9,
-                  // A grainy picture, whose gates stay strict (deeper, its
-                  // smoothing at 1 would take more texture than deep skin
-                  // does), and a painted face whose cheek's disc takes in a
-                  // painted spot's soft edge.
-                  {"astronaut face 0", "sample1 face 0"}},
+                  // A painted face whose cheek's disc takes in a painted
+                  // spot's soft edge.
+                  {"sample1 face 0"}},
                  {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
