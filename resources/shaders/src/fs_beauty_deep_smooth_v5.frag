@@ -62,7 +62,7 @@ const float kMaxSmooth = 0.95;
 const float kGrain = 0.2;
 // Where the surface's and the grain's differences from the reduced copy
 // are taken away most (see softlyKept).
-const float kSurfaceKept = 0.035;
+const float kSurfaceKept = 0.034;
 const float kGrainKept = 0.1;
 // Where the template's lips begin, down the template image (its nose ends
 // at 0.508, its lips begin at 0.521).

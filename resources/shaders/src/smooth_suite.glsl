@@ -54,9 +54,11 @@ const float kSharpen = 0.8;
 // frame): fully on faces of typical or soft grain (up to kLenientGrain),
 // not at all without faces or on a grainy picture (kStrictGrain and more:
 // coarse skin or sensor noise, which the strict gates already smooth as
-// deep as a user expects).
+// deep as a user expects). A sharp portrait's pores (grain about 0.06) get
+// a fifth of it: enough that half strength takes a clear share of them, not
+// so much that full strength goes deeper than deep skin.
 const float kLenientGrain = 0.03;
-const float kStrictGrain = 0.055;
+const float kStrictGrain = 0.0675;
 float suiteLeniency(float facesGrain)
 {
     return facesGrain > 0.0 ? clamp((kStrictGrain - facesGrain) * (1.0 / (kStrictGrain - kLenientGrain)), 0.0, 1.0)

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -249,13 +248,11 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
 // and the hair beside the face keep theirs, and so does the nose. Held on
 // every face: the eyes keep 95 % of their gradient, the lips' outline 90 %
 // at 0.5 and 85 % at 1.0, the nose 90 % and 85 %, the hair 95 % of its fine
-// texture, no cheek gains texture (a hundredth more on its skin shows none);
-// over the faces the median cheek keeps at most 75 % of its texture at 0.5
-// (85 % at 1.0) and the median nose 90 % (85 %). Held on every face but
-// those listed, which do not reach it yet (printed with their figures, so
-// that a face that comes to reach it shows): the cheek's skin keeps at most
-// 85 % of its texture at 0.5. Paint beside the cheek's skin keeps at least
-// 80 % of its own texture.
+// texture, the cheek's skin at most 85 % of its texture at 0.5 and no cheek
+// gains texture (a hundredth more on its skin shows none); over the faces
+// the median cheek keeps at most 75 % of its texture at 0.5 (85 % at 1.0)
+// and the median nose 90 % (85 %). Paint beside the cheek's skin keeps at
+// least 80 % of its own texture.
 TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
     // A cheek's skin whose texture grows by less than this shows no gain.
     constexpr double kNoGain = 1.01;
@@ -267,18 +264,12 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
         double lips;  // on every face
         double textureMedian;
         double noseMedian;
-        double texture;  // on every face but those not yet reaching it
-        double nose;     // on every face
-        std::set<std::string> textureNotYet;
-    } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9,
-                  // A grainy picture, whose gates stay strict (deeper, its
-                  // smoothing at 1 would take more texture than deep skin
-                  // does).
-                  {"astronaut face 0"}},
-                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85, {}}};
+        double texture;  // on every face
+        double nose;
+    } cases[] = {{0.5f, "smooth-0.5", 0.9, 0.75, 0.9, 0.85, 0.9},
+                 {1.0f, "smooth-1.0", 0.85, 0.85, 0.85, kNoGain, 0.85}};
     for (const auto& c : cases) {
         std::vector<double> textures, noses;
-        std::string notYet;
         for (const FacePhoto& photo : facePhotos()) {
             const Image out = retouch(photo, {c.smoothing, 0, 0, 0}, table_);
             if (const char* views = std::getenv("LUMORA_FACE_VIEWS")) {
@@ -335,16 +326,11 @@ TEST_F(SuiteOnEveryFaceTest, SoftFacesKeepTheirFeaturesAndHairStays) {
                     disc += 0.5 * fineTexture(out, cheek) / fineTexture(photo.image, cheek);
                 }
                 EXPECT_LT(disc, 1.0);
-                EXPECT_LE(texture, kNoGain);
-                if (!c.textureNotYet.count(face.name)) {
-                    EXPECT_LE(texture, c.texture);
-                } else if (texture > c.texture) {
-                    notYet += " " + face.name;
-                }
+                EXPECT_LE(texture, c.texture);
             }
         }
-        std::printf("smoothing %.1f: median cheek texture %.3f, nose %.3f; not yet texture at most %.2f on:%s\n",
-                    c.smoothing, median(textures), median(noses), c.texture, notYet.empty() ? " none" : notYet.c_str());
+        std::printf("smoothing %.1f: median cheek texture %.3f, nose %.3f\n", c.smoothing, median(textures),
+                    median(noses));
         if (groupPhotosPresent()) {
             EXPECT_LE(median(textures), c.textureMedian);
             EXPECT_GE(median(noses), c.noseMedian);
