@@ -111,11 +111,6 @@ std::array<double, 3> ycc(const Image& image, int x, int y) {
     return {l, 0.564 * (p[0] - l), 0.713 * (p[2] - l)};
 }
 
-double medianOf(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // Splits skin into what lies within the texture measure's reach of paint and
 // the rest. The skin's own colour is the region's median; paint is where the
 // colour lies further from it than kPaint of the skin's luma (a smile's fold
@@ -134,7 +129,7 @@ void leaveOutPaint(const Image& image, Region& skin, Region& paint) {
     for (int c = 0; c < 3; ++c) {
         std::vector<double> channel;
         for (const auto& [x, y] : skin.pixels) channel.push_back(ycc(image, x, y)[size_t(c)]);
-        own[size_t(c)] = medianOf(channel);
+        own[size_t(c)] = median(std::move(channel));
     }
     int x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
     for (const auto& [x, y] : skin.pixels) {
@@ -351,6 +346,11 @@ const std::vector<FacePhoto>& facePhotos() {
 double luma(const Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
     return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 double fineTexture(const Image& image, const Region& region) {

@@ -68,6 +68,8 @@ struct FacePhoto {
 const std::vector<FacePhoto>& facePhotos();
 
 double luma(const Image& image, int x, int y);
+// The middle value (the upper one of an even count); values not empty.
+double median(std::vector<double> values);
 // Mean absolute deviation of luma from its 5x5 box mean: the fine texture.
 double fineTexture(const Image& image, const Region& region);
 // Mean absolute horizontal plus vertical step of luma.

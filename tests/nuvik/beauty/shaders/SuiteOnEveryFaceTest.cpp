@@ -121,11 +121,6 @@ protected:
     bgfx::TextureHandle table_ = BGFX_INVALID_HANDLE;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The rules on "most faces" are medians over the group photographs' faces; with
 // the bundled face alone (the folder absent) only the rules on every face hold.
 bool groupPhotosPresent() {
