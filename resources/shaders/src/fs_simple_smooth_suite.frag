@@ -95,10 +95,10 @@ void main()
         ivec2 ring = clamp(at, ivec2(outA.x), size - 1 - outA.x);
         o0 = texelFetch(s_texColor, ring + outA, 0).rgb;
         o1 = texelFetch(s_texColor, ring - outA, 0).rgb;
-        judged = (colour + o0 + o1) * (1.0 / 3.0);
+        o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
+        o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
+        judged = (colour + o0 + o1 + o2 + o3) * 0.2;
         if (filtering) {
-            o2 = texelFetch(s_texColor, ring + outB, 0).rgb;
-            o3 = texelFetch(s_texColor, ring - outB, 0).rgb;
             ivec2 inA = v_taps.xy;
             ivec2 inB = ivec2(-inA.y, inA.x);
             i0 = texelFetch(s_texColor, ring + inA, 0).rgb;
@@ -108,8 +108,8 @@ void main()
             judged = (colour + i0 + i1 + i2 + i3 + o0 + o1 + o2 + o3) * (1.0 / 9.0);
         }
     }
-    // Skin, for smoothing and tone alike.
-    float skin = 0.0;
+    // Skin, for tone (x) and smoothing (y).
+    vec2 skin = vec2(0.0);
     if (smoothing || toning) {
         skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, v_skinAcross, v_skinUp,
                            u_skinColor);
@@ -172,7 +172,7 @@ void main()
 #else
         float hold = suiteNoseHold(skinLanes(v_skinAcross), skinLanes(v_skinUp), u_skinNose);
 #endif
-        amount = v_strengths.x * skin * even * share * (1.0 - kNoseHold * hold);
+        amount = v_strengths.x * skin.y * even * share * (1.0 - kNoseHold * hold);
         result = mix(colour, mean, amount);
     }
     if (sharpening) {
@@ -181,7 +181,7 @@ void main()
     }
 
     if (toning) {
-        result = mix(result, lutLookup(s_texColor1, result), strength.y * skin);
+        result = mix(result, lutLookup(s_texColor1, result), strength.y * skin.x);
     }
     if (tabling) {
         vec3 stored = roundEven(clamp(result, 0.0, 1.0) * 255.0) * (1.0 / 255.0);

@@ -145,15 +145,15 @@ SkinLanes skinOutside(SkinLanes across, SkinLanes up, vec4 faces[28])
 // brows and nostrils stay out sharply). across and up are the faces' U and V there
 // (skinAcrossAffine, skinUpAffine). A pass that knows no face is on the frame
 // defines SKIN_BROAD and is left the broad rule alone.
-float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
-                  vec4 faces[28])
+vec2 skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
+                 vec4 faces[28])
 {
 #ifdef SKIN_BROAD
-    return skinBroad(around);
+    return vec2(skinBroad(around));
 #else
 #ifndef SKIN_LANES
     if (faces[2].x <= 0.0) {
-        return skinBroad(around);
+        return vec2(skinBroad(around));
     }
 #endif
     SkinLanes near = skinLanes(nearAffine) - skinLanes(faces[2]) * dot(pixel, pixel);
@@ -165,12 +165,18 @@ float skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds,
     // skinRedAffine), so no face's lips pass for another face's redder skin,
     // nor lips in cool light for the same face's cheek in warm light.
     float reddest = dot(step(SkinLanes(nearest), near), min(skinLanes(reds), skinLanes(faces[6])));
-    vec4 hueAt = vec4(colour.yz, skinFeatures(around).yz) * 10.0;
-    vec4 below = faces[4].xzxz - hueAt, above = hueAt - vec4(faces[4].y, reddest, faces[4].y, reddest);
-    vec4 d = max(max(below, above * vec4(1.0, 2.0, 1.0, 2.0)), 0.0) * vec4(0.0, 1.0, 1.0, 1.0);
-    // A broad ramp on the neighbourhood's distance, with half the pixel's own
-    // distance in red: full within 0.77 of the span, none beyond 1.41.
-    float hue = (2.0 - dot(d * d, vec4(0.0, 0.5, 0.7, 0.7))) * 0.714;
+    vec3 hueAt = vec3(skinFeatures(around).yz, colour.z) * 10.0;
+    vec3 below = faces[4].xzz - hueAt, above = hueAt - vec3(faces[4].y, reddest, reddest);
+    // Broad ramps on the neighbourhood's distance, full within 0.77 of the
+    // span, none beyond 1.41: for tone, redder out only 1.5 times as soon, so
+    // that the lift follows the skin smoothly over a cheek's warm shading and
+    // the blocks of compressed chroma; for smoothing twice as soon, with half
+    // the pixel's own distance in red beside it, so that the red rims of
+    // nostrils and lids keep their edges.
+    vec3 toned = max(max(below, above * vec3(1.0, 1.5, 0.0)), 0.0);
+    vec3 smoothed = max(max(below, above * vec3(1.0, 2.0, 2.0)), 0.0);
+    vec2 hue = (2.0 - vec2(dot(toned.xy * toned.xy, vec2(0.7)), dot(smoothed * smoothed, vec3(0.7, 0.7, 0.5))))
+               * 0.714;
     float level = min(colour.x * faces[5].x - 1.5, 4.0 - colour.x * faces[5].y);
     // Within the face's outline: full within 0.84 of the bound, none beyond
     // it, whatever the colour: hair beside the face and over the forehead

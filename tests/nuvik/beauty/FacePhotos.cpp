@@ -343,6 +343,14 @@ const std::vector<FacePhoto>& facePhotos() {
     return photos;
 }
 
+Region towardContour(const Image& image, const PhotoFace& face, int side, float t, float radius) {
+    const detector::FaceShapePoint& s = *face.set95;
+    const Pt corner = at(s, side ? lm::EYE_B_OUTER : lm::EYE_A_OUTER);
+    const Pt contour = at(s, lm::CONTOUR + (side ? 16 : 2));
+    return disc(side ? "strands B" : "strands A", image, lerp(corner, contour, t),
+                radius * dist(at(s, lm::EYE_A_CENTRE), at(s, lm::EYE_B_CENTRE)));
+}
+
 double luma(const Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
     return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];

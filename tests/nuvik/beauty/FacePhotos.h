@@ -67,6 +67,11 @@ struct FacePhoto {
 // message says when they are absent).
 const std::vector<FacePhoto>& facePhotos();
 
+// A disc of radius share of the eye distance, share t of the way from the
+// outer corner of side's eye (0 A, 1 B) to its contour at the cheek's
+// height: where a turned face's far contour lies on hair, strands hang there.
+Region towardContour(const Image& image, const PhotoFace& face, int side, float t, float radius);
+
 double luma(const Image& image, int x, int y);
 // The middle value (the upper one of an even count); values not empty.
 double median(std::vector<double> values);

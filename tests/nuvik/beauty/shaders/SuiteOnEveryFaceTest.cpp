@@ -100,6 +100,41 @@ double blockiness(const Image& before, const Image& after, const Region& region)
     return acrossCount && inside > 0 ? (across / acrossCount) / (inside / insideCount) : 1.0;
 }
 
+// Where a change has holes with hard edges: the pixels of the region whose
+// green difference differs from its right or lower neighbour's by more than
+// step levels where the photograph itself is even (green within 2 levels).
+int hardSteps(const Image& before, const Image& after, const Region& region, int step) {
+    const auto green = [&](const Image& image, int x, int y) { return int(image.at(x, y)[1]); };
+    int count = 0;
+    for (const auto& [x, y] : region.pixels) {
+        bool hard = false;
+        for (const auto& [dx, dy] : {std::array<int, 2>{1, 0}, std::array<int, 2>{0, 1}}) {
+            const int was = green(before, x + dx, y + dy) - green(before, x, y);
+            hard |= std::abs(was) <= 2 && std::abs(green(after, x + dx, y + dy) - green(after, x, y) - was) > step;
+        }
+        count += hard;
+    }
+    return count;
+}
+
+// Blond strands hanging over a turned face's far cheek, inside the tracker's
+// contour: they match the face's forehead in hue, redness and level.
+struct Strands {
+    const char* photo;
+    size_t face;
+    int side;
+};
+constexpr Strands kStrands[] = {{"sample4", 1, 1}};
+
+Region strandsOf(const FacePhoto& photo, size_t face) {
+    for (const Strands& s : kStrands) {
+        if (photo.name == s.photo && face == s.face) {
+            return towardContour(photo.image, photo.faces[face], s.side, 0.9f, 0.12f);
+        }
+    }
+    return {};
+}
+
 class SuiteOnEveryFaceTest : public ShaderPassTest {
 protected:
     void SetUp() override {
@@ -196,8 +231,10 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // not skin (hair, lips, the background) stays; the lift follows the skin,
 // not the 8-pixel blocks of the photograph's compressed chroma (the step of
 // the change across the blocks' borders at most 1.9 times the step inside
-// them, on the face within its contour), and so does what lies beside the
-// face, where hair hangs on most faces.
+// them, on the face within its contour) and has no holes with hard edges
+// (where the photograph is even, at most 0.3 % of the
+// face's pixels see the lift jump by more than 6 levels from a neighbour's),
+// and so does what lies beside the face, where hair hangs on most faces.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
@@ -208,19 +245,28 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
             for (const PhotoFace& face : photo.faces) {
                 for (const Region& beside : face.besideFace) paint(regions, beside, 0, 255, 0);
             }
+            for (size_t k = 0; k < photo.faces.size(); ++k) paint(regions, strandsOf(photo, k), 0, 0, 255);
             writeFaceViews(views, "tone-regions", photo, regions);
         }
         const auto lift = [&](const Region& region) { return meanGreen(out, region) - meanGreen(photo.image, region); };
         std::vector<double> lifts;
         double hairLift = 0, lipsLift = 0, besideLift = 0, backgroundLift = 0, blocks = 0;
+        double strandsLift = 0;
+        for (size_t k = 0; k < photo.faces.size(); ++k) {
+            const Region strands = strandsOf(photo, k);
+            if (!strands.pixels.empty()) strandsLift = std::max(strandsLift, lift(strands));
+        }
         for (const PhotoFace& face : photo.faces) {
             lifts.push_back(std::max(lift(face.cheeks[0]), lift(face.cheeks[1])));
             hairLift = std::max(hairLift, lift(face.hair));
             lipsLift = std::max(lipsLift, lift(face.lips));
             const auto& beside = face.besideFace;
-            const double faceBlocks = blockiness(photo.image, out, lowerFace(photo.image, face));
-            std::printf("%-16s beside the face %.1f %.1f levels, blockiness %.2f\n", face.name.c_str(),
-                        lift(beside[0]), lift(beside[1]), faceBlocks);
+            const Region within = lowerFace(photo.image, face);
+            const double faceBlocks = blockiness(photo.image, out, within);
+            const double holes = double(hardSteps(photo.image, out, within, 6)) / double(within.pixels.size());
+            std::printf("%-16s beside the face %.1f %.1f levels, blockiness %.2f, hard steps %.2f %%\n",
+                        face.name.c_str(), lift(beside[0]), lift(beside[1]), faceBlocks, 100 * holes);
+            EXPECT_LE(holes, 0.003) << face.name;
             besideLift = std::max({besideLift, lift(beside[0]), lift(beside[1])});
             EXPECT_LE(faceBlocks, 1.9) << face.name;
             blocks = std::max(blocks, faceBlocks);
@@ -230,8 +276,9 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
         }
         const auto [low, high] = std::minmax_element(lifts.begin(), lifts.end());
         std::printf("%-10s cheek lift %.1f..%.1f levels, hair at most %.1f, lips %.1f, background %.1f, beside the "
-                    "face %.1f, blockiness at most %.2f\n",
-                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift, besideLift, blocks);
+                    "face %.1f, strands over a cheek %.1f, blockiness at most %.2f\n",
+                    photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift, besideLift, strandsLift,
+                    blocks);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
         for (const double other : {hairLift, lipsLift, backgroundLift, besideLift}) {
             EXPECT_LE(other, 0.25 * *low) << photo.name;
