@@ -77,16 +77,16 @@ void main()
 #endif
     // Skin is judged only for the strengths that act on it; the taps are
     // read whenever smoothing or sharpening needs them, and then feather the
-    // skin's judgement too. Tone alone reads two opposite taps of the outer
-    // pinwheel, for the skin's hue only: judged on the pixel alone, the tone
-    // would follow the blocks of compressed chroma.
+    // skin's judgement too. Tone alone reads the outer pinwheel, for the
+    // skin's hue only: judged on fewer taps, the tone would follow the blocks
+    // of compressed chroma.
     bool filtering = smoothing || sharpening;
     // The colour whose hue skin is judged on: the mean of the taps read,
     // so the skin's edge is feathered over the ring's radius.
     vec3 judged = colour;
     vec3 i0, i1, i2, i3, o0, o1, o2, o3;
     if (filtering || toning) {
-        // Eight taps read unfiltered at whole pixels in two pinwheels (offsets
+        // Up to eight taps read unfiltered at whole pixels in two pinwheels (offsets
         // from the vertex stage) around the centre, or, within the outer
         // ring's radius of the frame's edge, around the nearest pixel that
         // keeps the whole ring on the frame.

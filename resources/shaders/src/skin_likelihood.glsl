@@ -137,14 +137,15 @@ SkinLanes skinOutside(SkinLanes across, SkinLanes up, vec4 faces[28])
     return min(mouth, x * x + (y * y - skinLanes(faces[27])));
 }
 
-// The pixel's colour is rgb; its hue is judged on around, the mean colour
-// of its neighbourhood, so that the blocks of compressed chroma (8 and 16
-// pixels wide) leave no blotches and the skin's edge is feathered, while
-// lips stay out by their own redness (the pixel's own red counts beside
-// the neighbourhood's) and the level stays the pixel's own (dark lashes,
-// brows and nostrils stay out sharply). across and up are the faces' U and V there
-// (skinAcrossAffine, skinUpAffine). A pass that knows no face is on the frame
-// defines SKIN_BROAD and is left the broad rule alone.
+// Skin for tone (x) and for smoothing (y). The pixel's colour is rgb; its
+// hue is judged on around, the mean colour of its neighbourhood, so that the
+// blocks of compressed chroma (8 and 16 pixels wide) leave no blotches and
+// the skin's edge is feathered; for smoothing the pixel's own red counts
+// beside the neighbourhood's, so that red rims keep their edges, while the
+// lips stay out by their place. The level stays the pixel's own (dark
+// lashes, brows and nostrils stay out sharply). across and up are the faces'
+// U and V there (skinAcrossAffine, skinUpAffine). A pass that knows no face
+// is on the frame defines SKIN_BROAD and is left the broad rule alone.
 vec2 skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
                  vec4 faces[28])
 {
