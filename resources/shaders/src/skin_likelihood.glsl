@@ -169,12 +169,12 @@ vec2 skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, 
     vec3 hueAt = vec3(skinFeatures(around).yz, colour.z) * 10.0;
     vec3 below = faces[4].xzz - hueAt, above = hueAt - vec3(faces[4].y, reddest, reddest);
     // Broad ramps on the neighbourhood's distance, full within 0.77 of the
-    // span, none beyond 1.41: for tone, redder out only 1.5 times as soon, so
+    // span, none beyond 1.41: for tone, redder out as soon as less red, so
     // that the lift follows the skin smoothly over a cheek's warm shading and
     // the blocks of compressed chroma; for smoothing twice as soon, with half
     // the pixel's own distance in red beside it, so that the red rims of
     // nostrils and lids keep their edges.
-    vec3 toned = max(max(below, above * vec3(1.0, 1.5, 0.0)), 0.0);
+    vec3 toned = max(max(below, above), 0.0);
     vec3 smoothed = max(max(below, above * vec3(1.0, 2.0, 2.0)), 0.0);
     vec2 hue = (2.0 - vec2(dot(toned.xy * toned.xy, vec2(0.7)), dot(smoothed * smoothed, vec3(0.7, 0.7, 0.5))))
                * 0.714;

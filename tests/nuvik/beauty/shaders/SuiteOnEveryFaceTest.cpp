@@ -232,7 +232,7 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // not the 8-pixel blocks of the photograph's compressed chroma (the step of
 // the change across the blocks' borders at most 1.9 times the step inside
 // them, on the face within its contour) and has no holes with hard edges
-// (where the photograph is even, at most 0.3 % of the
+// (where the photograph is even, at most 0.2 % of the
 // face's pixels see the lift jump by more than 6 levels from a neighbour's),
 // and so does what lies beside the face, where hair hangs on most faces.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
@@ -266,7 +266,7 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
             const double holes = double(hardSteps(photo.image, out, within, 6)) / double(within.pixels.size());
             std::printf("%-16s beside the face %.1f %.1f levels, blockiness %.2f, hard steps %.2f %%\n",
                         face.name.c_str(), lift(beside[0]), lift(beside[1]), faceBlocks, 100 * holes);
-            EXPECT_LE(holes, 0.003) << face.name;
+            EXPECT_LE(holes, 0.002) << face.name;
             besideLift = std::max({besideLift, lift(beside[0]), lift(beside[1])});
             EXPECT_LE(faceBlocks, 1.9) << face.name;
             blocks = std::max(blocks, faceBlocks);
