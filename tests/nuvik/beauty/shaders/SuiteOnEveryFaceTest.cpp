@@ -232,9 +232,10 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // not the 8-pixel blocks of the photograph's compressed chroma (the step of
 // the change across the blocks' borders at most 1.9 times the step inside
 // them, on the face within its contour) and has no holes with hard edges
-// (where the photograph is even, at most 0.2 % of the
-// face's pixels see the lift jump by more than 6 levels from a neighbour's),
-// and so does what lies beside the face, where hair hangs on most faces.
+// (where the photograph is even, at most 0.2 % of the face's pixels see the
+// lift jump by more than 6 levels from a neighbour's), and so does what lies
+// beside the face, where hair hangs on most faces. Strands over a turned
+// face's far cheek are printed: tone still lifts them as skin.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
