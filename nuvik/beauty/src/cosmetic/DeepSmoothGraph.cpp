@@ -62,12 +62,13 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
         active && strength0_ > 0.0f ? deepSmoothRenderer_->meshBounds(w, h, faces, std::size(faces)) : 0;
     // The reader's faces need room of their own: with none left it reduces
     // the frame itself.
-    const size_t readerRegions = regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
-                                     ? reducedCopyReader_->meshBounds(w, h, faces + regions, std::size(faces) - regions)
-                                     : 0;
+    const size_t readerRegions =
+        regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
+            ? reducedCopyReader_->wrinkleRenderer().meshBounds(w, h, faces + regions, std::size(faces) - regions)
+            : 0;
     const bool used = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
-    smallNode_->keepResult(readerRegions > 0);
+    smallNode_->drawAheadOver(readerRegions > 0 ? reducedCopyReader_->ringAhead(width_, height_) : nullptr);
     const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
     if (used) {
