@@ -77,6 +77,22 @@ protected:
     }
 };
 
+// The 16 x 8 frame(200, 10) after RectanglePass over rects: red inverted once
+// per rectangle over a pixel, green from the second input wherever one drew.
+void expectEachPassRead(const std::vector<uint8_t>& pixels, const std::vector<Region>& rects) {
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int covering = 0;
+            for (const Region& r : rects) {
+                covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            }
+            const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
+            EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
+            EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(FrameBufferFetchRendererTest, PassesPingPongThroughOneExtraTarget) {
     const struct {
         uint64_t passes;
@@ -134,18 +150,7 @@ TEST_F(FrameBufferFetchRendererTest, PassesOverPartsOfTheFrameReadEveryEarlierPa
         pass.setInputs({first, second});
         pass.setOutput(FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8));
         pass.render();
-        const std::vector<uint8_t> pixels = fusion_test::readPixels(*pass.getOutput());
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 16; ++x) {
-                int covering = 0;
-                for (const Region& r : rects) {
-                    covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                }
-                const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
-                EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
-                EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
-            }
-        }
+        expectEachPassRead(fusion_test::readPixels(*pass.getOutput()), rects);
         pass.getOutput()->release();
         first->release();
         second->release();
@@ -190,18 +195,7 @@ TEST_F(FrameBufferFetchRendererTest, APassReadingItsOwnPixelFetchesItFromTheTarg
         } else {
             EXPECT_EQ(frames, rects.size()) << "each overlapping pass reads a scratch copy made after the last";
         }
-        const std::vector<uint8_t> pixels = fusion_test::readPixels(*first);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 16; ++x) {
-                int covering = 0;
-                for (const Region& r : rects) {
-                    covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                }
-                const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
-                EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
-                EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
-            }
-        }
+        expectEachPassRead(fusion_test::readPixels(*first), rects);
         first->release();
         first->release();
         second->release();
