@@ -220,8 +220,10 @@ void BM_CosmeticMember(benchmark::State& state) {
 // waited for by a one-pixel read-back. On the software rasterizer every
 // switch of target ends a batch that all its threads work through before the
 // caller goes on, so a pass costs this much before any pixel (the cosmetic
-// member's six passes pay it six times, whatever they draw); almost_empty_passes
-// is that floor in copy passes, at any size.
+// member with all five values pays it five times, whatever its passes draw:
+// teeth, reduced copy, ring, blur, and deep smoothing with the wrinkle pass,
+// which reads the frame it draws into and so joins deep smoothing's batch);
+// almost_empty_passes is that floor in copy passes, at any size.
 void BM_AlmostEmptyPass(benchmark::State& state) {
     const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
     const DrivenEngine engine(w, h);

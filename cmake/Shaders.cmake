@@ -88,3 +88,8 @@ endforeach()
 # beyond the eyes (see DeepSmoothRenderer).
 lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
   "${LUMORA_SHADER_SOURCE_DIR}/fs_beauty_deep_smooth_v5.frag" "fs_beauty_deep_smooth_v5_skin" -DDEEP_SKIN_ONLY=1)
+
+# The wrinkle pass's fragment stage reading the frame from its target, for
+# drivers that let it (see FrameBufferFetchRenderer).
+lumora_pack_shader_variant(lumora_shaders "${LUMORA_RESOURCE_DIR}/shaders/glsl"
+  "${LUMORA_SHADER_SOURCE_DIR}/fs_beauty_wrinkle.frag" "fs_beauty_wrinkle_fetch" -DPIXEL_FETCH=1)

@@ -128,6 +128,9 @@ bool RendererGL::start()
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    // The coherent form only: the non-coherent one needs a barrier between
+    // overlapping draws, which would end the driver's batch as a copy does.
+    mFramebufferFetch = epoxy_has_gl_extension("GL_EXT_shader_framebuffer_fetch");
     // GL guarantees 16 attribute locations; the last texture coordinates may
     // have none.
     GLint maxAttribs = 0;
@@ -150,6 +153,7 @@ void RendererGL::fillCaps(Caps& caps) const
     caps.homogeneousDepth = true;
     caps.originBottomLeft = false;
     caps.limits.maxTextureSize = static_cast<uint32_t>(mMaxTextureSize);
+    caps.supported |= mFramebufferFetch ? BGFX_CAPS_FRAMEBUFFER_FETCH : 0;
 }
 
 bool RendererGL::createShader(uint16_t handle, ShaderStage stage, const char* text, uint32_t length)

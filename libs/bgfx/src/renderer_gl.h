@@ -150,6 +150,7 @@ private:
     GlContextEgl mContext;
     bool mClipControl = false;
     GLint mMaxTextureSize = 0;
+    bool mFramebufferFetch = false; // GL_EXT_shader_framebuffer_fetch
     GLuint mAttribCount = 0; // attributes with a location: min(Attrib::Count, GL_MAX_VERTEX_ATTRIBS)
 
     std::vector<GLuint> mShaders;

@@ -1,5 +1,9 @@
 // Wrinkle smoothing, drawn over one face's mesh on a copy of the frame.
-//   s_texColor   the frame (or the previous face's result), full size
+//   s_texColor   the frame (or the previous face's result), full size; read
+//                at the pixel drawn only, so where the driver lets a stage
+//                read the target (PIXEL_FETCH, packed as
+//                "fs_beauty_wrinkle_fetch") the pixel is read from the
+//                target itself, which holds the very same colour
 //   s_texColor1  the surroundings of every texel of the reduced copy of the
 //                frame (shorter side 360), see fs_beauty_wrinkle_ring
 //   s_texColor2  wrinkle mask (template coordinates, grey): forehead, crow's
@@ -24,12 +28,17 @@
 // most: its colour stays its own, so no brown of a brow or lash among the
 // surroundings tints the skin, and a lifted line leaves no drawn rim.
 // Alpha passes through.
+#ifdef PIXEL_FETCH
+#extension GL_EXT_shader_framebuffer_fetch : require
+inout vec4 o_color;
+#else
+out vec4 o_color;
+uniform sampler2D s_texColor;
+#endif
 in vec2 v_texcoord0;
 in vec2 v_texcoord1;
 in float v_fade;
 flat in vec4 v_skinReferences[3];
-out vec4 o_color;
-uniform sampler2D s_texColor;
 uniform sampler2D s_texColor1;
 uniform sampler2D s_texColor2;
 uniform vec4 u_wrinkleOpacity;
@@ -67,7 +76,11 @@ void main()
         // The target already holds the frame here (see face_mesh.glsl).
         discard;
     }
+#ifdef PIXEL_FETCH
+    vec4 frame = o_color;
+#else
     vec4 frame = texture(s_texColor, v_texcoord0);
+#endif
     vec3 surround = texture(s_texColor1, v_texcoord0).rgb;
     // A wrinkle is a shallow dip on skin: deep dark lines (lashes, hair over
     // the forehead, the edge of a smile) are not lifted.

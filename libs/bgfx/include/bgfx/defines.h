@@ -137,3 +137,8 @@
 #define BGFX_RESOLVE_AUTO_GEN_MIPS UINT8_C(0x01)
 
 #define BGFX_PCI_ID_NONE UINT16_C(0x0000)
+
+// Caps::supported. Ours (no published value): fragment stages may read the
+// target's pixel they write (GLSL "inout" colour output under
+// GL_EXT_shader_framebuffer_fetch, coherent in primitive order).
+#define BGFX_CAPS_FRAMEBUFFER_FETCH UINT64_C(0x8000000000000000)

@@ -105,14 +105,13 @@ void CosmeticRenderGraph::updateGraph() {
     linkGraph(*deepSmoothGraph_);
     linkGraph(*wrinkleSmoothGraph_);
     const bool both = deepSmoothGraph_->needRender() && wrinkleSmoothGraph_->needRender();
-    deepSmoothGraph_->shareReducedCopyWith(both ? &wrinkleSmoothGraph_->wrinkleRenderer() : nullptr);
-    wrinkleSmoothGraph_->readReducedCopyOf(both ? &deepSmoothGraph_->smallNode() : nullptr);
+    deepSmoothGraph_->shareReducedCopyWith(both ? wrinkleSmoothGraph_.get() : nullptr);
     fusion::RenderGraph::updateGraph();
 }
 
 void CosmeticRenderGraph::render() {
     fusion::LinkedRenderGraph::render();
-    deepSmoothGraph_->smallNode().dropCopies();
+    wrinkleSmoothGraph_->ringNode().dropAhead();
 }
 
 }  // namespace nuvik

@@ -12,8 +12,12 @@
 // only the region it draws; each pass reads and writes the same pixels as
 // over a whole copy of its own. While deep smoothing (with the
 // skin value) and wrinkle smoothing both run, the frame is reduced once for
-// both: wrinkle smoothing reads the frame reduced before deep smoothing, not
-// after it. One call at a time (see EntryGuard.h).
+// both and the wrinkle graph's ring is drawn before deep smoothing: wrinkle
+// smoothing reads the frame reduced before deep smoothing, not after it, and
+// deep smoothing and the wrinkle pass draw into the frame one right after
+// the other, which lets a driver that reads a pass's target in its fragment
+// stage finish both in one batch (see FrameBufferFetchRenderer). One call at
+// a time (see EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +42,7 @@ public:
     bool needRender() override;
     // Only while dirty: the active children linked afresh in their order.
     void updateGraph() override;
-    // The linked children in order; a reduced copy kept for a child that did
+    // The linked children in order; a ring drawn ahead for a child that did
     // not take it goes back to the pool.
     void render() override;
 

@@ -1,5 +1,6 @@
 #include "nuvik/beauty/src/cosmetic/DeepSmoothGraph.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "nuvik/beauty/src/EffectActivity.h"
@@ -15,6 +16,26 @@ namespace {
 // texel, and both margins leave room to spare.
 constexpr uint32_t kBlurMargin = 4;
 constexpr uint32_t kSmallMargin = 12;
+
+using Region = fusion::FrameBufferFetchRenderer::Region;
+
+// The regions of a and of b into out (room for both): with as many of each,
+// one per face in the same order, each face's two as their bounding
+// rectangle; otherwise all of both. The number written.
+size_t mergeFaceRegions(const Region* a, size_t countA, const Region* b, size_t countB, Region* out) {
+    if (countA != countB) {
+        std::copy(a, a + countA, out);
+        std::copy(b, b + countB, out + countA);
+        return countA + countB;
+    }
+    for (size_t i = 0; i < countA; ++i) {
+        const uint32_t x0 = std::min(a[i].x, b[i].x), y0 = std::min(a[i].y, b[i].y);
+        const uint32_t x1 = std::max(uint32_t(a[i].x) + a[i].width, uint32_t(b[i].x) + b[i].width);
+        const uint32_t y1 = std::max(uint32_t(a[i].y) + a[i].height, uint32_t(b[i].y) + b[i].height);
+        out[i] = Region{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
+    }
+    return countA;
+}
 
 }  // namespace
 
@@ -56,23 +77,27 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     // The reduced and blurred copies serve the skin value alone, and only
     // where a face mesh is drawn: without skin smoothing or without a face
     // they are not made, and otherwise only around the meshes.
-    fusion::FrameBufferFetchRenderer::Region faces[RegionQuad::kMostRegions];
+    Region faces[RegionQuad::kMostRegions];
     const auto w = uint16_t(width_), h = uint16_t(height_);
     const size_t regions =
         active && strength0_ > 0.0f ? deepSmoothRenderer_->meshBounds(w, h, faces, std::size(faces)) : 0;
     // The reader's faces need room of their own: with none left it reduces
     // the frame itself.
-    const size_t readerRegions = regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
-                                     ? reducedCopyReader_->meshBounds(w, h, faces + regions, std::size(faces) - regions)
-                                     : 0;
+    const size_t readerRegions =
+        regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
+            ? reducedCopyReader_->wrinkleRenderer().meshBounds(w, h, faces + regions, std::size(faces) - regions)
+            : 0;
     const bool used = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
-    smallNode_->keepResult(readerRegions > 0);
+    smallNode_->drawAheadOver(readerRegions > 0 ? reducedCopyReader_->ringAhead(width_, height_) : nullptr);
     const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
     if (used) {
-        smallQuad_.apply(*smallNode_, faces, regions + readerRegions, width_, height_, reduced.width, reduced.height,
-                         kSmallMargin);
+        // Each face's region of both passes as one, where both list the same
+        // faces: a pixel in both is drawn once.
+        Region both[RegionQuad::kMostRegions];
+        const size_t bothRegions = mergeFaceRegions(faces, regions, faces + regions, readerRegions, both);
+        smallQuad_.apply(*smallNode_, both, bothRegions, width_, height_, reduced.width, reduced.height, kSmallMargin);
         blurQuad_.apply(*deepBlurRenderer_, faces, regions, width_, height_, reduced.width, reduced.height,
                         kBlurMargin);
     }

@@ -7,10 +7,14 @@
 // on and faces are drawn, and only around each face's mesh (the pass reads
 // nothing else of them); otherwise both hand the frame on. While wrinkle
 // smoothing runs after it, the reduced copy is made around the wrinkle pass's
-// faces as well and handed to that graph (see shareReducedCopyWith): wrinkle
+// faces as well, and that graph's ring is drawn over it right after it (see
+// shareReducedCopyWith), before deep smoothing draws into the frame: wrinkle
 // smoothing then reads the frame reduced before deep smoothing rather than
-// after it, and the frame is reduced once instead of twice. One call at a
-// time (see EntryGuard.h).
+// after it, the frame is reduced once instead of twice, and deep smoothing
+// and the wrinkle pass draw into the frame one right after the other (the
+// order of the copies departs from that of the two graphs run one after the
+// other; every pass reads the same inputs). One call at a time (see
+// EntryGuard.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include "nuvik/beauty/src/cosmetic/DeepBlurRenderer.h"
 #include "nuvik/beauty/src/cosmetic/DeepSmoothRenderer.h"
 #include "nuvik/beauty/src/cosmetic/PassNode.h"
+#include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
 #include "nuvik/fusion_engine/src/process/RenderGraph.h"
 
 namespace nuvik {
@@ -40,8 +45,9 @@ public:
     void setStrength(int32_t type, float value);
     void setFaces(const FaceList& faces) { deepSmoothRenderer_->setFaces(faces); }
 
-    // The pass that reads the reduced copy after this graph (null: none).
-    void shareReducedCopyWith(FaceOffMeshRenderer* reader) { reducedCopyReader_ = reader; }
+    // The wrinkle graph that runs after this one on the same frame and reads
+    // its reduced copy (null: none).
+    void shareReducedCopyWith(WrinkleSmoothGraph* reader) { reducedCopyReader_ = reader; }
 
     SmallNode& smallNode() const { return *smallNode_; }
     DeepBlurRenderer& deepBlurRenderer() const { return *deepBlurRenderer_; }
@@ -57,7 +63,7 @@ private:
     std::shared_ptr<DeepSmoothRenderer> deepSmoothRenderer_;
     RegionQuad smallQuad_;
     RegionQuad blurQuad_;
-    FaceOffMeshRenderer* reducedCopyReader_ = nullptr;
+    WrinkleSmoothGraph* reducedCopyReader_ = nullptr;
 };
 
 }  // namespace nuvik

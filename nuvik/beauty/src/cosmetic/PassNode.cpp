@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "nuvik/fusion_engine/src/FrameBuffer.h"
+#include "nuvik/fusion_engine/src/FrameBufferPool.h"
 #include "nuvik/fusion_engine/src/Geometry.h"
 #include "nuvik/fusion_engine/src/ViewIds.h"
 
@@ -36,63 +37,64 @@ std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engin
     return std::make_shared<fusion::SimpleRenderer>(engine, name, kCopyVertex, kCopyFragment, fusion::kEffectsView);
 }
 
-SmallNode::SmallNode(fusion::FusionEngine* engine, const std::string& name)
-    : fusion::SimpleRenderer(engine, name, kCopyVertex, kCopyFragment, fusion::kEffectsView) {}
-
-SmallNode::~SmallNode() {
-    dropCopies();
+AheadNode::~AheadNode() {
+    dropAhead();
 }
 
-void SmallNode::render() {
-    if (taken_ != nullptr) {
-        if (output_ != nullptr) {
-            output_->release();
-        }
-        output_ = taken_;
-        taken_ = nullptr;
+void AheadNode::render() {
+    if (ahead_ == nullptr) {
+        fusion::SimpleRenderer::render();
         return;
     }
-    dropCopies();
-    fusion::SimpleRenderer::render();
-    if (keep_ && drawEnabled_ && output_ != nullptr) {
-        output_->retain(1);
-        kept_ = output_;
+    if (output_ != nullptr) {
+        output_->release();
     }
+    output_ = std::exchange(ahead_, nullptr);
 }
 
-void SmallNode::release() {
-    dropCopies();
+void AheadNode::release() {
+    dropAhead();
     fusion::SimpleRenderer::release();
 }
 
-fusion::FrameBuffer* SmallNode::handOver() {
-    return std::exchange(kept_, nullptr);
+void AheadNode::drawAhead(fusion::FrameBuffer* input) {
+    dropAhead();
+    setInput(input);
+    const fusion::OutputSize size = getOutputSize();
+    setOutput(fusion::FrameBufferPool::getInstance().acquire(uint16_t(size.width), uint16_t(size.height),
+                                                             bgfx::TextureFormat::BGRA8));
+    fusion::SimpleRenderer::render();
+    // Drawn, or the input handed on with a reference of its own.
+    ahead_ = output_;
+    output_ = nullptr;
 }
 
-void SmallNode::takeOver(fusion::FrameBuffer* copy) {
-    if (taken_ != nullptr) {
-        taken_->release();
+void AheadNode::dropAhead() {
+    if (ahead_ != nullptr) {
+        ahead_->release();
+        ahead_ = nullptr;
     }
-    taken_ = copy;
 }
 
-void SmallNode::dropCopies() {
-    for (fusion::FrameBuffer** copy : {&kept_, &taken_}) {
-        if (*copy != nullptr) {
-            (*copy)->release();
-            *copy = nullptr;
-        }
+SmallNode::SmallNode(fusion::FusionEngine* engine, const std::string& name)
+    : fusion::SimpleRenderer(engine, name, kCopyVertex, kCopyFragment, fusion::kEffectsView) {}
+
+void SmallNode::render() {
+    fusion::SimpleRenderer::render();
+    if (ahead_ != nullptr && drawEnabled_ && output_ != nullptr) {
+        ahead_->drawAhead(output_);
     }
+}
+
+fusion::OutputSize reducedSize(uint32_t width, uint32_t height) {
+    const float shorter = static_cast<float>(std::min(double(width), double(height)));
+    const float scale = std::min(1.0f, static_cast<float>(kSmallSide / shorter));
+    return {static_cast<uint32_t>(std::lround(static_cast<float>(width) * scale)),
+            static_cast<uint32_t>(std::lround(static_cast<float>(height) * scale))};
 }
 
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active) {
-    fusion::OutputSize size{width, height};
-    if (active) {
-        const float shorter = static_cast<float>(std::min(double(width), double(height)));
-        const float scale = std::min(1.0f, static_cast<float>(kSmallSide / shorter));
-        size.width = static_cast<uint32_t>(std::lround(static_cast<float>(width) * scale));
-        size.height = static_cast<uint32_t>(std::lround(static_cast<float>(height) * scale));
-    }
+    const fusion::OutputSize size = active ? reducedSize(width, height) : fusion::OutputSize{width, height};
     small.setOutputSize(size.width, size.height);
     small.setDrawEnabled(active);
     return size;

@@ -18,35 +18,47 @@ namespace nuvik {
 // drawing is on, and passes the input through while it is off.
 std::shared_ptr<fusion::SimpleRenderer> makePassNode(fusion::FusionEngine* engine, const std::string& name);
 
-// The reduced copy "small" of a smoothing graph, a plain pass node whose
-// result one graph can hand to the next on the same frame: while deep
-// smoothing draws its reduced copy, the wrinkle graph reads that one (made
-// around both passes' faces) instead of making its own.
+// A pass that another graph may draw ahead of its turn on the same frame:
+// deep smoothing's reduced copy draws the wrinkle graph's ring right after
+// itself, before deep smoothing draws into the frame, so that deep smoothing
+// and the wrinkle pass draw into the frame one right after the other. Its
+// next render then hands that result on instead of drawing.
+class AheadNode : public fusion::SimpleRenderer {
+public:
+    using fusion::SimpleRenderer::SimpleRenderer;
+    ~AheadNode() override;
+
+    // The result drawn ahead, if any (its reference goes with it), else as a
+    // plain pass.
+    void render() override;
+    // Drops a result drawn ahead, then the base.
+    void release() override;
+    // Draws now over input into a pooled target of the node's output size
+    // and keeps the result for the next render.
+    void drawAhead(fusion::FrameBuffer* input);
+    bool drawnAhead() const { return ahead_ != nullptr; }
+    // Returns a result drawn ahead but not handed on to the pool.
+    void dropAhead();
+
+private:
+    fusion::FrameBuffer* ahead_ = nullptr;
+};
+
+// The reduced copy "small" of a smoothing graph, a plain pass node that may
+// draw a later graph's pass over the reduced copy right after itself (see
+// AheadNode).
 class SmallNode : public fusion::SimpleRenderer {
 public:
     SmallNode(fusion::FusionEngine* engine, const std::string& name);
-    ~SmallNode() override;
 
-    // As a plain pass node; while a copy is taken over (takeOver), that copy
-    // is the result and nothing is drawn. A drawn result is kept as well
-    // while keepResult is on.
+    // As a plain pass node; a drawn copy is then read by the pass to draw
+    // ahead, when one is set.
     void render() override;
-    // Drops a kept or taken copy, then the base.
-    void release() override;
-    // From the next render on, each drawn result keeps one reference more
-    // for handOver (off: none kept).
-    void keepResult(bool keep) { keep_ = keep; }
-    // The copy kept by the last render, with its reference; null when none.
-    fusion::FrameBuffer* handOver();
-    // The next render's result is copy (its reference goes with it).
-    void takeOver(fusion::FrameBuffer* copy);
-    // Returns a copy kept or taken over but not passed on to the pool.
-    void dropCopies();
+    // The pass drawn over each drawn copy from now on (null: none).
+    void drawAheadOver(AheadNode* pass) { ahead_ = pass; }
 
 private:
-    bool keep_ = false;
-    fusion::FrameBuffer* kept_ = nullptr;
-    fusion::FrameBuffer* taken_ = nullptr;
+    AheadNode* ahead_ = nullptr;
 };
 
 // The blur's footprint in texels of the reduced copy, in both smoothing graphs.
@@ -56,6 +68,8 @@ constexpr float kSmallBlurTexels = 3.4f;
 // reduced to 360 (an input of 360 or less keeps its size) and drawing on;
 // otherwise the input's size with drawing off. Answers the size set.
 fusion::OutputSize applySmallNodeRule(fusion::SimpleRenderer& small, uint32_t width, uint32_t height, bool active);
+// The size the rule gives while active.
+fusion::OutputSize reducedSize(uint32_t width, uint32_t height);
 
 // The parts of a full-frame pass's target that are ever read: the pass draws
 // one rectangle of its full-screen quad over each region of the frame (a

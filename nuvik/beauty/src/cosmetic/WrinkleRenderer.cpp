@@ -17,7 +17,10 @@ const std::string kOpacityUniform = "u_wrinkleOpacity";
 
 WrinkleRenderer::WrinkleRenderer(fusion::FusionEngine* engine, const std::string& name)
     : FaceOffMeshRenderer(engine, name, "vs_beauty_wrinkle", "fs_beauty_wrinkle", false,
-                          {{"FilterResource/faceoff/wrinklemask.jpg", "s_texColor2", 2, kEyeLightenWidth, kEyeLightenHeight, true}}) {}
+                          {{"FilterResource/faceoff/wrinklemask.jpg", "s_texColor2", 2, kEyeLightenWidth, kEyeLightenHeight, true}}) {
+    // The frame is read at the pixel drawn only.
+    setPixelFetchShader("fs_beauty_wrinkle_fetch");
+}
 
 bool WrinkleRenderer::init() {
     NUVIK_LOG(LOG_LEVEL_INFO, 40, "nuvik::WrinkleRenderer::init", "WrinkleRenderer::init()");

@@ -25,8 +25,8 @@ WrinkleSmoothGraph::WrinkleSmoothGraph(fusion::FusionEngine* engine, const std::
     : fusion::RenderGraph(engine, name),
       passNode_(makePassNode(engine, prefixedName("pass"))),
       smallNode_(std::make_shared<SmallNode>(engine, prefixedName("small"))),
-      ringNode_(std::make_shared<fusion::SimpleRenderer>(engine, prefixedName("ring"), "vs_simple",
-                                                         "fs_beauty_wrinkle_ring", fusion::kEffectsView)),
+      ringNode_(std::make_shared<AheadNode>(engine, prefixedName("ring"), "vs_simple", "fs_beauty_wrinkle_ring",
+                                            fusion::kEffectsView)),
       wrinkleRenderer_(std::make_shared<WrinkleRenderer>(engine, prefixedName("wrinkle"))) {
     passNode_->setDrawEnabled(false);
 }
@@ -52,34 +52,36 @@ void WrinkleSmoothGraph::setStrength(int32_t type, float value) {
 
 void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs) {
     fusion::RenderGraph::setInputs(inputs);
-    fusion::FrameBufferFetchRenderer::Region faces[RegionQuad::kMostRegions];
-    const size_t regions = isActive(Activity::GraphNodes, strength_) ? wrinkleRenderer_->meshBounds(
-                                                                           uint16_t(width_), uint16_t(height_), faces,
-                                                                           std::size(faces))
-                                                                     : 0;
-    const bool active = regions > 0;
-    const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, active);
-    // Deep smoothing's copy, made around these faces as well, when it kept one.
-    fusion::FrameBuffer* shared = reducedCopySource_ != nullptr ? reducedCopySource_->handOver() : nullptr;
-    if (shared != nullptr && !active) {
-        shared->release();
-        shared = nullptr;
+    // Drawn ahead on this frame: sized then, and nothing to reduce.
+    const bool ahead = ringNode_->drawnAhead();
+    const bool active = ahead || sizeRing(width_, height_);
+    applySmallNodeRule(*smallNode_, width_, height_, active && !ahead);
+    if (active && !ahead) {
+        smallQuad_.apply(*smallNode_, faces_, regions_, width_, height_, reduced_.width, reduced_.height, kSmallMargin);
     }
-    if (shared != nullptr) {
-        smallNode_->takeOver(shared);
-    } else if (active) {
-        smallQuad_.apply(*smallNode_, faces, regions, width_, height_, reduced.width, reduced.height, kSmallMargin);
-    }
-    ringNode_->setOutputSize(reduced.width, reduced.height);
+}
+
+AheadNode* WrinkleSmoothGraph::ringAhead(uint32_t width, uint32_t height) {
+    return sizeRing(width, height) ? ringNode_.get() : nullptr;
+}
+
+bool WrinkleSmoothGraph::sizeRing(uint32_t width, uint32_t height) {
+    regions_ = isActive(Activity::GraphNodes, strength_)
+                   ? wrinkleRenderer_->meshBounds(uint16_t(width), uint16_t(height), faces_, std::size(faces_))
+                   : 0;
+    const bool active = regions_ > 0;
+    reduced_ = active ? reducedSize(width, height) : fusion::OutputSize{width, height};
+    ringNode_->setOutputSize(reduced_.width, reduced_.height);
     ringNode_->setDrawEnabled(active);
     if (active) {
-        ringQuad_.apply(*ringNode_, faces, regions, width_, height_, reduced.width, reduced.height, kRingMargin);
+        ringQuad_.apply(*ringNode_, faces_, regions_, width, height, reduced_.width, reduced_.height, kRingMargin);
         // Height first: the first component steps across the reduced height.
-        const float x = kSmallBlurTexels / static_cast<float>(reduced.height);
-        const float y = kSmallBlurTexels / static_cast<float>(reduced.width);
+        const float x = kSmallBlurTexels / static_cast<float>(reduced_.height);
+        const float y = kSmallBlurTexels / static_cast<float>(reduced_.width);
         wrinkleRenderer_->setTexelOffset(x, y);
         ringNode_->setVec4("u_texelOffset", x, y, 0.0f, 0.0f);
     }
+    return active;
 }
 
 void WrinkleSmoothGraph::updateGraph() {

@@ -9,13 +9,17 @@
 // and now reads them back between reduced texels, so its second input holds
 // the surroundings, not the reduced copy itself. The reduced copy and the
 // surroundings are made only while faces are drawn, and only around each
-// face's mesh (the pass reads nothing else of them); where deep smoothing ran
-// before on the same frame and made its reduced copy around this pass's
-// faces too, "small" hands that copy on instead of drawing (see
-// readReducedCopyOf). Serves the cosmetic type 1. One call at a time (see
-// EntryGuard.h).
+// face's mesh (the pass reads nothing else of them). Where deep smoothing
+// runs before on the same frame and makes its reduced copy around this
+// pass's faces too, it draws the ring over that copy right after making it
+// (see ringAhead), before it draws into the frame: "small" then draws
+// nothing and "ring" hands that result on, and deep smoothing and the
+// wrinkle pass draw into the frame one right after the other. The ring
+// reads the frame reduced before deep smoothing either way. Serves the
+// cosmetic type 1. One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,23 +47,30 @@ public:
     void setFaces(const FaceList& faces) { wrinkleRenderer_->setFaces(faces); }
 
     fusion::SimpleRenderer& passNode() const { return *passNode_; }
-    // The node whose kept reduced copy "small" hands on in place of its own
-    // (null: it always makes its own).
-    void readReducedCopyOf(SmallNode* source) { reducedCopySource_ = source; }
+    // The ring sized for a width x height frame, to be drawn ahead over a
+    // reduced copy that covers this pass's faces; null when it draws nothing.
+    AheadNode* ringAhead(uint32_t width, uint32_t height);
 
     SmallNode& smallNode() const { return *smallNode_; }
-    fusion::SimpleRenderer& ringNode() const { return *ringNode_; }
+    AheadNode& ringNode() const { return *ringNode_; }
     WrinkleRenderer& wrinkleRenderer() const { return *wrinkleRenderer_; }
 
 private:
+    // The faces' regions, the ring's size and texel for a width x height
+    // frame; false without a face to draw.
+    bool sizeRing(uint32_t width, uint32_t height);
+
     float strength_ = 0.0f;
     std::shared_ptr<fusion::SimpleRenderer> passNode_;
     std::shared_ptr<SmallNode> smallNode_;
-    std::shared_ptr<fusion::SimpleRenderer> ringNode_;
+    std::shared_ptr<AheadNode> ringNode_;
     std::shared_ptr<WrinkleRenderer> wrinkleRenderer_;
     RegionQuad smallQuad_;
     RegionQuad ringQuad_;
-    SmallNode* reducedCopySource_ = nullptr;
+    // As the last sizeRing found them.
+    fusion::FrameBufferFetchRenderer::Region faces_[RegionQuad::kMostRegions] = {};
+    size_t regions_ = 0;
+    fusion::OutputSize reduced_{0, 0};
 };
 
 }  // namespace nuvik

@@ -20,7 +20,28 @@ bool FrameBufferFetchRenderer::init() {
     state_ = kDefaultState;
     copyRenderer_ = std::make_unique<SimpleRenderer>(engine_, "copy", "vs_simple", "fs_simple", kEffectsView);
     copyRenderer_->init();
+    const bgfx::Caps* caps = bgfx::getCaps();
+    fetching_ = !fetchShader_.empty() && fetchAllowed_ && caps != nullptr &&
+                (caps->supported & BGFX_CAPS_FRAMEBUFFER_FETCH) != 0;
+    if (!fetching_) {
+        return SimpleRenderer::init();
+    }
+    std::swap(fragmentShader_, fetchShader_);
+    const bool ok = SimpleRenderer::init();
+    std::swap(fragmentShader_, fetchShader_);
+    if (bgfx::isValid(program_)) {
+        return ok;
+    }
+    // A driver that names the extension but does not compile the stage: the
+    // copies instead.
+    fetching_ = false;
     return SimpleRenderer::init();
+}
+
+void FrameBufferFetchRenderer::bindInputs() {
+    for (size_t i = fetching_ ? 1 : 0; i < inputs_.size(); ++i) {
+        bindInput(i);
+    }
 }
 
 void FrameBufferFetchRenderer::release() {
@@ -83,12 +104,19 @@ void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
         source->retain(1);
         output_->release();
         output_ = source;
+    } else if (fetching_) {
+        // The one whole copy, in the passes' own library frame.
+        copy(source, output_, wholeOf(*output_));
     } else {
         // The one whole copy; the first pass reads the input itself.
         copy(source, output_, wholeOf(*output_));
         setPassUniforms(0);
         SimpleRenderer::render();
         pass = 1;
+    }
+    if (fetching_) {
+        fetchInPlace(pass, passes);
+        return;
     }
     if (pass == passes) {
         return;
@@ -120,6 +148,14 @@ void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
     bgfx::frame(false);
     setInput(source);
     scratch->release();
+}
+
+void FrameBufferFetchRenderer::fetchInPlace(uint64_t first, uint64_t passes) {
+    for (uint64_t pass = first; pass < passes; ++pass) {
+        setPassUniforms(pass);
+        submitDraw();
+    }
+    bgfx::frame(false);
 }
 
 bool FrameBufferFetchRenderer::overlap(const Region& a, const Region& b) {

@@ -25,6 +25,18 @@
 // first pass reads the input itself. Passes whose reads do not meet what an earlier one draws
 // (faces apart) share one library frame. Every pass reads and writes the
 // same pixels either way.
+//
+// A subclass whose fragment stage reads the previous result at the pixel it
+// draws only may offer a second stage that reads it from the target itself
+// (setPixelFetchShader); where the GL layer lets a stage read its target
+// (BGFX_CAPS_FRAMEBUFFER_FETCH) that stage is loaded instead. Drawn in place,
+// such a pass then makes no scratch copy and all its faces share one library
+// frame (the reads follow the draws in order, so an overlapping face still
+// reads what the one before drew); nothing read of the target makes the
+// driver finish the pass before it, so it joins the batch of an earlier pass
+// into the same image. Where a folded mesh draws a pixel twice within one
+// face the second triangle reads the first one's result, not the copy.
+// Elsewhere (a GPU without the extension) the scratch copies stay.
 // One call at a time (see EntryGuard.h).
 #pragma once
 
@@ -69,6 +81,15 @@ public:
     virtual Region drawnRegion();
     // In place: see above. Off by default.
     void setDrawsInPlace(bool inPlace) { drawsInPlace_ = inPlace; }
+    // The fragment stage that reads the previous result from the target
+    // (empty: none); taken by the next init where the layer offers it and
+    // the pass allows it (allowPixelFetch, on by default).
+    void setPixelFetchShader(const std::string& fragmentShader) { fetchShader_ = fragmentShader; }
+    void allowPixelFetch(bool allowed) { fetchAllowed_ = allowed; }
+    // Whether the last init loaded the fetching stage.
+    bool fetchesPixel() const { return fetching_; }
+    // While fetching, the first input is read from the target: not bound.
+    void bindInputs() override;
     // How far beyond its drawn region a pass may read the previous result.
     static constexpr uint16_t kReadMargin = 16;
 
@@ -77,6 +98,9 @@ protected:
 
 private:
     void renderInPlace(uint64_t passes);
+    // Passes from first on, drawn in place into output_ with the fetching
+    // stage, in one library frame.
+    void fetchInPlace(uint64_t first, uint64_t passes);
     // Makes to hold what from holds inside region (or everywhere).
     void copy(FrameBuffer* from, FrameBuffer* to, const Region& region);
     // An input that this renderer may draw into: nobody reads it after it.
@@ -88,6 +112,9 @@ private:
     static constexpr size_t kBatchedPasses = 16;
 
     bool drawsInPlace_ = false;
+    std::string fetchShader_;
+    bool fetchAllowed_ = true;
+    bool fetching_ = false;
 };
 
 }  // namespace fusion

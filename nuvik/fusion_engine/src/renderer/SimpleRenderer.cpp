@@ -110,14 +110,17 @@ void SimpleRenderer::passThrough() {
 
 void SimpleRenderer::bindInputs() {
     for (size_t i = 0; i < inputs_.size(); ++i) {
-        std::string sampler = "s_texColor";
-        if (i > 0) {
-            sampler += static_cast<char>('0' + i);
-        }
-        const FrameBuffer* input = inputs_[i];
-        setTexture(sampler, TextureRef(input->getTexture(0), input->width(), input->height()),
-                   static_cast<uint32_t>(i));
+        bindInput(i);
     }
+}
+
+void SimpleRenderer::bindInput(size_t i) {
+    std::string sampler = "s_texColor";
+    if (i > 0) {
+        sampler += static_cast<char>('0' + i);
+    }
+    const FrameBuffer* input = inputs_[i];
+    setTexture(sampler, TextureRef(input->getTexture(0), input->width(), input->height()), static_cast<uint32_t>(i));
 }
 
 void SimpleRenderer::bindOutput() {

@@ -7,6 +7,7 @@
 // resource never destroys a frame. One call at a time (see EntryGuard.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,6 +87,8 @@ public:
     // its frame run in order after a single clear of the target. A pass may
     // submit its geometry in several draws.
     virtual void submitDraw();
+    // Input i as "s_texColor" (i 0) or "s_texColor" + i at stage i.
+    void bindInput(size_t i);
 
     // Off: render passes the first input through instead of drawing.
     void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }

@@ -202,7 +202,10 @@ protected:
         for (int32_t type : {1, 2, 4, 7}) graph.setStrength(type, 1.0f);
         graph.setStrength(COSMETIC_SKIN, skin_);
         graph.updateGraph();
+        WrinkleRenderer& wrinkle = graph.wrinkleSmoothGraph().wrinkleRenderer();
+        wrinkle.allowPixelFetch(fetch_);
         EXPECT_TRUE(graph.init());
+        EXPECT_EQ(wrinkle.fetchesPixel(), fetch_ && fetchOffered());
         graph.setFaces(faces);
         // The teeth pass keeps little more than the mouth, the wrinkle pass
         // leaves out the triangles beyond its mask.
@@ -252,8 +255,12 @@ protected:
                     name.c_str(), unsigned(teethPasses_), faces.size(), moved.count, moved.largest);
     }
 
+    static bool fetchOffered() { return (bgfx::getCaps()->supported & BGFX_CAPS_FRAMEBUFFER_FETCH) != 0; }
+
     // The faces the graph's last frame drew teeth on.
     uint64_t teethPasses_ = 0;
+    // Whether the wrinkle pass may read its pixel from the frame.
+    bool fetch_ = true;
     // The skin value of both; every other value is 1.
     float skin_ = 1.0f;
 };
@@ -302,6 +309,41 @@ TEST_F(CosmeticCopiesTest, FramesEqualThoseOfSeparateWholeCopies) {
         }
         expectAlike(name, group, facesOf(kGroupFaces + name + ".faces.json", group.width, group.height));
     }
+}
+
+// Where the driver lets the wrinkle pass read its pixel from the frame it
+// draws into, its frames equal those of its scratch copies within one level
+// (a folded mesh's second triangle over a pixel reads the first one's
+// result), on the bundled photo, two faces over each other and a group photo.
+TEST_F(CosmeticCopiesTest, TheWrinklePassReadingTheFrameGivesTheFramesOfItsCopies) {
+    if (!fetchOffered()) {
+        GTEST_SKIP() << "the driver offers no frame-buffer fetch";
+    }
+    const Image photo = beauty_test::readImage(beauty_test::resourcePath("samples/astronaut.png"));
+    FaceList astronauts = astronautWith(lumora_test::astronautFace());
+    const auto compare = [this](const std::string& name, const Image& image, const FaceList& faces) {
+        SCOPED_TRACE(name);
+        fetch_ = false;
+        const std::vector<uint8_t> copied = together(image, faces, Input::Uploaded);
+        fetch_ = true;
+        const std::vector<uint8_t> fetched = together(image, faces, Input::Uploaded);
+        ASSERT_EQ(fetched.size(), copied.size());
+        EXPECT_NE(copied, image.bgra);
+        const Apart apart = apartOf(fetched, copied, 0);
+        EXPECT_LE(apart.largest, 1) << apart.count << " values differ";
+        std::printf("%s: fetching moves %zu values, at most by %d\n", name.c_str(), apart.count, apart.largest);
+    };
+    compare("astronaut", photo, astronauts);
+    detector::TrackedFaceRecord moved = lumora_test::astronautFace();
+    for (auto& point : moved.points) point[0] += 60.0f;
+    astronauts.push_back(astronautWith(moved).front());
+    compare("astronaut and a copy over it", photo, astronauts);
+    const Image group = beauty_test::readImage(kGroupFaces + "sample1.jpg");
+    if (group.bgra.empty()) {
+        std::printf("sample1 not found under %s: the group photo is left out\n", kGroupFaces.c_str());
+        return;
+    }
+    compare("sample1", group, facesOf(kGroupFaces + "sample1.faces.json", group.width, group.height));
 }
 
 // Through the C interface with the cosmetic graph the chain's first member:

@@ -5,6 +5,7 @@
 #include "nuvik/fusion_engine/src/renderer/FrameBufferFetchRenderer.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -76,6 +77,22 @@ protected:
     }
 };
 
+// The 16 x 8 frame(200, 10) after RectanglePass over rects: red inverted once
+// per rectangle over a pixel, green from the second input wherever one drew.
+void expectEachPassRead(const std::vector<uint8_t>& pixels, const std::vector<Region>& rects) {
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int covering = 0;
+            for (const Region& r : rects) {
+                covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            }
+            const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
+            EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
+            EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(FrameBufferFetchRendererTest, PassesPingPongThroughOneExtraTarget) {
     const struct {
         uint64_t passes;
@@ -133,19 +150,53 @@ TEST_F(FrameBufferFetchRendererTest, PassesOverPartsOfTheFrameReadEveryEarlierPa
         pass.setInputs({first, second});
         pass.setOutput(FrameBufferPool::getInstance().acquire(16, 8, bgfx::TextureFormat::BGRA8));
         pass.render();
-        const std::vector<uint8_t> pixels = fusion_test::readPixels(*pass.getOutput());
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 16; ++x) {
-                int covering = 0;
-                for (const Region& r : rects) {
-                    covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                }
-                const uint8_t* p = &pixels[(size_t(y) * 16 + x) * 4];
-                EXPECT_NEAR(p[2], covering % 2 ? 55 : 200, 1) << x << ", " << y;
-                EXPECT_NEAR(p[1], covering ? 140 : 10, 1) << x << ", " << y;
-            }
-        }
+        expectEachPassRead(fusion_test::readPixels(*pass.getOutput()), rects);
         pass.getOutput()->release();
+        first->release();
+        second->release();
+        pass.release();
+    }
+}
+
+// A pass that reads the previous result at its own pixel, drawn in place:
+// where the layer lets a stage read its target it takes the fetching stage
+// (unless told not to), makes no scratch copy and draws every pass, however
+// they overlap, in one library frame; either way each pixel ends as if each
+// pass had copied the whole frame.
+TEST_F(FrameBufferFetchRendererTest, APassReadingItsOwnPixelFetchesItFromTheTarget) {
+    const bool capable = (bgfx::getCaps()->supported & BGFX_CAPS_FRAMEBUFFER_FETCH) != 0;
+    if (!capable) {
+        std::printf("the driver offers no frame-buffer fetch: only the copies are checked\n");
+    }
+    const std::vector<Region> rects = {{0, 0, 6, 4}, {4, 2, 6, 4}, {10, 0, 4, 8}, {3, 1, 10, 5}};
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "fetch allowed" : "fetch not allowed");
+        RectanglePass pass(rects);
+        pass.setPixelFetchShader("fs_test_fetch_pixel");
+        pass.allowPixelFetch(allowed);
+        pass.setDrawsInPlace(true);
+        ASSERT_TRUE(pass.init());
+        EXPECT_EQ(pass.fetchesPixel(), allowed && capable);
+        // Held by the pass alone: drawn into.
+        FrameBuffer* first = frame(200, 10, 16, 8);
+        FrameBuffer* second = frame(0, 140, 16, 8);
+        FrameBufferPool& pool = FrameBufferPool::getInstance();
+        FrameBuffer* target = pool.acquire(16, 8, bgfx::TextureFormat::BGRA8);
+        const size_t parked = pool.parkedCount();
+        pass.setInputs({first, second});
+        pass.setOutput(target);
+        const uint32_t before = bgfx::frame();
+        pass.render();
+        const uint32_t frames = bgfx::frame() - before - 1;
+        ASSERT_EQ(pass.getOutput(), first) << "drawn in place";
+        if (pass.fetchesPixel()) {
+            EXPECT_EQ(frames, 1u) << "overlapping passes share one library frame";
+            EXPECT_EQ(pool.parkedCount(), parked + 1) << "the given target back, no scratch copy taken";
+        } else {
+            EXPECT_EQ(frames, rects.size()) << "each overlapping pass reads a scratch copy made after the last";
+        }
+        expectEachPassRead(fusion_test::readPixels(*first), rects);
+        first->release();
         first->release();
         second->release();
         pass.release();
