@@ -54,19 +54,22 @@ protected:
     }
     // A counted 1280x720 input from the pool, handed to the graph with its reference.
     FrameBuffer* input() { return pool().acquire(1280, 720, bgfx::TextureFormat::BGRA8); }
-    // Every frame buffer made so far is parked except the `held` ones.
+    // Every frame buffer made by this test is parked except the `held` ones
+    // (an earlier test in the same process may have left its own parked).
     void expectAllParkedBut(uint64_t held) {
-        EXPECT_EQ(pool().parkedCount(), pool().createdCount() - createdBefore_ - held);
+        EXPECT_EQ(pool().parkedCount() - parkedBefore_, pool().createdCount() - createdBefore_ - held);
     }
 
     void SetUp() override {
         NoopRenderTest::SetUp();
         createdBefore_ = pool().createdCount();
+        parkedBefore_ = pool().parkedCount();
     }
 
     std::vector<std::string> runs_;
     std::vector<std::unique_ptr<FakeStep>> steps_;
     uint64_t createdBefore_ = 0;
+    size_t parkedBefore_ = 0;
 };
 
 TEST_F(RenderGraphTest, ChainRunsInOrderAndKeepsOnlyTheLastResult) {
