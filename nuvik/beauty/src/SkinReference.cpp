@@ -93,6 +93,9 @@ constexpr float kSideOff = 0.7f;
 constexpr float kBrighter = 1.25f;
 constexpr float kYellower = 1.667f;
 constexpr float kSideFloor = 0.4f;
+// The factor on U never puts tone's bound nearer the outline's middle than
+// 1 / (1 + kSideMostIn) of its own reach.
+constexpr float kSideMostIn = 1.5f;
 // Uniform rows of the outline (see skin_likelihood.glsl), and the root of
 // its ramp: the face's nearness 3.333 * (1 - r²) for r its place against
 // the bound (full within 0.84 of it). A feature's distance is k * (r² - 1)
@@ -299,7 +302,10 @@ float toneSide(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t 
             // Between the last step on the skin and this one, where the share crosses kSideOff.
             const float t = (float(i) - (here - kSideOff) / (here - last)) / float(kSideSteps);
             const float end = uc + (edge - uc) * std::max(t, kSideFloor);
-            return std::max((edge - o.face.u) / (end - o.face.u) - 1.0f, 0.0f);
+            // A patch on the far side of the outline's middle (a face turned
+            // far over) moves no bound.
+            const float factor = (edge - o.face.u) / (end - o.face.u) - 1.0f;
+            return std::isfinite(factor) ? std::clamp(factor, 0.0f, kSideMostIn) : 0.0f;
         }
         last = here, here = next;
     }
@@ -457,7 +463,8 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
         if (kept && kept->count == patch.count) {
             patch.grain = kept->grain + (patch.grain - kept->grain) * kFollow;
             for (size_t side = 0; side < 2; ++side) {
-                patch.toneSides[side] = kept->toneSides[side] + (patch.toneSides[side] - kept->toneSides[side]) * kFollow;
+                float& factor = patch.toneSides[side];
+                factor = kept->toneSides[side] + (factor - kept->toneSides[side]) * kFollow;
             }
             for (int i = 0; i < patch.count; ++i) {
                 for (int c = 0; c < 3; ++c) {
@@ -516,7 +523,9 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         // The nose's in the rows past the skin's judgement.
         ellipseRows(o.nose, kSkinColorRows - kOutlineRow, kSkinColorRows + 4 - kOutlineRow, kNoseRamp);
         // Tone's sides in the rows past the noses'.
-        for (size_t side = 0; side < 2; ++side) row(kSkinColorRows + kSkinNoseRows + side - kOutlineRow) = p.toneSides[side];
+        for (size_t side = 0; side < 2; ++side) {
+            row(kSkinColorRows + kSkinNoseRows + side - kOutlineRow) = p.toneSides[side];
+        }
         float su = 0, sv = 0;
         // The eyes' as one pair mirrored about their middle (c), each d from
         // it, with the larger radii of the two: X = |U * scale + offset| - d.
