@@ -296,7 +296,8 @@ void BM_BeautyPass(benchmark::State& state) {
                                      {{"u_adjustParams", {tone ? 0.0f : 0.7f, 0.5f, tone ? 0.0f : 0.3f, 0}},
                                       {"u_size", {480, 480, 0, 0}},
                                       {"u_skinColor", faces(faceCount)},
-                                      {"u_skinNose", noses(faceCount)}},
+                                      {"u_skinNose", noses(faceCount)},
+                                      {"u_skinSides", std::vector<float>(nuvik::kSkinSideRows * 4, 0.0f)}},
                                      "FilterResource/facecolor/baixi_lf.png")
                               : Pass("vs_simple_lut", "fs_simple_lut", {{"u_lutParams", {0.8f, 0, 0, 0}}},
                                      "FilterResource/lut/warm.png");

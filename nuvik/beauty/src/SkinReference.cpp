@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "nuvik/detector/src/LandmarkIndex.h"
 #include "nuvik/detector/src/LandmarkMath.h"
@@ -74,6 +75,27 @@ constexpr float kNoseRamp = 2.5f;
 // Skin returns past a feature's ellipse over at least this many eye
 // distances, so that tracker noise of a pixel moves its weight by little.
 constexpr float kFeather = 0.1f;
+// Where a side's skin ends for tone (toneSide): steps from the cheek's
+// patch to the outline's side, the first step judged, rows (eye distances
+// up the face from the patch, from the eye's level to the mouth's), the
+// half width of each row's box mean (eye distances), the squared distance
+// from the cheek's hue (the shaders' scaled colour differences) from which a
+// row leaves the skin (fully one further out), the share of rows off
+// the skin that ends it, the level against the cheek's above which a row is
+// off (hair lit brighter than the skin), how much sooner yellower counts,
+// and the least share of the way out where the bound may lie.
+constexpr int kSideSteps = 16;
+constexpr int kSideFirst = 4;
+constexpr float kSideRows[] = {-0.15f, 0.0f, 0.15f, 0.3f, 0.45f};
+constexpr float kSideBox = 0.02f;
+constexpr float kSideHue = 1.5f;
+constexpr float kSideOff = 0.7f;
+constexpr float kBrighter = 1.25f;
+constexpr float kYellower = 1.667f;
+constexpr float kSideFloor = 0.4f;
+// The factor on U never puts tone's bound nearer the outline's middle than
+// 1 / (1 + kSideMostIn) of its own reach.
+constexpr float kSideMostIn = 1.5f;
 // Uniform rows of the outline (see skin_likelihood.glsl), and the root of
 // its ramp: the face's nearness 3.333 * (1 - r²) for r its place against
 // the bound (full within 0.84 of it). A feature's distance is k * (r² - 1)
@@ -149,6 +171,15 @@ bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
     return true;
 }
 
+// As the shader's skinFeatures: the level and the colour differences against it.
+struct Features {
+    float luma, cb, cr;
+};
+Features featuresOf(const Rgb& c) {
+    const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
+    return {luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
+}
+
 float difference(const Rgb& a, const Rgb& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
 }
@@ -205,6 +236,80 @@ float faceRoom(const SkinFace& face, Point2f nose, float sx, float sy) {
     const float inside =
         std::min(std::min(nose.x - x0 * sx, x1 * sx - nose.x), std::min(nose.y - y0 * sy, y1 * sy - nose.y));
     return std::max((x1 - x0) * sx, (y1 - y0) * sy) + inside;
+}
+
+// Where a side's skin ends, for tone: strands of blond or light brown hair
+// hanging over a turned face's far cheek lie inside the tracker's contour
+// (its far points fall on them) and match the span of all faces' skin, yet
+// not the colour of that cheek itself. Walking out from the cheek's patch
+// (centre, frame pixels) toward the outline's side, rows from the eye's
+// level to the mouth's are read at each step (a small box mean each), and
+// the skin ends where most rows have left the cheek's hue or grown much
+// brighter (hair, a lit wall) for two steps running; darker rows count as
+// skin (a turned cheek's shading). Answers the factor on U that puts tone's
+// bound there (0: the outline's own bound), never further in than
+// kSideFloor of the way out from the patch.
+float toneSide(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, int redIndex,
+               const SkinOutline& o, Point2f centre, int side, float eyes) {
+    Rgb cheek;
+    float grain = 0;
+    if (!patchColour(pixels, width, height, stride, redIndex, centre, kPatchRadius * eyes, cheek, grain)) return 0;
+    const Features reference = featuresOf(cheek);
+    const float uc = (centre.x - o.x) * o.rightX + (centre.y - o.y) * o.rightY;
+    const float vc = (centre.x - o.x) * o.upX + (centre.y - o.y) * o.upY;
+    const float edge = o.face.u + (side ? o.face.ru : -o.face.ru);
+    const float box = kSideBox * eyes;
+    // Share of the rows off the cheek's skin at step i.
+    const auto offAt = [&](int i) {
+        const float u = uc + (edge - uc) * float(i) / float(kSideSteps);
+        float off = 0;
+        for (const float dv : kSideRows) {
+            const float v = vc + dv * eyes;
+            const float x = o.x + u * o.rightX + v * o.upX, y = o.y + u * o.rightY + v * o.upY;
+            Rgb mean{0, 0, 0};
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const float px = std::floor(x + float(dx) * box), py = std::floor(y + float(dy) * box);
+                    if (!(px >= 0 && py >= 0 && px < float(width) && py < float(height))) continue;
+                    const uint8_t* q = pixels + size_t(py) * stride + size_t(px) * 4;
+                    mean[0] += float(q[redIndex]), mean[1] += float(q[1]), mean[2] += float(q[2 - redIndex]);
+                    ++n;
+                }
+            }
+            // Off the frame counts as off the skin.
+            if (n == 0) {
+                off += 1.0f;
+                continue;
+            }
+            for (float& c : mean) c /= 255.0f * float(n);
+            const Features f = featuresOf(mean);
+            // Yellower counts sooner than bluer, as the shaders judge it.
+            const float cb = (f.cb - reference.cb) * kHueScale * (f.cb < reference.cb ? kYellower : 1.0f);
+            const float cr = (f.cr - reference.cr) * kHueScale;
+            const float hue = std::clamp(cb * cb + cr * cr - kSideHue, 0.0f, 1.0f);
+            off += std::max(hue, std::clamp((f.luma / reference.luma - kBrighter) * 2.5f, 0.0f, 1.0f));
+        }
+        return off / float(std::size(kSideRows));
+    };
+    float last = offAt(kSideFirst - 1), here = offAt(kSideFirst);
+    for (int i = kSideFirst; i < kSideSteps; ++i) {
+        const float next = offAt(i + 1);
+        if (here >= kSideOff && next >= kSideOff) {
+            // A cheek whose colour leaves its patch's from the first step on
+            // (light across it, a hand) shows no end of its skin.
+            if (last >= kSideOff) return 0;
+            // Between the last step on the skin and this one, where the share crosses kSideOff.
+            const float t = (float(i) - (here - kSideOff) / (here - last)) / float(kSideSteps);
+            const float end = uc + (edge - uc) * std::max(t, kSideFloor);
+            // A patch on the far side of the outline's middle (a face turned
+            // far over) moves no bound.
+            const float factor = (edge - o.face.u) / (end - o.face.u) - 1.0f;
+            return std::isfinite(factor) ? std::clamp(factor, 0.0f, kSideMostIn) : 0.0f;
+        }
+        last = here, here = next;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -328,6 +433,10 @@ void measureSkin(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
         skin.x = nose.x * sx, skin.y = nose.y * sy;
         skin.radius = std::min(kFaceRadius * eyes, faceRoom(face, {skin.x, skin.y}, sx, sy) / kNearEnd);
         skin.outline = skinOutline(face.points, sx, sy);
+        for (int side = 0; side < 2; ++side) {
+            skin.toneSides[size_t(side)] = toneSide(pixels, width, height, stride, redIndex, skin.outline,
+                                                    {centres[side].x * sx, centres[side].y * sy}, side, eyes);
+        }
         skin.id = face.id;
         out.push_back(skin);
     }
@@ -353,6 +462,10 @@ void SkinReference::update(const std::vector<SkinPatch>& measured) {
         }
         if (kept && kept->count == patch.count) {
             patch.grain = kept->grain + (patch.grain - kept->grain) * kFollow;
+            for (size_t side = 0; side < 2; ++side) {
+                float& factor = patch.toneSides[side];
+                factor = kept->toneSides[side] + (factor - kept->toneSides[side]) * kFollow;
+            }
             for (int i = 0; i < patch.count; ++i) {
                 for (int c = 0; c < 3; ++c) {
                     patch.colours[i][c] = kept->colours[i][c] + (patch.colours[i][c] - kept->colours[i][c]) * kFollow;
@@ -409,6 +522,10 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         ellipseRows(o.mouth, 6, 16);
         // The nose's in the rows past the skin's judgement.
         ellipseRows(o.nose, kSkinColorRows - kOutlineRow, kSkinColorRows + 4 - kOutlineRow, kNoseRamp);
+        // Tone's sides in the rows past the noses'.
+        for (size_t side = 0; side < 2; ++side) {
+            row(kSkinColorRows + kSkinNoseRows + side - kOutlineRow) = p.toneSides[side];
+        }
         float su = 0, sv = 0;
         // The eyes' as one pair mirrored about their middle (c), each d from
         // it, with the larger radii of the two: X = |U * scale + offset| - d.
@@ -418,9 +535,6 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         row(10) = across / kRootInside * su, row(11) = (o.face.u - c) * su, row(12) = -d * su;
         row(13) = down / kRootInside * sv, row(14) = (o.face.v - (a.v + b.v) * 0.5f) * sv;
     }
-    struct Features {
-        float luma, cb, cr;
-    };
     // The span of all faces' colours, from the darkest to the brightest, the
     // least to the most blue and red; found without a list, as it runs every
     // frame.
@@ -430,10 +544,7 @@ std::array<float, kSkinUniformFloats> SkinReference::uniform(uint32_t width, uin
         const SkinPatch& p = patches_[k];
         float reds[3];
         for (int i = 0; i < p.count; ++i) {
-            // As the shader's skinFeatures: the level and the colour differences against it.
-            const auto& c = p.colours[size_t(i)];
-            const float luma = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], 0.04f);
-            const Features f = {luma, (c[2] - luma) * 0.564f / luma, (c[0] - luma) * 0.713f / luma};
+            const Features f = featuresOf(p.colours[size_t(i)]);
             low = any ? Features{std::min(low.luma, f.luma), std::min(low.cb, f.cb), std::min(low.cr, f.cr)} : f;
             high = any ? Features{std::max(high.luma, f.luma), std::max(high.cb, f.cb), std::max(high.cr, f.cr)} : f;
             any = true;

@@ -72,6 +72,10 @@ struct SkinPatch {
     float x, y, radius;
     std::array<std::array<float, 2>, 3> places;
     SkinOutline outline;
+    // How far tone's bound on each side (A, B) lies inside the outline's:
+    // what U is multiplied by there (0 where the side's outer cheek shows
+    // skin; more where strands of hair hang over it, see measureSkin).
+    std::array<float, 2> toneSides{};
     int32_t id = 0;
 };
 
@@ -79,10 +83,12 @@ struct SkinPatch {
 // against the span of their colours, with each face's own red bound.
 constexpr size_t kMaxSkinFaces = 4;
 // The uniform's rows: those of the skin's judgement ("u_skinColor"), then
-// those of each face's nose (the smoothing suite's "u_skinNose").
+// those of each face's nose (the smoothing suite's "u_skinNose") and of
+// where its tone's bound lies on each side ("u_skinSides").
 constexpr size_t kSkinColorRows = 28;
 constexpr size_t kSkinNoseRows = 5;
-constexpr size_t kSkinUniformFloats = (kSkinColorRows + kSkinNoseRows) * 4;
+constexpr size_t kSkinSideRows = 2;
+constexpr size_t kSkinUniformFloats = (kSkinColorRows + kSkinNoseRows + kSkinSideRows) * 4;
 
 // One face: its landmarks (indices 0..89 of either set are read) and the
 // host's box of it (x, y, width, height; none when not positive) in pixels of

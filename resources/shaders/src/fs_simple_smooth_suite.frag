@@ -5,7 +5,8 @@
 // against the faces' skin colour near the faces (u_skinColor, see
 // skin_likelihood.glsl; the vertex stage passes on v_skinNear, v_skinRed,
 // v_skinAcross and v_skinUp), and smoothing holds back on each face's nose
-// (u_skinNose, see suiteNoseHold). The taps' offsets come from the vertex
+// (u_skinNose, see suiteNoseHold); tone's bound may lie further in on a
+// face's side (u_skinSides, see suiteToneAcross). The taps' offsets come from the vertex
 // stage (v_taps, from u_size there), and so does what the strengths and the
 // faces' landmarks make of the fades and gates (v_strengths, v_gates, see
 // smooth_suite.glsl). Alpha passes through.
@@ -26,6 +27,7 @@ uniform sampler2D s_texColor1;
 uniform vec4 u_adjustParams;
 uniform vec4 u_skinColor[28];
 uniform vec4 u_skinNose[5];
+uniform vec4 u_skinSides[2];
 uniform sampler2D s_texColor2;
 uniform vec4 u_lutParams;
 
@@ -111,8 +113,13 @@ void main()
     // Skin, for tone (x) and smoothing (y).
     vec2 skin = vec2(0.0);
     if (smoothing || toning) {
+#ifdef SKIN_BROAD
+        SkinLanes toneAcross = skinLanes(v_skinAcross);
+#else
+        SkinLanes toneAcross = suiteToneAcross(skinLanes(v_skinAcross), u_skinSides);
+#endif
         skin = skinInFrame(colour, judged, vec2(at) + 0.5, v_skinNear, v_skinRed, v_skinAcross, v_skinUp,
-                           u_skinColor);
+                           toneAcross, u_skinColor);
     }
 
     // The inner pinwheel's mean: the reference of every difference (a noisy

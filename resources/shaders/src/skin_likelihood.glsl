@@ -144,10 +144,12 @@ SkinLanes skinOutside(SkinLanes across, SkinLanes up, vec4 faces[28])
 // beside the neighbourhood's, so that red rims keep their edges, while the
 // lips stay out by their place. The level stays the pixel's own (dark
 // lashes, brows and nostrils stay out sharply). across and up are the faces'
-// U and V there (skinAcrossAffine, skinUpAffine). A pass that knows no face
-// is on the frame defines SKIN_BROAD and is left the broad rule alone.
+// U and V there (skinAcrossAffine, skinUpAffine); toneAcross is U as tone's
+// bound reads it (its sides may lie further in, where strands of hair hang
+// over a cheek inside the tracker's contour). A pass that knows no face is on
+// the frame defines SKIN_BROAD and is left the broad rule alone.
 vec2 skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, vec4 across, vec4 up,
-                 vec4 faces[28])
+                 SkinLanes toneAcross, vec4 faces[28])
 {
 #ifdef SKIN_BROAD
     return vec2(skinBroad(around));
@@ -187,9 +189,10 @@ vec2 skinInFrame(vec3 rgb, vec3 around, vec2 pixel, vec4 nearAffine, vec4 reds, 
     // light, teeth.
     SkinLanes acrossHere = skinLanes(across), upHere = skinLanes(up);
     SkinLanes along = max(upHere, upHere * skinLanes(faces[25]));
-    near = min(min(near, 3.333 - acrossHere * acrossHere - along * along), skinOutside(acrossHere, upHere, faces));
-    float place = skinMaxLane(near);
-    return clamp(hue, 0.0, 1.0) * clamp(min(level, place), 0.0, 1.0);
+    SkinLanes within = 3.333 - along * along, outside = skinOutside(acrossHere, upHere, faces);
+    vec2 place = vec2(skinMaxLane(min(min(near, within - toneAcross * toneAcross), outside)),
+                      skinMaxLane(min(min(near, within - acrossHere * acrossHere), outside)));
+    return clamp(hue, 0.0, 1.0) * clamp(min(vec2(level), place), 0.0, 1.0);
 #endif
 }
 

@@ -102,3 +102,13 @@ float suiteNoseHold(SkinLanes across, SkinLanes up, vec4 nose[5])
     SkinLanes y = up * skinLanes(nose[2]) + skinLanes(nose[3]);
     return clamp(skinMaxLane(skinLanes(nose[4]) - (x * x + y * y)), 0.0, 1.0);
 }
+
+// U as tone's bound reads it, from each face's U (skinAcrossAffine) and the
+// rows of its sides (SkinReference::uniform): on a side whose outer cheek
+// is lined (strands of hair hanging over it inside the tracker's contour),
+// U grows by sides[0] on side A (U below 0) and sides[1] on side B, so the
+// bound lies further in there; 0 leaves the bound where it is.
+SkinLanes suiteToneAcross(SkinLanes across, vec4 sides[2])
+{
+    return across + max(across, 0.0) * skinLanes(sides[1]) + min(across, 0.0) * skinLanes(sides[0]);
+}

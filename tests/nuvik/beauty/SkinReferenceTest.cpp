@@ -124,6 +124,35 @@ TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
 
 // A face's grain is its skin's own: the same photograph with noise of ten
 // levels from pixel to pixel shows more than twice as much, a flat one none.
+// Blond strands hung over the outer part of one cheek, inside the contour:
+// that side's tone bound comes in, the other side's stays where it was.
+TEST(SkinReferenceTest, StrandsOverACheekBringThatSidesToneBoundIn) {
+    const FacePhoto& photo = facePhotos().front();
+    const std::vector<nuvik::SkinPatch> plain = photo.skin();
+    ASSERT_EQ(plain.size(), 1u);
+    detector::Point2f centres[3];
+    ASSERT_TRUE(nuvik::skinPatchCentres(photo.faces[0].set95->points, centres));
+    const auto& eyeA = photo.faces[0].set95->points[lm::EYE_A_CENTRE];
+    const auto& eyeB = photo.faces[0].set95->points[lm::EYE_B_CENTRE];
+    const float eyes = std::hypot(eyeB[0] - eyeA[0], eyeB[1] - eyeA[1]);
+    // Side A is the image's left: light and dark blond lines, 3 pixels each.
+    Image strands = photo.image;
+    for (int y = int(centres[0].y - 0.8f * eyes); y <= int(centres[0].y + 0.4f * eyes); ++y) {
+        for (int x = std::max(0, int(centres[0].x - 1.5f * eyes)); x <= int(centres[0].x - 0.35f * eyes); ++x) {
+            uint8_t* p = strands.at(x, y);
+            const bool light = x / 3 % 2 == 0;
+            p[0] = light ? 150 : 110, p[1] = light ? 215 : 170, p[2] = light ? 240 : 200;
+        }
+    }
+    std::vector<nuvik::SkinPatch> skin;
+    nuvik::measureSkin(strands.bgra.data(), strands.width, strands.height, strands.width * 4u, 2, photo.skinFaces(),
+                       skin);
+    ASSERT_EQ(skin.size(), 1u);
+    EXPECT_EQ(plain[0].toneSides[0], 0.0f);
+    EXPECT_GT(skin[0].toneSides[0], 0.2f);
+    EXPECT_EQ(skin[0].toneSides[1], plain[0].toneSides[1]);
+}
+
 TEST(SkinReferenceTest, GrainGrowsWithNoiseAndIsNoneOnFlatSkin) {
     const FacePhoto& photo = facePhotos().front();
     const auto grainOf = [&](const Image& image) {

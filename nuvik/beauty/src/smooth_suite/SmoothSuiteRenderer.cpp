@@ -289,6 +289,8 @@ void SmoothSuiteRenderer::submitDraw() {
         const float* skin = draw.faces == kAllLanes ? skin_.data() : laneSkin(draw.faces);
         setFloatArray("u_skinColor", skin, static_cast<uint16_t>(kSkinColorRows * 4));
         setFloatArray("u_skinNose", skin + kSkinColorRows * 4, static_cast<uint16_t>(kSkinNoseRows * 4));
+        setFloatArray("u_skinSides", skin + (kSkinColorRows + kSkinNoseRows) * 4,
+                      static_cast<uint16_t>(kSkinSideRows * 4));
         bindInputs();
         applyParameters();
         bgfx::setState(state_, 0);

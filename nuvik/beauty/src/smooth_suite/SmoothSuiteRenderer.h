@@ -80,9 +80,10 @@ public:
     // False once init found no program: the pass then hands the frame on
     // undrawn, and can draw no table either.
     bool canDraw() const { return !isInitialised() || bgfx::isValid(program_); }
-    // The faces' skin for the shader's "u_skinColor" and their noses for
-    // its "u_skinNose" (SkinReference::uniform); all zero, the broad colour
-    // rule, until faces are known.
+    // The faces' skin for the shader's "u_skinColor", their noses for its
+    // "u_skinNose" and their tone's sides for its "u_skinSides"
+    // (SkinReference::uniform); all zero, the broad colour rule, until faces
+    // are known.
     void setSkin(const std::array<float, kSkinUniformFloats>& skin) { skin_ = skin; }
 
     float param1() const { return param1_; }

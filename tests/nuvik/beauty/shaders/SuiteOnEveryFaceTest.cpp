@@ -24,10 +24,11 @@ std::vector<float> skinUniform(const FacePhoto& photo) {
     return {values.begin(), values.end()};
 }
 
-// The suite's two arrays of the skin uniform: the skin's judgement and the noses.
+// The suite's three arrays of the skin uniform: the skin's judgement, the
+// noses and tone's sides.
 std::vector<ArrayUniform> skinArrays(const std::vector<float>& skin) {
-    const auto split = skin.begin() + nuvik::kSkinColorRows * 4;
-    return {{"u_skinColor", {skin.begin(), split}}, {"u_skinNose", {split, skin.end()}}};
+    const auto nose = skin.begin() + nuvik::kSkinColorRows * 4, sides = nose + nuvik::kSkinNoseRows * 4;
+    return {{"u_skinColor", {skin.begin(), nose}}, {"u_skinNose", {nose, sides}}, {"u_skinSides", {sides, skin.end()}}};
 }
 
 double meanGreen(const Image& image, const Region& region) {
@@ -118,7 +119,7 @@ int hardSteps(const Image& before, const Image& after, const Region& region, int
 }
 
 // Blond strands hanging over a turned face's far cheek, inside the tracker's
-// contour: they match the face's forehead in hue, redness and level.
+// contour: they match the span of the faces' skin in hue, redness and level.
 struct Strands {
     const char* photo;
     size_t face;
@@ -234,8 +235,8 @@ TEST_F(SuiteOnEveryFaceTest, SkinIsFoundOnEveryFace) {
 // them, on the face within its contour) and has no holes with hard edges
 // (where the photograph is even, at most 0.2 % of the face's pixels see the
 // lift jump by more than 6 levels from a neighbour's), and so does what lies
-// beside the face, where hair hangs on most faces. Strands over a turned
-// face's far cheek are printed: tone still lifts them as skin.
+// beside the face, where hair hangs on most faces, and strands of hair over
+// a turned face's far cheek, inside the tracker's contour.
 TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
     for (const FacePhoto& photo : facePhotos()) {
         const Image out = retouch(photo, {0, 1, 0, 0}, table_);
@@ -281,7 +282,7 @@ TEST_F(SuiteOnEveryFaceTest, ToneLiftsEveryFaceAlikeAndNothingElse) {
                     photo.name.c_str(), *low, *high, hairLift, lipsLift, backgroundLift, besideLift, strandsLift,
                     blocks);
         EXPECT_GE(*low, 0.7 * *high) << photo.name;
-        for (const double other : {hairLift, lipsLift, backgroundLift, besideLift}) {
+        for (const double other : {hairLift, lipsLift, backgroundLift, besideLift, strandsLift}) {
             EXPECT_LE(other, 0.25 * *low) << photo.name;
         }
     }

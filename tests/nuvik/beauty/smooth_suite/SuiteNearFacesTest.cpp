@@ -46,6 +46,8 @@ TEST_F(SuiteNearFacesTest, DrawnNearTheFacesItMakesTheWholeFrame) {
             plain.setFloatArray("u_skinColor", uniform.data(), uint16_t(nuvik::kSkinColorRows * 4));
             plain.setFloatArray("u_skinNose", uniform.data() + nuvik::kSkinColorRows * 4,
                                 uint16_t(nuvik::kSkinNoseRows * 4));
+            plain.setFloatArray("u_skinSides", uniform.data() + (nuvik::kSkinColorRows + nuvik::kSkinNoseRows) * 4,
+                                uint16_t(nuvik::kSkinSideRows * 4));
             plain.setTexture("s_texColor1", fusion::TextureRef(suite.colorTable(), 0, 0), 1);
             plain.setVec4("u_lutParams", 0.0f, 0.0f, 0.0f, 0.0f);
             const std::vector<uint8_t> whole = renderThrough(plain, image.bgra, image.width, image.height);
