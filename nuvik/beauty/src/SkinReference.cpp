@@ -120,6 +120,11 @@ float lumaOf(const uint8_t* p, int redIndex) {
     return (0.299f * float(p[redIndex]) + 0.587f * float(p[1]) + 0.114f * float(p[2 - redIndex])) / 255.0f;
 }
 
+// The colour of the pixel at p (0..1), red at byte redIndex.
+Rgb rgbOf(const uint8_t* p, int redIndex) {
+    return {float(p[redIndex]) / 255.0f, float(p[1]) / 255.0f, float(p[2 - redIndex]) / 255.0f};
+}
+
 // Mean colour of the middle luma levels of a disc, and their grain: the
 // median step of luma to the next pixel right plus down, against the
 // colour's level; false when none of the disc is on the frame.
@@ -142,7 +147,7 @@ bool patchColour(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_
                 continue;
             }
             const uint8_t* p = pixels + size_t(y) * stride + size_t(x) * 4;
-            const Rgb rgb = {p[redIndex] / 255.0f, p[1] / 255.0f, p[2 - redIndex] / 255.0f};
+            const Rgb rgb = rgbOf(p, redIndex);
             const float luma = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
             // The frame's last column and row step back instead.
             const uint8_t* right = x + 1 < float(width) ? p + 4 : p - (width > 1 ? 4 : 0);
@@ -272,8 +277,8 @@ float toneSide(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t 
                 for (int dx = -1; dx <= 1; ++dx) {
                     const float px = std::floor(x + float(dx) * box), py = std::floor(y + float(dy) * box);
                     if (!(px >= 0 && py >= 0 && px < float(width) && py < float(height))) continue;
-                    const uint8_t* q = pixels + size_t(py) * stride + size_t(px) * 4;
-                    mean[0] += float(q[redIndex]), mean[1] += float(q[1]), mean[2] += float(q[2 - redIndex]);
+                    const Rgb c = rgbOf(pixels + size_t(py) * stride + size_t(px) * 4, redIndex);
+                    for (int k = 0; k < 3; ++k) mean[k] += c[k];
                     ++n;
                 }
             }
@@ -282,7 +287,7 @@ float toneSide(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t 
                 off += 1.0f;
                 continue;
             }
-            for (float& c : mean) c /= 255.0f * float(n);
+            for (float& c : mean) c /= float(n);
             const Features f = featuresOf(mean);
             // Yellower counts sooner than bluer, as the shaders judge it.
             const float cb = (f.cb - reference.cb) * kHueScale * (f.cb < reference.cb ? kYellower : 1.0f);

@@ -122,8 +122,6 @@ TEST(SkinReferenceTest, EachFaceGetsItsOwnSkinAndAPatchOnHairIsLeftOut) {
     EXPECT_TRUE(skin.empty());
 }
 
-// A face's grain is its skin's own: the same photograph with noise of ten
-// levels from pixel to pixel shows more than twice as much, a flat one none.
 // Blond strands hung over the outer part of one cheek, inside the contour:
 // that side's tone bound comes in, the other side's stays where it was.
 TEST(SkinReferenceTest, StrandsOverACheekBringThatSidesToneBoundIn) {
@@ -153,6 +151,8 @@ TEST(SkinReferenceTest, StrandsOverACheekBringThatSidesToneBoundIn) {
     EXPECT_EQ(skin[0].toneSides[1], plain[0].toneSides[1]);
 }
 
+// A face's grain is its skin's own: the same photograph with noise of ten
+// levels from pixel to pixel shows more than twice as much, a flat one none.
 TEST(SkinReferenceTest, GrainGrowsWithNoiseAndIsNoneOnFlatSkin) {
     const FacePhoto& photo = facePhotos().front();
     const auto grainOf = [&](const Image& image) {

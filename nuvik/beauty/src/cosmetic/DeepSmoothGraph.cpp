@@ -85,11 +85,11 @@ void DeepSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inputs)
     // the frame itself.
     const size_t readerRegions =
         regions > 0 && regions < std::size(faces) && reducedCopyReader_ != nullptr
-            ? reducedCopyReader_->wrinkleRenderer().meshBounds(w, h, faces + regions, std::size(faces) - regions)
+            ? reducedCopyReader_->ringAhead(width_, height_, faces + regions, std::size(faces) - regions)
             : 0;
     const bool used = regions > 0;
     const fusion::OutputSize reduced = applySmallNodeRule(*smallNode_, width_, height_, used);
-    smallNode_->drawAheadOver(readerRegions > 0 ? reducedCopyReader_->ringAhead(width_, height_) : nullptr);
+    smallNode_->drawAheadOver(readerRegions > 0 ? &reducedCopyReader_->ringNode() : nullptr);
     const float texels = used ? kSmallBlurTexels : 0.0f;
     deepBlurRenderer_->setTexelOffset(texels, texels);
     if (used) {

@@ -1,5 +1,6 @@
 #include "nuvik/beauty/src/cosmetic/WrinkleSmoothGraph.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "nuvik/beauty/src/EffectActivity.h"
@@ -61,8 +62,12 @@ void WrinkleSmoothGraph::setInputs(const std::vector<fusion::FrameBuffer*>& inpu
     }
 }
 
-AheadNode* WrinkleSmoothGraph::ringAhead(uint32_t width, uint32_t height) {
-    return sizeRing(width, height) ? ringNode_.get() : nullptr;
+size_t WrinkleSmoothGraph::ringAhead(uint32_t width, uint32_t height, fusion::FrameBufferFetchRenderer::Region* faces,
+                                     size_t room) {
+    if (!sizeRing(width, height)) return 0;
+    const size_t count = std::min(regions_, room);
+    std::copy(faces_, faces_ + count, faces);
+    return count;
 }
 
 bool WrinkleSmoothGraph::sizeRing(uint32_t width, uint32_t height) {

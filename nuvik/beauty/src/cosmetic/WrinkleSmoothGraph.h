@@ -47,9 +47,11 @@ public:
     void setFaces(const FaceList& faces) { wrinkleRenderer_->setFaces(faces); }
 
     fusion::SimpleRenderer& passNode() const { return *passNode_; }
-    // The ring sized for a width x height frame, to be drawn ahead over a
-    // reduced copy that covers this pass's faces; null when it draws nothing.
-    AheadNode* ringAhead(uint32_t width, uint32_t height);
+    // Sizes the ring (ringNode) for a width x height frame, to be drawn
+    // ahead over a reduced copy that covers this pass's faces, and writes
+    // their regions (room at most); answers how many, 0 when it draws
+    // nothing.
+    size_t ringAhead(uint32_t width, uint32_t height, fusion::FrameBufferFetchRenderer::Region* faces, size_t room);
 
     SmallNode& smallNode() const { return *smallNode_; }
     AheadNode& ringNode() const { return *ringNode_; }

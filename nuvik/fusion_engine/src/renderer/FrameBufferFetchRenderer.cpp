@@ -104,18 +104,18 @@ void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
         source->retain(1);
         output_->release();
         output_ = source;
-    } else if (fetching_) {
-        // The one whole copy, in the passes' own library frame.
-        copy(source, output_, wholeOf(*output_));
     } else {
-        // The one whole copy; the first pass reads the input itself.
+        // The one whole copy; a pass that fetches reads it from the target,
+        // else the first pass reads the input itself.
         copy(source, output_, wholeOf(*output_));
-        setPassUniforms(0);
-        SimpleRenderer::render();
-        pass = 1;
+        if (!fetching_) {
+            setPassUniforms(0);
+            SimpleRenderer::render();
+            pass = 1;
+        }
     }
     if (fetching_) {
-        fetchInPlace(pass, passes);
+        fetchInPlace(passes);
         return;
     }
     if (pass == passes) {
@@ -150,8 +150,8 @@ void FrameBufferFetchRenderer::renderInPlace(uint64_t passes) {
     scratch->release();
 }
 
-void FrameBufferFetchRenderer::fetchInPlace(uint64_t first, uint64_t passes) {
-    for (uint64_t pass = first; pass < passes; ++pass) {
+void FrameBufferFetchRenderer::fetchInPlace(uint64_t passes) {
+    for (uint64_t pass = 0; pass < passes; ++pass) {
         setPassUniforms(pass);
         submitDraw();
     }

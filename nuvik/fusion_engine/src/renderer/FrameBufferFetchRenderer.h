@@ -98,9 +98,9 @@ protected:
 
 private:
     void renderInPlace(uint64_t passes);
-    // Passes from first on, drawn in place into output_ with the fetching
-    // stage, in one library frame.
-    void fetchInPlace(uint64_t first, uint64_t passes);
+    // Every pass drawn in place into output_ with the fetching stage, in one
+    // library frame.
+    void fetchInPlace(uint64_t passes);
     // Makes to hold what from holds inside region (or everywhere).
     void copy(FrameBuffer* from, FrameBuffer* to, const Region& region);
     // An input that this renderer may draw into: nobody reads it after it.
